@@ -1,0 +1,20 @@
+// Gaussian elimination with partial pivoting on the banded nodal matrix.
+#pragma once
+
+#include "model/band_matrix.hpp"
+#include "model/state.hpp"
+
+namespace karvento {
+
+enum class SolveResult { Ok, Singular };
+
+// Solves the nodal equations of nodes 1..node_count with node minus_node as
+// the reference at potential 0. On entry rows and columns 1..node_count of
+// matrix and entries 1..node_count of source hold the system; on return
+// potential[1..node_count] holds the node potentials (matrix and source hold
+// intermediate values). Returns Singular, leaving potential untouched, when
+// a column has no non-zero pivot or the result is not finite.
+SolveResult GaussSolve(BandMatrix& matrix, NodeVector& potential, NodeVector& source, int node_count,
+                       int minus_node);
+
+}  // namespace karvento
