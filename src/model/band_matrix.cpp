@@ -7,7 +7,7 @@
 
 namespace karvento {
 
-BandMatrix::BandMatrix(int rows) : rows_(rows), data_(static_cast<std::size_t>(rows) * kWidth, 0.0L) {}
+BandMatrix::BandMatrix(int rows) : rows_(rows), data_(static_cast<std::size_t>(rows) * kWidth, 0.0L), reach_(static_cast<std::size_t>(rows), 0) {}
 
 void BandMatrix::check_row_col(int r, int c) const
 {

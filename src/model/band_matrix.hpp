@@ -47,11 +47,15 @@ public:
 
     static bool stored(int r, int c) { return c - r >= -kLower && c - r <= kUpper; }
 
+    // Working space of the solver: the last column each row can reach.
+    std::vector<int>& reach() { return reach_; }
+
 private:
     void check_row_col(int r, int c) const;
 
     int rows_;
     std::vector<long double> data_;
+    std::vector<int> reach_;
 };
 
 }  // namespace karvento

@@ -12,8 +12,8 @@ enum class SolveResult { Ok, Singular };
 // the reference at potential 0. On entry rows and columns 1..node_count of
 // matrix and entries 1..node_count of source hold the system; on return
 // potential[1..node_count] holds the node potentials (matrix and source hold
-// intermediate values). Returns Singular, leaving potential untouched, when
-// a column has no non-zero pivot or the result is not finite.
+// intermediate values). Returns Singular when a column has no non-zero pivot
+// or a potential is not finite; potential then holds nothing meaningful.
 SolveResult GaussSolve(BandMatrix& matrix, NodeVector& potential, NodeVector& source, int node_count,
                        int minus_node);
 

@@ -1,5 +1,7 @@
 #include "state.hpp"
 
+#include <string>
+
 namespace karvento {
 
 State::State() : matrix(kNodeCapacity) {}
@@ -13,6 +15,16 @@ Extended SheetConductance(int index)
 void ClearQuad(State& s)
 {
     for (auto& column : s.quad) column.fill(Material::Iso);
+}
+
+void SetGridSize(State& s, int nx, int ny)
+{
+    if (nx < 1 || nx > kMaxNx || ny < 1 || ny > kMaxNy)
+        throw RangeError("Ein Gitter von " + std::to_string(nx) + " × " + std::to_string(ny) +
+                         " Zellen ist unzulässig");
+    s.nx = checked_narrow<std::uint16_t>(nx);
+    s.ny = checked_narrow<std::uint16_t>(ny);
+    s.node_count = (nx + 1) * (ny + 1);
 }
 
 void InitState(State& s)

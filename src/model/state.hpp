@@ -104,6 +104,10 @@ void InitState(State& s);
 // Sets every cell of quad, columns nx and row ny included, to Iso.
 void ClearQuad(State& s);
 
+// Sets nx, ny and node_count for a grid of nx × ny cells without a window
+// (the headless command and tests); refuses grids beyond the capacity.
+void SetGridSize(State& s, int nx, int ny);
+
 // Node index of grid corner (x, y), y counted from the bottom.
 inline std::int32_t NodeIndex(const State& s, int x, int y) { return x + 1 + (s.nx + 1) * y; }
 

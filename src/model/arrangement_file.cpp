@@ -1,0 +1,232 @@
+#include "arrangement_file.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <set>
+
+namespace karvento {
+
+ArrangementError::ArrangementError(const std::string& file, int line, int column, const std::string& message)
+    : std::runtime_error(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message),
+      line(line),
+      column(column)
+{
+}
+
+namespace {
+
+const char* const kSheetSpellings = "0.1 0.2 0.25 0.5 1.0 2.0 4.0 5.0 10";
+
+// Length of the UTF-8 sequence starting at text[i], or 0 if it is invalid.
+std::size_t Utf8Length(std::string_view text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    std::size_t length;
+    unsigned min;
+    if (b < 0x80) return 1;
+    if ((b & 0xE0) == 0xC0) length = 2, min = 0x80;
+    else if ((b & 0xF0) == 0xE0) length = 3, min = 0x800;
+    else if ((b & 0xF8) == 0xF0) length = 4, min = 0x10000;
+    else return 0;
+    if (i + length > text.size()) return 0;
+    unsigned code = b & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+std::optional<Material> CellMaterial(char c)
+{
+    switch (c) {
+    case '.': return Material::Iso;
+    case '+': return Material::Plus;
+    case '-': return Material::Minus;
+    case '1': return Material::Wid1;
+    case '2': return Material::Wid2;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<int> ParseInt(std::string_view text)
+{
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParseSheetIndex(std::string_view text)
+{
+    long double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    for (int i = 0; i < kSheetResistanceCount; ++i)
+        if (value == kSheetResistances[i]) return i;
+    return std::nullopt;
+}
+
+class Parser {
+public:
+    Parser(std::string_view text, const std::string& file) : text_(text), file_(file) {}
+
+    Arrangement Run()
+    {
+        CheckEncoding();
+        std::size_t start = text_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // byte order mark
+        int line_number = 0;
+        while (start <= text_.size()) {
+            std::size_t end = text_.find('\n', start);
+            if (end == std::string_view::npos) end = text_.size();
+            ++line_number;
+            std::string_view line = text_.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+            Line(line, line_number);
+            if (end == text_.size()) break;
+            start = end + 1;
+        }
+        if (result_.rows == 0) Fail(line_number, 1, "no grid: the file has no row of cells");
+        return result_;
+    }
+
+private:
+    [[noreturn]] void Fail(int line, int column, const std::string& message) const
+    {
+        throw ArrangementError(file_, line, column, message);
+    }
+
+    // NUL bytes and invalid UTF-8 are refused with their position.
+    void CheckEncoding() const
+    {
+        int line = 1, column = 1;
+        for (std::size_t i = 0; i < text_.size();) {
+            if (text_[i] == '\0') Fail(line, column, "binary data: NUL byte");
+            const std::size_t length = Utf8Length(text_, i);
+            if (length == 0) Fail(line, column, "not valid UTF-8");
+            if (text_[i] == '\n') ++line, column = 1;
+            else ++column;
+            i += length;
+        }
+    }
+
+    void Line(std::string_view line, int number)
+    {
+        if (line.empty() || line.front() == '#') return;
+        const bool letter = (line.front() >= 'a' && line.front() <= 'z') || (line.front() >= 'A' && line.front() <= 'Z');
+        if (letter) {
+            if (result_.rows > 0) Fail(number, 1, "header lines must come before the grid");
+            Header(line, number);
+        } else {
+            Row(line, number);
+        }
+    }
+
+    void Header(std::string_view line, int number)
+    {
+        const std::size_t key_end = line.find_first_of(" \t");
+        const std::string_view key = line.substr(0, key_end);
+        const std::size_t value_start = key_end == std::string_view::npos ? key_end : line.find_first_not_of(" \t", key_end);
+        if (key != "rsheet2" && key != "raster" && key != "lines")
+            Fail(number, 1, "unknown header key '" + std::string(key) + "' (expected rsheet2, raster or lines)");
+        if (value_start == std::string_view::npos) Fail(number, static_cast<int>(line.size()) + 1, "header '" + std::string(key) + "' has no value");
+        const std::string_view value = line.substr(value_start);
+        const int column = static_cast<int>(value_start) + 1;
+        if (value.find_first_of(" \t") != std::string_view::npos)
+            Fail(number, column + static_cast<int>(value.find_first_of(" \t")), "unexpected text after the value of '" + std::string(key) + "'");
+        if (!seen_keys_.insert(std::string(key)).second) Fail(number, 1, "header '" + std::string(key) + "' given twice");
+
+        if (key == "rsheet2") {
+            const auto index = ParseSheetIndex(value);
+            if (!index) Fail(number, column, "bad rsheet2 value '" + std::string(value) + "' (expected one of " + kSheetSpellings + ")");
+            result_.sheet_index = *index;
+        } else if (key == "raster") {
+            const auto raster = ParseInt(value);
+            if (!raster || *raster < 16 || *raster > 60 || *raster % 4 != 0)
+                Fail(number, column, "bad raster value '" + std::string(value) + "' (expected 16, 20, ..., 60)");
+            result_.raster = *raster;
+        } else {
+            const auto lines = ParseInt(value);
+            if (!lines || *lines < 5 || *lines > 25 || *lines % 5 != 0)
+                Fail(number, column, "bad lines value '" + std::string(value) + "' (expected 5, 10, 15, 20 or 25)");
+            result_.lines = *lines;
+        }
+    }
+
+    void Row(std::string_view line, int number)
+    {
+        int column = 0;
+        for (std::size_t i = 0; i < line.size(); i += Utf8Length(line, i)) {
+            ++column;
+            const auto material = CellMaterial(line[i]);
+            if (!material) {
+                const std::string shown(line.substr(i, Utf8Length(line, i)));
+                Fail(number, column, "unknown character '" + shown + "' (expected . + - 1 2)");
+            }
+            if (column > kMaxNx) Fail(number, column, "more than " + std::to_string(kMaxNx) + " columns");
+            if (result_.rows > 0 && column > result_.columns)
+                Fail(number, column, "row has more cells than the first row (" + std::to_string(result_.columns) + ")");
+            result_.cells.push_back(*material);
+        }
+        if (result_.rows == 0) result_.columns = column;
+        else if (column < result_.columns)
+            Fail(number, column + 1, "row has " + std::to_string(column) + " cells, the first row " + std::to_string(result_.columns));
+        if (++result_.rows > kMaxNy) Fail(number, 1, "more than " + std::to_string(kMaxNy) + " rows");
+    }
+
+    std::string_view text_;
+    const std::string& file_;
+    Arrangement result_;
+    std::set<std::string> seen_keys_;
+};
+
+}  // namespace
+
+Arrangement ParseArrangement(std::string_view text, const std::string& file_name)
+{
+    if (text.size() > kMaxArrangementFileSize) throw ArrangementError(file_name, 1, 1, "file is larger than 1 MiB");
+    return Parser(text, file_name).Run();
+}
+
+Arrangement ReadArrangementFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ArrangementError(path, 1, 1, "cannot open the file for reading");
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxArrangementFileSize) throw ArrangementError(path, 1, 1, "file is larger than 1 MiB");
+    }
+    if (in.bad()) throw ArrangementError(path, 1, 1, "read error");
+    return ParseArrangement(text, path);
+}
+
+void ApplyArrangement(const Arrangement& arrangement, State& s)
+{
+    SetGridSize(s, arrangement.columns, arrangement.rows);
+    s.raster = checked_narrow<std::uint16_t>(arrangement.raster);
+    s.line_count = checked_narrow<std::uint16_t>(arrangement.lines);
+    s.edge_conductance[4] = SheetConductance(arrangement.sheet_index);
+    ClearQuad(s);
+    for (int i = 0; i < arrangement.columns; ++i) {
+        for (int j = 0; j < arrangement.rows; ++j) {
+            const Material m = arrangement.at(i, j);
+            s.quad[i][j] = m;
+            switch (m) {
+            case Material::Iso: s.has_iso = true; break;
+            case Material::Plus: s.has_plus = true; break;
+            case Material::Minus: s.has_minus = true; break;
+            case Material::Wid1: s.has_wid1 = true; break;
+            case Material::Wid2: s.has_wid2 = true; break;
+            }
+        }
+    }
+    s.result_valid = false;
+}
+
+}  // namespace karvento

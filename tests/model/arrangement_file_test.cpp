@@ -1,0 +1,134 @@
+#include "model/arrangement_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace karvento {
+namespace {
+
+TEST(ArrangementFile, ReadsHeaderCommentsAndGrid)
+{
+    const Arrangement a = ParseArrangement(
+        "\xEF\xBB\xBF# Streifen, Maße in Zellen\r\n"
+        "rsheet2 0.25\r\n"
+        "raster  20\n"
+        "\n"
+        "lines\t25\n"
+        "+11-\n"
+        "# zweite Zeile\n"
+        ".22.   \n",
+        "a.kvt");
+    EXPECT_EQ(a.sheet_index, 2);
+    EXPECT_EQ(a.raster, 20);
+    EXPECT_EQ(a.lines, 25);
+    EXPECT_EQ(a.columns, 4);
+    EXPECT_EQ(a.rows, 2);
+    EXPECT_EQ(a.at(0, 1), Material::Plus);   // top row of the file is the upper row
+    EXPECT_EQ(a.at(3, 1), Material::Minus);
+    EXPECT_EQ(a.at(1, 0), Material::Wid2);
+    EXPECT_EQ(a.at(0, 0), Material::Iso);
+}
+
+TEST(ArrangementFile, DefaultsAndEquivalentSheetSpellings)
+{
+    const Arrangement a = ParseArrangement("+-", "d.kvt");
+    EXPECT_EQ(a.sheet_index, kStartupSheetResistanceIndex);
+    EXPECT_EQ(a.raster, 40);
+    EXPECT_EQ(a.lines, 10);
+    EXPECT_EQ(ParseArrangement("rsheet2 10.0\n+", "x").sheet_index, 8);
+    EXPECT_EQ(ParseArrangement("rsheet2 1\n+", "x").sheet_index, 4);
+}
+
+struct BadFile {
+    const char* text;
+    const char* error;
+};
+
+const BadFile kBadFiles[] = {
+    {"+x-\n", "f.kvt:1:2: unknown character 'x' (expected . + - 1 2)"},
+    {"+ä-\n", "f.kvt:1:2: unknown character 'ä' (expected . + - 1 2)"},
+    {"+.-\n+.\n", "f.kvt:2:3: row has 2 cells, the first row 3"},
+    {"+.\n+.-\n", "f.kvt:2:3: row has more cells than the first row (2)"},
+    {"colour red\n+-\n", "f.kvt:1:1: unknown header key 'colour' (expected rsheet2, raster or lines)"},
+    {"raster 18\n+-\n", "f.kvt:1:8: bad raster value '18' (expected 16, 20, ..., 60)"},
+    {"raster 64\n+-\n", "f.kvt:1:8: bad raster value '64' (expected 16, 20, ..., 60)"},
+    {"raster forty\n+-\n", "f.kvt:1:8: bad raster value 'forty' (expected 16, 20, ..., 60)"},
+    {"lines 7\n+-\n", "f.kvt:1:7: bad lines value '7' (expected 5, 10, 15, 20 or 25)"},
+    {"rsheet2 0.3\n+-\n", "f.kvt:1:9: bad rsheet2 value '0.3' (expected one of 0.1 0.2 0.25 0.5 1.0 2.0 4.0 5.0 10)"},
+    {"rsheet2 1e1\n+-\n", "f.kvt:1:9: bad rsheet2 value '1e1' (expected one of 0.1 0.2 0.25 0.5 1.0 2.0 4.0 5.0 10)"},
+    {"raster\n+-\n", "f.kvt:1:7: header 'raster' has no value"},
+    {"raster 20 40\n+-\n", "f.kvt:1:10: unexpected text after the value of 'raster'"},
+    {"lines 5\nlines 10\n+-\n", "f.kvt:2:1: header 'lines' given twice"},
+    {"+-\nraster 20\n", "f.kvt:2:1: header lines must come before the grid"},
+    {"# only a comment\n\n", "f.kvt:3:1: no grid: the file has no row of cells"},
+    {"", "f.kvt:1:1: no grid: the file has no row of cells"},
+    {"+-\n+\xff\n", "f.kvt:2:2: not valid UTF-8"},
+    {"+-\n\xc3\x28\n", "f.kvt:2:1: not valid UTF-8"},
+    {"+-\n.\x00.\n", "f.kvt:2:2: binary data: NUL byte"},
+};
+
+TEST(ArrangementFile, RefusesBadFilesWithTheirPosition)
+{
+    for (const BadFile& bad : kBadFiles) {
+        // The NUL case needs the explicit length of its literal.
+        const std::string text = std::string(bad.text) == "+-\n." ? std::string("+-\n.\0.\n", 7) : std::string(bad.text);
+        try {
+            ParseArrangement(text, "f.kvt");
+            ADD_FAILURE() << "accepted: " << bad.text;
+        } catch (const ArrangementError& e) {
+            EXPECT_STREQ(e.what(), bad.error);
+        }
+    }
+}
+
+TEST(ArrangementFile, RefusesGridsBeyondTheCapacity)
+{
+    const std::string wide(kMaxNx + 1, '.');
+    EXPECT_THROW(ParseArrangement(wide, "w"), ArrangementError);
+    EXPECT_NO_THROW(ParseArrangement(std::string(kMaxNx, '.'), "w"));
+    std::string tall;
+    for (int i = 0; i < kMaxNy; ++i) tall += "+\n";
+    EXPECT_NO_THROW(ParseArrangement(tall, "t"));
+    try {
+        ParseArrangement(tall + "+\n", "t");
+        ADD_FAILURE();
+    } catch (const ArrangementError& e) {
+        EXPECT_EQ(e.line, kMaxNy + 1);
+    }
+    EXPECT_THROW(ParseArrangement(std::string(kMaxArrangementFileSize + 1, '#'), "big"), ArrangementError);
+}
+
+TEST(ArrangementFile, UnreadableFileIsAnError)
+{
+    try {
+        ReadArrangementFile("/nonexistent/dir/x.kvt");
+        ADD_FAILURE();
+    } catch (const ArrangementError& e) {
+        EXPECT_STREQ(e.what(), "/nonexistent/dir/x.kvt:1:1: cannot open the file for reading");
+    }
+}
+
+TEST(ArrangementFile, ApplySetsGridCellsSettingsAndFlags)
+{
+    auto s = std::make_unique<State>();
+    InitState(*s);
+    s->quad[50][50] = Material::Wid1;  // left over from before: must be cleared
+    ApplyArrangement(ParseArrangement("rsheet2 0.25\nraster 16\nlines 5\n+1.\n..-\n", "a"), *s);
+    EXPECT_EQ(s->nx, 3);
+    EXPECT_EQ(s->ny, 2);
+    EXPECT_EQ(s->node_count, 12);
+    EXPECT_EQ(s->raster, 16);
+    EXPECT_EQ(s->line_count, 5);
+    EXPECT_EQ(s->edge_conductance[4], 2.0L);
+    EXPECT_EQ(s->quad[0][1], Material::Plus);
+    EXPECT_EQ(s->quad[2][0], Material::Minus);
+    EXPECT_EQ(s->quad[50][50], Material::Iso);
+    EXPECT_TRUE(s->has_plus && s->has_minus && s->has_wid1 && s->has_iso);
+    EXPECT_FALSE(s->has_wid2);
+}
+
+}  // namespace
+}  // namespace karvento

@@ -1,0 +1,253 @@
+#include "model/calculate.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dense_oracle.hpp"
+#include "model/format.hpp"
+
+namespace karvento {
+namespace {
+
+class CalculateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitState(s);
+        SetGridSize(s, 10, 8);
+    }
+    void Fill(int i0, int j0, int i1, int j1, Material m)
+    {
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j) s.quad[i][j] = m;
+    }
+    std::unique_ptr<State> state = std::make_unique<State>();
+    State& s = *state;
+};
+
+// Pairs of cells that touch at an edge or a corner, in every direction.
+TEST_F(CalculateTest, TouchingElectrodesAreAShortCircuit)
+{
+    const int offsets[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+    for (auto [di, dj] : offsets) {
+        for (bool plus_first : {true, false}) {
+            ClearQuad(s);
+            Fill(0, 0, 9, 7, Material::Wid1);
+            s.quad[4][4] = plus_first ? Material::Plus : Material::Minus;
+            s.quad[4 + di][4 + dj] = plus_first ? Material::Minus : Material::Plus;
+            EXPECT_EQ(Calculate(s), CalcOutcome::ShortCircuit) << di << "," << dj;
+            EXPECT_TRUE(s.short_circuit);
+        }
+    }
+}
+
+TEST_F(CalculateTest, ShortCircuitInTheLastColumnAndRowIsFound)
+{
+    s.quad[9][6] = Material::Plus;
+    s.quad[8][7] = Material::Minus;  // above left of the Plus cell
+    EXPECT_EQ(Calculate(s), CalcOutcome::ShortCircuit);
+}
+
+TEST_F(CalculateTest, ElectrodesSeparatedByOneIsoColumnAreAccepted)
+{
+    Fill(0, 0, 9, 7, Material::Wid1);
+    Fill(3, 0, 3, 7, Material::Plus);
+    Fill(4, 0, 4, 7, Material::Iso);
+    Fill(5, 0, 5, 7, Material::Minus);
+    EXPECT_EQ(Calculate(s), CalcOutcome::Success);
+    EXPECT_FALSE(s.short_circuit);
+}
+
+TEST_F(CalculateTest, MissingElectrodesPositiveFirst)
+{
+    struct Case {
+        bool plus, minus;
+        CalcOutcome expected;
+    };
+    for (const Case& c : {Case{false, false, CalcOutcome::MissingPlus}, Case{false, true, CalcOutcome::MissingPlus},
+                          Case{true, false, CalcOutcome::MissingMinus}}) {
+        ClearQuad(s);
+        Fill(0, 0, 9, 7, Material::Wid2);
+        if (c.plus) s.quad[0][0] = Material::Plus;
+        if (c.minus) s.quad[9][7] = Material::Minus;
+        s.plus_node = s.minus_node = 17;
+        EXPECT_EQ(Calculate(s), c.expected);
+        EXPECT_EQ(s.plus_node, -1);
+        EXPECT_EQ(s.minus_node, -1);
+        EXPECT_FALSE(s.result_valid);
+    }
+}
+
+TEST_F(CalculateTest, ElectrodeOutsideTheGridDoesNotCount)
+{
+    // A stray value in column nx belongs to no cell of the grid.
+    Fill(0, 0, 9, 7, Material::Wid1);
+    s.quad[0][0] = Material::Plus;
+    s.quad[10][0] = Material::Minus;
+    EXPECT_EQ(Calculate(s), CalcOutcome::MissingMinus);
+}
+
+struct Strip {
+    int length, height, column, row;
+    double tolerance;  // relative; long strips lose more through the insulator around them
+};
+
+// L × H strip of Wid1 between a Plus column on its left and a Minus column on
+// its right: L/H ohm, up to the finite conductances of electrodes and insulator.
+TEST_F(CalculateTest, StripResistanceIsLengthOverHeight)
+{
+    SetGridSize(s, 20, 12);
+    for (const Strip& st : {Strip{4, 3, 1, 0, 5e-9}, Strip{4, 3, 6, 9, 5e-9}, Strip{2, 1, 1, 0, 5e-9},
+                            Strip{2, 1, 10, 11, 5e-9}, Strip{17, 5, 1, 4, 5e-9}, Strip{12, 1, 4, 6, 3e-8}}) {
+        ClearQuad(s);
+        Fill(st.column, st.row, st.column + st.length - 1, st.row + st.height - 1, Material::Wid1);
+        Fill(st.column - 1, st.row, st.column - 1, st.row + st.height - 1, Material::Plus);
+        Fill(st.column + st.length, st.row, st.column + st.length, st.row + st.height - 1, Material::Minus);
+        ASSERT_EQ(Calculate(s), CalcOutcome::Success);
+        const long double expected = static_cast<long double>(st.length) / st.height;
+        EXPECT_NEAR(static_cast<double>(s.r_total / expected - 1.0L), 0.0, st.tolerance)
+            << st.length << "x" << st.height << " at " << st.column << "," << st.row;
+        const std::string three_decimals = FormatC("%.3Lf", s.r_total);
+        if (st.length == 4 && st.height == 3) {
+            EXPECT_EQ(three_decimals, "1.333");
+        }
+        if (st.length == 2 && st.height == 1) {
+            EXPECT_EQ(three_decimals, "2.000");
+        }
+        EXPECT_TRUE(s.result_valid);
+        EXPECT_EQ(s.r_total, s.potential[s.plus_node]);
+        EXPECT_EQ(s.potential[s.minus_node], 0.0L);
+    }
+}
+
+TEST_F(CalculateTest, CurrentEntersTheTopmostPlusCellOfTheRightmostPlusColumn)
+{
+    Fill(0, 0, 9, 7, Material::Wid1);
+    Fill(0, 0, 0, 7, Material::Plus);
+    Fill(4, 1, 4, 2, Material::Plus);   // a second Plus region, further right
+    Fill(9, 0, 9, 7, Material::Minus);
+    ASSERT_EQ(Calculate(s), CalcOutcome::Success);
+    EXPECT_EQ(s.plus_node, NodeIndex(s, 4, 2));
+    EXPECT_EQ(s.minus_node, NodeIndex(s, 9, 7));
+    EXPECT_EQ(s.plus_count, 10);
+    EXPECT_EQ(s.minus_count, 8);
+}
+
+TEST_F(CalculateTest, TwoRunsGiveIdenticalResults)
+{
+    Fill(0, 0, 9, 7, Material::Wid2);
+    Fill(2, 2, 3, 5, Material::Wid1);
+    s.quad[0][3] = Material::Plus;
+    s.quad[9][5] = Material::Minus;
+    ASSERT_EQ(Calculate(s), CalcOutcome::Success);
+    const NodeVector first = s.potential;
+    const long double r = s.r_total;
+    ASSERT_EQ(Calculate(s), CalcOutcome::Success);
+    EXPECT_EQ(s.r_total, r);
+    for (int k = 0; k < kNodeCapacity; ++k) ASSERT_EQ(s.potential[k], first[k]) << k;
+}
+
+TEST_F(CalculateTest, RefusalsKeepTheEarlierResultValues)
+{
+    Fill(0, 0, 9, 7, Material::Wid1);
+    s.quad[0][0] = Material::Plus;
+    s.quad[9][7] = Material::Minus;
+    ASSERT_EQ(Calculate(s), CalcOutcome::Success);
+    const long double r = s.r_total;
+    const long double p5 = s.potential[5];
+    const int plus_node = s.plus_node;
+
+    s.quad[8][6] = Material::Plus;  // touches the Minus cell at a corner
+    EXPECT_EQ(Calculate(s), CalcOutcome::ShortCircuit);
+    EXPECT_EQ(s.plus_node, plus_node);
+    EXPECT_EQ(s.plus_count, 1);
+    EXPECT_EQ(s.r_total, r);
+    EXPECT_EQ(s.potential[5], p5);
+
+    s.quad[8][6] = Material::Wid1;
+    s.quad[9][7] = Material::Wid1;  // the Minus electrode painted over
+    EXPECT_EQ(Calculate(s), CalcOutcome::MissingMinus);
+    EXPECT_FALSE(s.short_circuit);
+    EXPECT_EQ(s.plus_node, -1);
+    EXPECT_EQ(s.r_total, r);
+    EXPECT_EQ(s.potential[5], p5);
+}
+
+TEST_F(CalculateTest, HooksRunInOrderAndTheProgressEndsAlsoOnFailure)
+{
+    std::string trace;
+    const CalculationHooks hooks{[&] { trace += "c"; }, [&] { trace += "s"; }, [&] { trace += "f"; }};
+    Fill(0, 0, 9, 7, Material::Wid1);
+    EXPECT_EQ(Calculate(s, hooks), CalcOutcome::MissingPlus);
+    EXPECT_EQ(trace, "c");
+
+    trace.clear();
+    s.quad[0][0] = Material::Plus;
+    s.quad[1][1] = Material::Minus;
+    EXPECT_EQ(Calculate(s, hooks), CalcOutcome::ShortCircuit);
+    EXPECT_EQ(trace, "");
+
+    trace.clear();
+    s.quad[1][1] = Material::Wid1;
+    s.quad[9][7] = Material::Minus;
+    EXPECT_EQ(Calculate(s, hooks), CalcOutcome::Success);
+    EXPECT_EQ(trace, "csf");
+
+    // A node count that does not fit the capacity makes the solver throw;
+    // the progress window must still be told that the solve is over.
+    trace.clear();
+    s.node_count = kNodeCapacity;
+    EXPECT_THROW(Calculate(s, hooks), RangeError);
+    EXPECT_EQ(trace, "csf");
+}
+
+// Random arrangements with all five materials: the production run agrees
+// bit for bit with the dense elimination of the same assembled matrix.
+TEST_F(CalculateTest, RandomArrangementsMatchTheDenseAlgorithm)
+{
+    std::mt19937_64 rng(7);
+    int solved = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        const int nx = 1 + static_cast<int>(rng() % 30), ny = 1 + static_cast<int>(rng() % 20);
+        SetGridSize(s, nx, ny);
+        ClearQuad(s);
+        s.edge_conductance[4] = SheetConductance(static_cast<int>(rng() % kSheetResistanceCount));
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j) s.quad[i][j] = static_cast<Material>(rng() % 5 == 0 ? 0 : 3 + rng() % 2);
+        if (rng() % 2 == 0) s.quad[nx / 2][ny / 2] = Material::Iso;
+        // One electrode cell each, at opposite ends (narrow grids may let them touch).
+        if (nx < 2 && ny < 2) continue;
+        if (nx >= ny) {
+            s.quad[0][static_cast<int>(rng() % ny)] = Material::Plus;
+            s.quad[nx - 1][static_cast<int>(rng() % ny)] = Material::Minus;
+        } else {
+            s.quad[static_cast<int>(rng() % nx)][0] = Material::Plus;
+            s.quad[static_cast<int>(rng() % nx)][ny - 1] = Material::Minus;
+        }
+
+        testing::DenseSystem dense(s.node_count);
+        const CalculationHooks hooks{{}, [&] {
+                                         for (int r = 1; r <= s.node_count; ++r) {
+                                             dense.source[r] = s.source[r];
+                                             for (int c = 1; c <= s.node_count; ++c) dense.at(r, c) = s.matrix.get(r, c);
+                                         }
+                                     },
+                                     {}};
+        const CalcOutcome outcome = Calculate(s, hooks);
+        if (outcome != CalcOutcome::Success) {
+            EXPECT_EQ(outcome, CalcOutcome::ShortCircuit) << "trial " << trial;
+            continue;
+        }
+        ASSERT_TRUE(testing::DenseGaussSolve(dense, s.minus_node));
+        for (int k = 1; k <= s.node_count; ++k) ASSERT_EQ(s.potential[k], dense.potential[k]) << "trial " << trial << " node " << k;
+        ++solved;
+    }
+    EXPECT_GT(solved, 25);
+}
+
+}  // namespace
+}  // namespace karvento
