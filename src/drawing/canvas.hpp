@@ -8,6 +8,18 @@
 //    not including the end point; a line to the current position paints nothing.
 //  - TextOut(x, y, text): the top-left corner of the character cell at (x, y),
 //    glyphs only (the background stays), in font.colour at font.height pixels.
+//
+// Dotted pen: the pattern is one pixel on, one off. It restarts at every
+// MoveTo and runs on along a polyline: the k-th pixel painted since the last
+// MoveTo (k = 0, 1, ...) is set when k is even. A rectangle outline with a
+// dotted pen starts the pattern at its top-left corner and runs clockwise.
+//
+// Text is rendered by Qt (a QGuiApplication must exist) without antialiasing,
+// so glyph pixels are exactly font.colour. The font's pixel size is the
+// largest whose ascent + descent fits font.height; when none fits, nothing
+// is drawn. The brush does not matter: only the glyphs are painted.
+//
+// Everything outside the canvas is clipped; a canvas may be empty.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +57,8 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    // Throws std::out_of_range outside the canvas.
     Colour pixel(int x, int y) const;
     // Row-major pixels as 0xffRRGGBB, width() · height() of them.
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
@@ -63,10 +77,18 @@ public:
     int pen_y() const { return pen_y_; }
 
 private:
+    void Plot(int x, int y, Colour c);
+    // One pixel of a pen stroke; `phase` counts the pixels of the dot pattern.
+    void PenPixel(int x, int y, long long& phase);
+
     int width_, height_;
     std::vector<std::uint32_t> pixels_;
     int pen_x_ = 0, pen_y_ = 0;
     long long dot_phase_ = 0;
 };
+
+// The largest pixel size of `family` whose ascent + descent is at most
+// cell_height pixels; 0 when none fits. Needs a QGuiApplication.
+int TextPixelSize(const std::string& family, int cell_height);
 
 }  // namespace karvento

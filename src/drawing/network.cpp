@@ -1,0 +1,109 @@
+#include <string>
+
+#include "drawing/views.hpp"
+#include "model/checked.hpp"
+
+namespace karvento {
+
+namespace {
+
+constexpr Colour kBlack{0, 0, 0};
+constexpr Colour kWhite{255, 255, 255};
+
+bool IsElectrode(Material m) { return m == Material::Plus || m == Material::Minus; }
+
+// The cell across a side: an electrode, or not (a non-electrode or no cell).
+bool ElectrodeAt(const State& s, int i, int j)
+{
+    return i >= 0 && i < s.nx && j >= 0 && j < s.ny && IsElectrode(s.quad[i][j]);
+}
+
+void DrawSymbol(State& s, Canvas& canvas, int x, int y)
+{
+    DrawResistor(s, canvas, checked_narrow<std::uint16_t>(x), checked_narrow<std::uint16_t>(y), s.vertical,
+                 s.network_colour);
+}
+
+}  // namespace
+
+void DrawResistor(const State& s, Canvas& canvas, std::uint16_t x_node, std::uint16_t y_node, bool vertical,
+                  Colour colour)
+{
+    const int x = x_node, y = y_node;
+    const int r = s.raster, q = r / 4, e = r / 8;
+    canvas.pen.colour = colour;
+    canvas.pen.width = 1;
+    canvas.brush = Brush{kWhite, BrushStyle::Solid};
+    if (vertical) {
+        canvas.MoveTo(x, y);
+        canvas.LineTo(x, y + q);
+        canvas.MoveTo(x, y + 3 * q);
+        canvas.LineTo(x, y + r + 1);
+        canvas.Rectangle(x - 1, y - 1, x + 2, y + 2);
+        canvas.Rectangle(x - 1, y + r - 1, x + 2, y + r + 2);
+        canvas.Rectangle(x - e, y + q, x + e + 1, y + 3 * q + 1);
+    } else {
+        canvas.MoveTo(x, y);
+        canvas.LineTo(x + q, y);
+        canvas.MoveTo(x + 3 * q, y);
+        canvas.LineTo(x + r + 1, y);
+        canvas.Rectangle(x - 1, y - 1, x + 2, y + 2);
+        canvas.Rectangle(x + r - 1, y - 1, x + r + 2, y + 2);
+        canvas.Rectangle(x + q, y - e, x + 3 * q + 1, y + e + 1);
+    }
+    canvas.pen.colour = kBlack;
+    canvas.brush.style = BrushStyle::Clear;
+}
+
+bool DrawNetwork(State& s, Canvas& canvas, const ErrorReport& report_error)
+{
+    canvas.brush = Brush{kWhite, BrushStyle::Solid};
+    canvas.pen = Pen{kBlack, 1, PenStyle::Solid};
+    canvas.Rectangle(s.area_left, s.area_top, s.area_right, s.area_bottom);
+    canvas.brush.style = BrushStyle::Clear;
+
+    const int r = s.raster;
+    s.vertical = true;
+    s.network_colour = kBlack;
+    for (int i = 0; i < s.nx; ++i) {
+        for (int j = 0; j < s.ny; ++j) {
+            if (IsElectrode(s.quad[i][j])) continue;
+            const int x = s.grid_left + i * r, y = s.grid_bottom - j * r;
+            if (!ElectrodeAt(s, i - 1, j)) DrawSymbol(s, canvas, x, y - r);
+            if (!ElectrodeAt(s, i + 1, j)) DrawSymbol(s, canvas, x + r, y - r);
+        }
+    }
+
+    s.vertical = false;
+    s.network_colour = kBlack;
+    for (int i = 0; i < s.nx; ++i) {
+        for (int j = 0; j < s.ny; ++j) {
+            const int value = material_code(s.quad[i][j]);
+            if (value < 0 || value >= kMaterialCount) {
+                report_error("Bei i = " + std::to_string(i) + "  und  j = " + std::to_string(j) +
+                             " ist der Wert  quad[i,j] = " + std::to_string(value) + " unzulässig!\r\r");
+                return false;
+            }
+            if (IsElectrode(s.quad[i][j])) continue;
+            const int x = s.grid_left + i * r, y = s.grid_bottom - j * r;
+            if (!ElectrodeAt(s, i, j - 1)) DrawSymbol(s, canvas, x, y);
+            if (!ElectrodeAt(s, i, j + 1)) DrawSymbol(s, canvas, x, y - r);
+        }
+    }
+
+    for (int i = 0; i < s.nx; ++i) {
+        for (int j = 0; j < s.ny; ++j) {
+            const Material m = s.quad[i][j];
+            if (!IsElectrode(m)) continue;
+            const int x = s.grid_left + i * r, y = s.grid_bottom - j * r;
+            s.network_colour = s.material_colour[material_code(m)];
+            canvas.pen.colour = s.network_colour;
+            canvas.brush = Brush{s.network_colour, BrushStyle::Solid};
+            canvas.Rectangle(x, y, x + r + 1, y - r - 1);
+            canvas.brush.style = BrushStyle::Clear;
+        }
+    }
+    return true;
+}
+
+}  // namespace karvento

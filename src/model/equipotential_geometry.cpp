@@ -1,0 +1,91 @@
+#include "model/equipotential_geometry.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "model/fpu.hpp"
+
+namespace karvento {
+
+namespace {
+
+// Adds the crossing of edge a→b, if any; (ax, ay) is corner a and (ex, ey)
+// the unit direction of the edge.
+void Cross(CellCrossings& c, int ax, int ay, int ex, int ey, double ua, double ub, double level)
+{
+    const bool crossed = (ua <= level && level <= ub) || (ua >= level && level >= ub);
+    if (!crossed) return;
+    // Both ends on the level: 0/0; the point is corner a.
+    const Extended t = (ua == ub) ? 0.0L : (Extended{level} - ua) / (Extended{ub} - ua);
+    c.points[c.count++] = CellPoint{static_cast<double>(ax + ex * t), static_cast<double>(ay + ey * t)};
+}
+
+}  // namespace
+
+CellCrossings FindCrossings(int i, int j, double u1, double u2, double u3, double u4, double level)
+{
+    CellCrossings c;
+    Cross(c, i, j, 1, 0, u1, u2, level);      // bottom, c1 → c2
+    Cross(c, i + 1, j, 0, 1, u2, u3, level);  // right,  c2 → c3
+    Cross(c, i, j + 1, 1, 0, u4, u3, level);  // top,    c4 → c3
+    Cross(c, i, j, 0, 1, u1, u4, level);      // left,   c1 → c4
+    return c;
+}
+
+CellSegment CurrentStroke(CellPoint p1, CellPoint p2)
+{
+    const double xm = static_cast<double>((Extended{p1.x} + p2.x) / 2);
+    const double ym = static_cast<double>((Extended{p1.y} + p2.y) / 2);
+    const double dx = static_cast<double>(Extended{p2.x} - p1.x);
+    const double dy = static_cast<double>(Extended{p2.y} - p1.y);
+    const double phi = std::fabs(Extended{dy}) < kFlatLimit
+                           ? std::numbers::pi_v<double> / 2
+                           : static_cast<double>(std::atan(-Extended{dx} / dy));
+    const double c = static_cast<double>(std::cos(Extended{phi}));
+    const double s = static_cast<double>(std::sin(Extended{phi}));
+    return CellSegment{
+        {static_cast<double>(xm + kStrokeHalfLength * c), static_cast<double>(ym + kStrokeHalfLength * s)},
+        {static_cast<double>(xm - kStrokeHalfLength * c), static_cast<double>(ym - kStrokeHalfLength * s)}};
+}
+
+std::optional<EquipotentialPiece> CellPiece(int i, int j, double u1, double u2, double u3, double u4,
+                                            double level)
+{
+    const CellCrossings c = FindCrossings(i, j, u1, u2, u3, u4, level);
+    if (c.count != 2) return std::nullopt;
+    return EquipotentialPiece{{c.points[0], c.points[1]}, CurrentStroke(c.points[0], c.points[1])};
+}
+
+std::vector<double> EquipotentialLevels(int line_count)
+{
+    std::vector<double> levels;
+    const double step = static_cast<double>(1.0L / (line_count + 1));
+    double level = 0;
+    for (int k = 0; k < line_count; ++k) {
+        level = static_cast<double>(Extended{level} + step);
+        levels.push_back(level);
+    }
+    return levels;
+}
+
+std::vector<EquipotentialPiece> EquipotentialPieces(const State& s)
+{
+    EnsureExtendedPrecision();
+    // Normalised corner values; the same for every level, so formed once.
+    const int columns = s.nx + 1;
+    const int node_count = columns * (s.ny + 1);
+    const Extended top = s.potential[s.plus_node];
+    std::vector<double> u(static_cast<std::size_t>(node_count) + 1);
+    for (int node = 1; node <= node_count; ++node) u[node] = static_cast<double>(s.potential[node] / top);
+    const auto at = [&](int x, int y) { return u[static_cast<std::size_t>(NodeIndex(s, x, y))]; };
+
+    std::vector<EquipotentialPiece> pieces;
+    for (const double level : EquipotentialLevels(s.line_count))
+        for (int i = 0; i < s.nx; ++i)
+            for (int j = 0; j < s.ny; ++j)
+                if (auto piece = CellPiece(i, j, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), level))
+                    pieces.push_back(*piece);
+    return pieces;
+}
+
+}  // namespace karvento
