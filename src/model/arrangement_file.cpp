@@ -62,9 +62,12 @@ std::optional<int> ParseInt(std::string_view text)
 
 std::optional<int> ParseSheetIndex(std::string_view text)
 {
+    // libstdc++ 12 reads a long double through strtold, which runs on to a
+    // terminating NUL: parse a terminated copy, never the file buffer.
+    const std::string copy(text);
     long double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const auto [end, ec] = std::from_chars(copy.data(), copy.data() + copy.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != copy.data() + copy.size()) return std::nullopt;
     for (int i = 0; i < kSheetResistanceCount; ++i)
         if (value == kSheetResistances[i]) return i;
     return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -81,6 +81,21 @@ TEST(ArrangementFile, RefusesBadFilesWithTheirPosition)
         } catch (const ArrangementError& e) {
             EXPECT_STREQ(e.what(), bad.error);
         }
+    }
+}
+
+// The value is parsed from a buffer with no terminating NUL after it; the
+// sanitizer build catches any read beyond it.
+TEST(ArrangementFile, SheetValueAtTheVeryEndOfTheBuffer)
+{
+    const std::string_view text = "rsheet2 0.25";
+    const auto buffer = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), buffer.get());
+    try {
+        ParseArrangement(std::string_view(buffer.get(), text.size()), "e.kvt");
+        ADD_FAILURE();
+    } catch (const ArrangementError& e) {
+        EXPECT_STREQ(e.what(), "e.kvt:1:1: no grid: the file has no row of cells");
     }
 }
 
