@@ -1,0 +1,163 @@
+#include "ui/form1_layout.hpp"
+
+#include <stdexcept>
+
+namespace karvento {
+
+namespace {
+
+constexpr Colour kWhite{255, 255, 255};
+constexpr Colour kRed{255, 0, 0};
+constexpr Colour kYellow{255, 255, 0};
+
+ControlSpec Spec(Control id, const char* name, ControlKind kind, int left, int top, int width, int height,
+                 std::string caption = {})
+{
+    ControlSpec spec;
+    spec.id = id;
+    spec.name = name;
+    spec.kind = kind;
+    spec.from_right = true;
+    spec.left = left;
+    spec.top = top;
+    spec.width = width;
+    spec.height = height;
+    spec.caption = std::move(caption);
+    return spec;
+}
+
+ControlSpec WithItems(ControlSpec spec, std::vector<std::string> items, int item_index, int rows = 8)
+{
+    spec.items = std::move(items);
+    spec.item_index = item_index;
+    spec.rows = rows;
+    return spec;
+}
+
+ControlSpec WithColour(ControlSpec spec, Colour colour)
+{
+    spec.colour = colour;
+    return spec;
+}
+
+ControlSpec Wrapping(ControlSpec spec)
+{
+    spec.wrap = true;
+    return spec;
+}
+
+ControlSpec FromLeft(ControlSpec spec)
+{
+    spec.from_right = false;
+    return spec;
+}
+
+std::vector<ControlSpec> BuildForm1Controls()
+{
+    using K = ControlKind;
+    using C = Control;
+    ControlSpec l_elektr = WithColour(Wrapping(FromLeft(Spec(C::L_elektr, "L_elektr", K::Label, 5, 5, 210, 70,
+                                                             "L_elektr"))),
+                                      kYellow);
+    l_elektr.parent = C::P_elektr;
+    return {
+        Spec(C::B_text, "B_text", K::Button, 255, 5, 220, 25, "Erklärenden Text anzeigen"),
+        Spec(C::L_raster, "L_raster", K::Label, 255, 38, 165, 14, "Abstand des Gitterrasters  in Pixel"),
+        WithItems(Spec(C::CB_raster, "CB_raster", K::ComboBox, 75, 35, 40, 22),
+                  {"16", "20", "24", "28", "32", "36", "40", "44", "48", "52", "56", "60"}, 6, 12),
+        Spec(C::B_plus, "B_plus", K::Button, 255, 62, 220, 38,
+             "Die positive Elektrode        (Widerstand -> 0)    bearbeiten"),
+        Spec(C::B_minus, "B_minus", K::Button, 255, 105, 220, 38,
+             "Die negative Elektrode    (Widerstand -> 0)  bearbeiten"),
+        Spec(C::B_wid1, "B_wid1", K::Button, 255, 148, 220, 38,
+             "Widerstandsbereich mit  R_Fläche 1 = rho1 / d      bearbeiten "),
+        Spec(C::P_rfl1, "P_rfl1", K::Panel, 255, 188, 70, 20),
+        WithColour(Spec(C::L_rfl1, "L_rfl1", K::Label, 175, 190, 106, 14, " R_Fläche 1 =   1 Ohm"), kWhite),
+        Spec(C::B_wid2, "B_wid2", K::Button, 255, 215, 220, 38,
+             "Widerstandsbereich mit R_Fläche 2 = rho2 / d  bearbeiten"),
+        Spec(C::P_rfl2, "P_rfl2", K::Panel, 255, 255, 70, 20),
+        WithColour(Spec(C::L_rfl2, "L_rfl2", K::Label, 175, 257, 63, 14, "R_Fläche 2 ="), kWhite),
+        WithColour(WithItems(Spec(C::CB_rfl2, "CB_rfl2", K::ComboBox, 108, 255, 70, 22),
+                             {"0.1 Ohm", "0.2 Ohm", "0.25 Ohm", "0.5 Ohm", "1.0 Ohm", "2.0 Ohm", "4.0 Ohm",
+                              "5.0 Ohm", "10 Ohm"},
+                             8, 9),
+                   kWhite),
+        Spec(C::B_iso, "B_iso", K::Button, 255, 283, 220, 38, "   Isolierenden Bereich  ( Leitwert -> 0)   bearbeiten"),
+        Spec(C::B_rechnen, "B_rechnen", K::Button, 255, 328, 220, 25, "Rechnung starten "),
+        Spec(C::B_ranz, "B_ranz", K::Button, 255, 360, 220, 38, "Widerstand zwischen den Elektroden anzeigen"),
+        Spec(C::B_aequi, "B_aequi", K::Button, 255, 405, 220, 25, "Äquipotential-Linien zeichnen"),
+        Spec(C::L_anzaequi, "L_anzaequi", K::Label, 250, 438, 159, 14, "Anzahl der Äquipotential-Linien ="),
+        WithItems(Spec(C::CB_anzaequi, "CB_anzaequi", K::ComboBox, 78, 435, 40, 22),
+                  {"  5", " 10", " 15", " 20", " 25"}, 1, 5),
+        WithItems(Spec(C::RG_anz_wahl, "RG_anz_wahl", K::RadioGroup, 255, 460, 220, 35, "Anzeige am Bildschirm"),
+                  {"Bereiche", "R-Netzwerk"}, -1),
+        Wrapping(Spec(C::L_anz_gl, "L_anz_gl", K::Label, 255, 500, 207, 42, "L_anz_gl")),
+        WithColour(Spec(C::P_elektr, "P_elektr", K::Panel, 255, 535, 220, 80), kRed),
+        l_elektr,
+        WithColour(WithItems(Spec(C::RG_higr, "RG_higr", K::RadioGroup, 255, 620, 220, 35, "Bildhintergrund"),
+                             {"  hell (Ausdruck)", "  dunkel"}, 0),
+                   kWhite),
+        Spec(C::B_ende, "B_ende", K::Button, 255, 665, 220, 25, "   Programm  beenden"),
+        FromLeft(Spec(C::L_maus1, "L_maus1", K::Label, 80, 584, 44, 14, "L_maus1")),
+        FromLeft(Spec(C::L_maus2, "L_maus2", K::Label, 80, 616, 44, 14, "L_maus2")),
+    };
+}
+
+}  // namespace
+
+const std::vector<ControlSpec>& Form1Controls()
+{
+    static const std::vector<ControlSpec> table = BuildForm1Controls();
+    return table;
+}
+
+const ControlSpec& SpecOf(Control c)
+{
+    for (const ControlSpec& spec : Form1Controls())
+        if (spec.id == c) return spec;
+    throw std::logic_error("control missing from the form table");
+}
+
+std::string TitleLine()
+{
+    return "PROGRAMM    K A R V E N T O          VERSION 02.01   STAND 06.09.2015";
+}
+
+std::string ProgressCaption()
+{
+    return "BITTE HABEN SIE ETWAS GEDULD, DAS PROGRAMM LÖST GERADE DAS LINEARE GLEICHUNGSSYSTEM FÜR DIE "
+           "KNOTEN-POTENTIALE!";
+}
+
+std::optional<std::string> StartupCaption(Control c)
+{
+    switch (c) {
+    case Control::B_plus: return "     Positive Elektrode bearbeiten          R_Fläche = 1 nOhm";
+    case Control::B_minus: return "     Negative Elektrode bearbeiten         R_Fläche = 1 nOhm";
+    case Control::B_wid1: return "      Widerstandsbereich Nr. 1 bearbeiten           R_Fläche 1 = rho1 / d";
+    case Control::B_wid2: return "      Widerstandsbereich Nr. 2 bearbeiten          R_Fläche 2 = rho2 / d";
+    case Control::B_iso: return "    Isolierenden Bereich bearbeiten        R_Fläche = 1 GOhm";
+    case Control::B_ranz: return "Berechneten Ersatz-Widerstand zwischen den Elektroden anzeigen";
+    case Control::L_elektr:
+        return "           Für jede Elektrode ist nur ein                    zusammenhängendes Gebiet zulässig."
+               "            Diese beiden Gebiete dürfen sich                  weder an Kanten noch an Ecken"
+               "                                       berühren.";
+    default: return std::nullopt;
+    }
+}
+
+std::string ScreenTooLowMessage(int screen_height)
+{
+    return "Ihr Display kann in Y-Richtung nur  " + std::to_string(screen_height) +
+           " Pixel  statt der minimal erforderlichen   768 Pixel  darstellen!\r\rDas Programm   K A R V E N T O"
+           "   kann deshalb nicht gestartet werden.";
+}
+
+std::string ScreenTooWideMessage(int screen_width)
+{
+    return "Ihr Display kann in X-Richtung   " + std::to_string(screen_width) +
+           " Pixel  und damit mehr als die maximal zuläsigen   1920 Pixel  darstellen!\r\rDas Programm   "
+           "K A R V E N T O   kann deshalb nicht gestartet werden.";
+}
+
+}  // namespace karvento

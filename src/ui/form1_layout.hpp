@@ -1,0 +1,51 @@
+// The controls of the main window as designed: kind, place, size, caption,
+// items and initial selection, and the texts that start-up puts in.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/controls.hpp"
+
+namespace karvento {
+
+enum class ControlKind { Button, Label, Panel, ComboBox, RadioGroup };
+
+struct ControlSpec {
+    Control id = Control::B_text;
+    const char* name = "";
+    ControlKind kind = ControlKind::Label;
+    bool from_right = true;     // left is W − left, W the window's outer width
+    int left = 0, top = 0, width = 0, height = 0;
+    std::string caption;   // designed caption; the title of a radio group
+    std::vector<std::string> items;
+    int item_index = -1;   // initial selection of a combo box or radio group
+    int rows = 8;          // rows a combo box shows when dropped down
+    std::optional<Colour> colour;  // a panel's or opaque label's colour
+    bool wrap = false;     // a label that wraps its caption
+    std::optional<Control> parent; // the control lies inside this panel
+};
+
+// All controls of Form1 in the order start-up places them.
+const std::vector<ControlSpec>& Form1Controls();
+const ControlSpec& SpecOf(Control c);
+
+// Left edge of a control in a window of outer width W.
+inline int ControlLeft(const ControlSpec& spec, int window_width)
+{
+    return spec.from_right ? window_width - spec.left : spec.left;
+}
+
+// The caption of the main window from start-up on.
+std::string TitleLine();
+// The caption of the progress window.
+std::string ProgressCaption();
+// Captions that start-up puts in place of the designed ones.
+std::optional<std::string> StartupCaption(Control c);
+
+// The error texts of the screen test.
+std::string ScreenTooLowMessage(int screen_height);
+std::string ScreenTooWideMessage(int screen_width);
+
+}  // namespace karvento

@@ -1,0 +1,68 @@
+// The main window Form1 in Qt: builds every control of the form table,
+// shows the drawing canvas, forwards the events to the behaviour and
+// implements the Controls interface for it.
+#pragma once
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
+#include <array>
+
+#include "ui/controls.hpp"
+#include "ui/main_form_logic.hpp"
+
+namespace karvento {
+
+class Form1Window : public QWidget, public Controls {
+public:
+    Form1Window();
+
+    // The behaviour the events go to; until it is set, events are ignored.
+    void SetLogic(MainFormLogic* logic) { logic_ = logic; }
+
+    // The widget of a control (for tests and for the program's assembly).
+    QWidget* widget(Control c) const { return entry(c).widget; }
+    // The label that shows a button's or label's caption.
+    QLabel* caption_label(Control c) const { return entry(c).label; }
+    QButtonGroup* button_group(Control c) const { return entry(c).group; }
+
+    // Controls
+    void SetFormCaption(const std::string& caption) override;
+    void PlaceForm(int client_width, int client_height) override;
+    void SetBounds(Control c, int left, int top, int width, int height) override;
+    void SetEnabled(Control c, bool enabled) override;
+    void SetVisible(Control c, bool visible) override;
+    void SetCaption(Control c, const std::string& caption) override;
+    void SetColour(Control c, Colour colour) override;
+    int ItemIndex(Control c) const override;
+    void SetItemIndex(Control c, int index) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Entry {
+        QWidget* widget = nullptr;
+        QLabel* label = nullptr;          // caption of a button or a label
+        QComboBox* combo = nullptr;
+        QGroupBox* box = nullptr;
+        QButtonGroup* group = nullptr;
+    };
+
+    Entry& entry(Control c) { return entries_[static_cast<std::size_t>(c)]; }
+    const Entry& entry(Control c) const { return entries_[static_cast<std::size_t>(c)]; }
+    void BuildControls();
+    // Runs a handler of the behaviour and shows what it drew.
+    void Forward(void (MainFormLogic::*handler)());
+
+    std::array<Entry, kControlCount> entries_{};
+    MainFormLogic* logic_ = nullptr;
+};
+
+}  // namespace karvento

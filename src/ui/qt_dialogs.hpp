@@ -1,0 +1,42 @@
+// The Dialogs interface in Qt: German message boxes centred on the screen,
+// and showing and hiding the text and progress windows.
+#pragma once
+
+#include <QMessageBox>
+#include <memory>
+
+#include "ui/controls.hpp"
+
+namespace karvento {
+
+class Form2Window;
+class Form3Window;
+
+// A message box as the program shows it: title "Warnung", "Fehler" or
+// "Informationen" with the matching icon, the buttons "OK" or "&Ja" and
+// "&Nein" ("&Ja" the default, "&Nein" for Escape), centred on the screen
+// when shown.
+std::unique_ptr<QMessageBox> BuildMessageBox(MessageKind kind, const std::string& text, MessageButtons buttons,
+                                             QWidget* parent);
+
+class QtDialogs : public Dialogs {
+public:
+    QtDialogs(QWidget* form1, Form2Window* form2, Form3Window* form3)
+        : form1_(form1), form2_(form2), form3_(form3)
+    {
+    }
+
+    Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) override;
+    void ShowForm2() override;
+    void HideForm2() override;
+    void ShowForm3() override;
+    void HideForm3() override;
+    void CloseForm1() override;
+
+private:
+    QWidget* form1_;
+    Form2Window* form2_;
+    Form3Window* form3_;
+};
+
+}  // namespace karvento
