@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drawing/views.hpp"
+#include "drawing_support.hpp"
+
+namespace karvento {
+namespace {
+
+bool IsElectrode(const State& s, int i, int j)
+{
+    if (i < 0 || j < 0 || i >= s.nx || j >= s.ny) return false;
+    return s.quad[i][j] == Material::Plus || s.quad[i][j] == Material::Minus;
+}
+
+class NetworkTest : public DrawingTest {
+protected:
+    // Draws the view, failing the test on any error report.
+    void Draw()
+    {
+        ASSERT_TRUE(DrawNetwork(s, canvas, [](const std::string& m) { ADD_FAILURE() << m; }));
+    }
+    int q() const { return s.raster / 4; }
+    int e() const { return s.raster / 8; }
+    // A symbol is there when one of the two long outlines of its body is
+    // black half-way along it; at most one of them can lie under a fill.
+    bool VerticalSymbol(int a, int j) const
+    {
+        const int x = s.grid_left + a * s.raster, y = s.grid_bottom - (j + 1) * s.raster + 2 * q();
+        return canvas.pixel(x - e(), y) == kBlack || canvas.pixel(x + e(), y) == kBlack;
+    }
+    bool HorizontalSymbol(int i, int b) const
+    {
+        const int x = s.grid_left + i * s.raster + 2 * q(), y = s.grid_bottom - b * s.raster;
+        return canvas.pixel(x, y - e()) == kBlack || canvas.pixel(x, y + e()) == kBlack;
+    }
+    int CountVertical() const
+    {
+        int n = 0;
+        for (int a = 0; a <= s.nx; ++a)
+            for (int j = 0; j < s.ny; ++j) n += VerticalSymbol(a, j);
+        return n;
+    }
+    int CountHorizontal() const
+    {
+        int n = 0;
+        for (int i = 0; i < s.nx; ++i)
+            for (int b = 0; b <= s.ny; ++b) n += HorizontalSymbol(i, b);
+        return n;
+    }
+    Colour CellCentre(int i, int j) const
+    {
+        return canvas.pixel(s.grid_left + i * s.raster + s.raster / 2, s.grid_bottom - j * s.raster - s.raster / 2);
+    }
+    // Every side carries a symbol exactly when no cell it borders is an
+    // electrode; electrode cells are filled, the others stay white.
+    void ExpectNetworkOf(const std::string& what) const
+    {
+        for (int a = 0; a <= s.nx; ++a)
+            for (int j = 0; j < s.ny; ++j)
+                EXPECT_EQ(VerticalSymbol(a, j), !IsElectrode(s, a - 1, j) && !IsElectrode(s, a, j))
+                    << what << " vertical side " << a << "," << j;
+        for (int i = 0; i < s.nx; ++i)
+            for (int b = 0; b <= s.ny; ++b)
+                EXPECT_EQ(HorizontalSymbol(i, b), !IsElectrode(s, i, b - 1) && !IsElectrode(s, i, b))
+                    << what << " horizontal side " << i << "," << b;
+        for (int i = 0; i < s.nx; ++i)
+            for (int j = 0; j < s.ny; ++j)
+                EXPECT_EQ(CellCentre(i, j),
+                          IsElectrode(s, i, j) ? s.material_colour[material_code(s.quad[i][j])] : kWhite)
+                    << what << " cell " << i << "," << j;
+    }
+};
+
+TEST_F(NetworkTest, AllInsulatorGridHasEverySymbolAndNoFill)
+{
+    LayoutCells(40, 3, 2);
+    Draw();
+    EXPECT_EQ(CountVertical(), 8);
+    EXPECT_EQ(CountHorizontal(), 9);
+    ExpectNetworkOf("insulator");
+    EXPECT_FALSE(s.vertical);
+    EXPECT_EQ(canvas.brush.style, BrushStyle::Clear);
+}
+
+TEST_F(NetworkTest, SidesNextToElectrodesCarryNoSymbol)
+{
+    LayoutCells(40, 4, 3);
+    s.quad[1][1] = Material::Plus;  // surrounded by insulator
+    s.quad[3][0] = Material::Minus; // row 0: the cell (3, 1) above it is not an electrode
+    s.quad[0][2] = Material::Plus;  // column 0 ...
+    s.quad[2][2] = Material::Minus; // ... and (1, 2) between two electrodes
+    Draw();
+    ExpectNetworkOf("fixed");
+    EXPECT_FALSE(VerticalSymbol(1, 2));
+    EXPECT_FALSE(VerticalSymbol(2, 2));
+    EXPECT_FALSE(HorizontalSymbol(1, 2));  // above the Plus cell (1, 1)
+    EXPECT_TRUE(HorizontalSymbol(1, 3));
+}
+
+TEST_F(NetworkTest, RandomArrangementsFollowTheElectrodeRule)
+{
+    std::mt19937 random(12345);
+    LayoutCells(40, 7, 5);
+    for (int round = 0; round < 10; ++round) {
+        for (int i = 0; i < s.nx; ++i)
+            for (int j = 0; j < s.ny; ++j) s.quad[i][j] = static_cast<Material>(random() % kMaterialCount);
+        Draw();
+        ExpectNetworkOf("round " + std::to_string(round));
+    }
+}
+
+// The fill covers the cell's own sides; the node marks of the neighbours'
+// symbols stick out of it at the four corners.
+TEST_F(NetworkTest, ElectrodeFillCoversItsCellAndLeavesNodeMarksOutside)
+{
+    LayoutCells(40, 3, 3);
+    s.quad[1][1] = Material::Plus;
+    Draw();
+    const int x = s.grid_left + 40, y = s.grid_bottom - 40;  // lower-left corner of the cell
+    EXPECT_EQ(CountColour(canvas, s.material_colour[1], x, y - 41, x + 40, y - 1), 41 * 41);
+    EXPECT_EQ(CountColour(canvas, s.material_colour[1], x - 1, y - 42, x + 41, y), 41 * 41);
+    EXPECT_EQ(canvas.pixel(x - 1, y), kBlack);   // node mark, left and
+    EXPECT_EQ(canvas.pixel(x, y + 1), kBlack);   // lower outline
+    EXPECT_EQ(canvas.pixel(x, y), kWhite);       // its centre on the corner
+    EXPECT_EQ(canvas.pixel(x - 1, y - 41), kBlack);  // upper-left corner's mark
+    EXPECT_EQ(canvas.pixel(x + 41, y - 40), kBlack); // upper-right corner's mark
+}
+
+TEST_F(NetworkTest, DarkSchemeKeepsWhiteAreaBlackFrameAndSymbols)
+{
+    s.light_background = false;
+    SetColours(s);
+    LayoutCells(40, 3, 2);
+    s.quad[0][0] = Material::Plus;
+    s.quad[2][1] = Material::Minus;
+    Draw();
+    ExpectNetworkOf("dark");
+    EXPECT_EQ(CellCentre(0, 0), (Colour{255, 0, 0}));
+    EXPECT_EQ(CellCentre(2, 1), (Colour{0, 0, 255}));
+    const int w = s.area_right, h = s.area_bottom;
+    EXPECT_EQ(CountColour(canvas, kBlack, 0, 0, w - 1, 0), w);
+    EXPECT_EQ(CountColour(canvas, kBlack, 0, h - 1, w - 1, h - 1), w);
+    // Nothing but white, black and the two fills.
+    const int white = CountColour(canvas, kWhite, 0, 0, w - 1, h - 1);
+    const int black = CountColour(canvas, kBlack, 0, 0, w - 1, h - 1);
+    EXPECT_EQ(white + black + 2 * 41 * 41, w * h);
+}
+
+TEST_F(NetworkTest, VerticalSymbolAtRaster20)
+{
+    s.raster = 20;
+    Canvas c(60, 60, kGrey);
+    DrawResistor(s, c, 30, 30, true, kBlack);
+    EXPECT_EQ(Picture(c, 27, 28, 33, 52),
+              ".......\n"
+              "..BBB..\n"
+              "..BWB..\n"
+              "..BBB..\n"
+              "...B...\n"
+              "...B...\n"
+              "...B...\n"
+              ".BBBBB.\n"
+              ".BWWWB.\n"
+              ".BWWWB.\n"
+              ".BWWWB.\n"
+              ".BWWWB.\n"
+              ".BWWWB.\n"
+              ".BWWWB.\n"
+              ".BWWWB.\n"
+              ".BWWWB.\n"
+              ".BWWWB.\n"
+              ".BBBBB.\n"
+              "...B...\n"
+              "...B...\n"
+              "...B...\n"
+              "..BBB..\n"
+              "..BWB..\n"
+              "..BBB..\n"
+              ".......\n");
+    EXPECT_EQ(CountColour(c, kGrey, 0, 0, 59, 59), 3600 - 2 * 9 - 6 - 5 * 11);
+    EXPECT_EQ(c.pen.colour, kBlack);
+    EXPECT_EQ(c.brush.style, BrushStyle::Clear);
+}
+
+TEST_F(NetworkTest, HorizontalSymbolAtRaster40)
+{
+    s.raster = 40;
+    Canvas c(80, 40, kGrey);
+    DrawResistor(s, c, 20, 20, false, Colour{0, 0, 0});
+    EXPECT_EQ(Picture(c, 18, 14, 62, 26),
+              ".............................................\n"
+              "............BBBBBBBBBBBBBBBBBBBBB............\n"
+              "............BWWWWWWWWWWWWWWWWWWWB............\n"
+              "............BWWWWWWWWWWWWWWWWWWWB............\n"
+              "............BWWWWWWWWWWWWWWWWWWWB............\n"
+              ".BBB........BWWWWWWWWWWWWWWWWWWWB........BBB.\n"
+              ".BWBBBBBBBBBBWWWWWWWWWWWWWWWWWWWBBBBBBBBBBWB.\n"
+              ".BBB........BWWWWWWWWWWWWWWWWWWWB........BBB.\n"
+              "............BWWWWWWWWWWWWWWWWWWWB............\n"
+              "............BWWWWWWWWWWWWWWWWWWWB............\n"
+              "............BWWWWWWWWWWWWWWWWWWWB............\n"
+              "............BBBBBBBBBBBBBBBBBBBBB............\n"
+              ".............................................\n");
+}
+
+TEST_F(NetworkTest, InvalidCellIsReportedAndStopsTheDrawing)
+{
+    LayoutCells(40, 3, 2);
+    s.quad[1][0] = static_cast<Material>(7);
+    std::vector<std::string> reports;
+    EXPECT_FALSE(DrawNetwork(s, canvas, [&](const std::string& m) { reports.push_back(m); }));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "Bei i = 1  und  j = 0 ist der Wert  quad[i,j] = 7 unzulässig!\r\r");
+    // The vertical pass was complete; the horizontal one stopped at (1, 0).
+    EXPECT_EQ(CountVertical(), 8);
+    EXPECT_TRUE(HorizontalSymbol(0, 0));
+    EXPECT_TRUE(HorizontalSymbol(0, 2));
+    EXPECT_FALSE(HorizontalSymbol(1, 0));
+    EXPECT_FALSE(HorizontalSymbol(2, 2));
+    EXPECT_FALSE(s.vertical);
+}
+
+}  // namespace
+}  // namespace karvento

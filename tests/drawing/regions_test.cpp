@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "drawing/views.hpp"
+#include "drawing_support.hpp"
+
+namespace karvento {
+namespace {
+
+// The window of the 1920 × 1051 screen at raster 40: grid_left 10 and
+// grid_bottom 970.
+class RegionsTest : public DrawingTest {
+protected:
+    void SetUp() override
+    {
+        LayoutWindow(1920, 1051);
+        ASSERT_EQ(s.grid_left, 10);
+        ASSERT_EQ(s.grid_bottom, 970);
+    }
+
+    // Pixels of the grid's dots: on a vertical grid line at an even distance
+    // from grid_top, or on a horizontal one at an even distance from grid_left.
+    bool OnGridDot(int x, int y) const
+    {
+        const int dx = x - s.grid_left, dy = y - s.grid_top;
+        const bool vertical = dx % s.raster == 0 && dy % 2 == 0 && y < s.grid_bottom;
+        const bool horizontal = dy % s.raster == 0 && dx % 2 == 0 && x < s.grid_right;
+        return vertical || horizontal;
+    }
+};
+
+// The cell's square x = 10..50, y = 929..969 is the Plus colour except for
+// grid dots, the sign, and column 50 and row 929, which the neighbours (1, 0)
+// and (0, 1) paint afterwards. The sign is the glyph "+" of height 25 placed
+// at (25, 940).
+TEST_F(RegionsTest, PlusCellFillsItsSquareAndCarriesItsSign)
+{
+    s.quad[0][0] = Material::Plus;
+    DrawRegions(s, canvas);
+    const Colour plus = s.material_colour[1];
+
+    Canvas sign(100, 100, plus);
+    sign.font.height = 25;
+    sign.TextOut(15, 11, "+");  // the same glyph, offset by (10, 929)
+    int glyph_pixels = 0;
+    for (int y = 929; y <= 969; ++y) {
+        for (int x = 10; x <= 50; ++x) {
+            if (OnGridDot(x, y)) {
+                EXPECT_EQ(canvas.pixel(x, y), s.grid_colour);
+                continue;
+            }
+            if (x == 50 || y == 929) {
+                EXPECT_EQ(canvas.pixel(x, y), s.background_colour);
+                continue;
+            }
+            const bool glyph = sign.pixel(x - 10, y - 929) == kBlack;
+            glyph_pixels += glyph;
+            EXPECT_EQ(canvas.pixel(x, y), glyph ? s.frame_colour : plus) << x << "," << y;
+            if (glyph) {
+                EXPECT_GE(x, 25);
+                EXPECT_GE(y, 940);
+                EXPECT_LT(y, 940 + 25);
+            }
+        }
+    }
+    EXPECT_GT(glyph_pixels, 15);
+    // Outside the square no Plus colour: left of x = 10, right of x = 50,
+    // above y = 929 and on the bottom grid line y = 970.
+    for (int y = 925; y <= 972; ++y) {
+        EXPECT_NE(canvas.pixel(9, y), plus);
+        EXPECT_NE(canvas.pixel(51, y), plus);
+    }
+    for (int x = 8; x <= 52; ++x) {
+        EXPECT_NE(canvas.pixel(x, 928), plus);
+        EXPECT_NE(canvas.pixel(x, 970), plus);
+    }
+}
+
+TEST_F(RegionsTest, MinusSignSitsAtTheTopEdgeOfItsCell)
+{
+    s.quad[0][0] = Material::Minus;
+    DrawRegions(s, canvas);
+    const Colour minus = s.material_colour[2];
+    Canvas sign(100, 100, minus);
+    sign.font.height = 35;
+    sign.TextOut(17, 1, "-");  // the same glyph, offset by (10, 929)
+    int glyph_pixels = 0;
+    for (int y = 929; y <= 969; ++y) {
+        for (int x = 10; x <= 50; ++x) {
+            if (OnGridDot(x, y) || x == 50 || y == 929) continue;
+            const bool glyph = sign.pixel(x - 10, y - 929) == kBlack;
+            glyph_pixels += glyph;
+            EXPECT_EQ(canvas.pixel(x, y), glyph ? s.frame_colour : minus) << x << "," << y;
+        }
+    }
+    EXPECT_GT(glyph_pixels, 10);
+}
+
+// The last cell drawn, at the top right, keeps its whole square: the column
+// of grid_right and the row above grid_top included.
+TEST_F(RegionsTest, CellSquareCoversLeftRightAndTopLinesAndTheRowAbove)
+{
+    const int i = s.nx - 1, j = s.ny - 1;
+    s.quad[i][j] = Material::Wid1;
+    DrawRegions(s, canvas);
+    const int left = s.grid_left + i * 40, right = s.grid_right, top = s.grid_top - 1,
+              bottom = s.grid_top + 39;
+    ASSERT_EQ(top, 9);
+    int dots = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) dots += OnGridDot(x, y);
+    EXPECT_EQ(CountColour(canvas, s.material_colour[3], left, top, right, bottom), 41 * 41 - dots);
+    EXPECT_EQ(CountColour(canvas, s.material_colour[3], left - 1, top - 1, right + 1, bottom + 1), 41 * 41 - dots);
+}
+
+// Cell squares are raster + 1 wide and tall; where two overlap, the cell
+// drawn later (the right one, the upper one) wins.
+TEST_F(RegionsTest, OverlappingSquaresGoToTheLaterCell)
+{
+    s.quad[0][0] = Material::Wid1;
+    s.quad[1][0] = Material::Wid2;
+    s.quad[0][1] = Material::Wid2;
+    DrawRegions(s, canvas);
+    const Colour wid1 = s.material_colour[3], wid2 = s.material_colour[4];
+    EXPECT_EQ(canvas.pixel(49, 951), wid1);  // last column that is cell (0, 0)'s alone
+    EXPECT_EQ(canvas.pixel(50, 951), wid2);  // the shared column: cell (1, 0)
+    EXPECT_EQ(canvas.pixel(91, 951), s.background_colour);
+    EXPECT_EQ(canvas.pixel(31, 930), wid1);  // top grid line of (0, 0) belongs to it
+    EXPECT_EQ(canvas.pixel(31, 929), wid2);  // the row above: cell (0, 1)
+}
+
+TEST_F(RegionsTest, NoSignsOnOtherMaterialsAndNothingBeyondTheGrid)
+{
+    s.quad[0][0] = Material::Wid1;
+    s.quad[1][0] = Material::Wid2;
+    s.quad[s.nx][0] = Material::Plus;  // column nx is never shown
+    s.quad[0][s.ny] = Material::Minus; // nor is row ny
+    DrawRegions(s, canvas);
+    // The insides of cells (0, 0), (1, 0), (2, 0), clear of grid lines.
+    EXPECT_EQ(CountColour(canvas, s.material_colour[3], 11, 931, 49, 969), 39 * 39);
+    EXPECT_EQ(CountColour(canvas, s.material_colour[4], 51, 931, 89, 969), 39 * 39);
+    EXPECT_EQ(CountColour(canvas, s.background_colour, 91, 931, 129, 969), 39 * 39);
+    EXPECT_EQ(CountColour(canvas, s.material_colour[1], 0, 0, s.area_right, s.area_bottom), 0);
+    EXPECT_EQ(CountColour(canvas, s.material_colour[2], 0, 0, s.area_right, s.area_bottom), 0);
+}
+
+// An all-insulator grid looks like the layout with its grid lines, in either scheme.
+TEST_F(RegionsTest, EmptyGridLooksLikeLayoutAndGridLines)
+{
+    for (const bool light : {true, false}) {
+        s.light_background = light;
+        SetColours(s);
+        Canvas expected(canvas.width(), canvas.height());
+        LayoutGrid(s, expected, 1920, 1051);  // erases the area laid out before
+        DrawGridLines(s, expected);
+        DrawRegions(s, canvas);
+        EXPECT_TRUE(canvas.pixels() == expected.pixels()) << light;
+    }
+}
+
+TEST_F(RegionsTest, LeavesFontHeightPenBrushAndFontColourAsSpecified)
+{
+    s.quad[0][0] = Material::Plus;
+    s.quad[0][1] = Material::Minus;
+    canvas.font.height = 13;
+    canvas.pen = Pen{Colour{9, 9, 9}, 1, PenStyle::Dot};
+    DrawRegions(s, canvas);
+    EXPECT_EQ(canvas.font.height, 13);
+    EXPECT_EQ(canvas.font.colour, s.frame_colour);
+    EXPECT_EQ(canvas.brush.style, BrushStyle::Clear);
+    EXPECT_EQ(canvas.pen.style, PenStyle::Solid);
+    EXPECT_EQ(canvas.pen.colour, s.grid_colour);
+    EXPECT_EQ(canvas.pen.width, 1);
+}
+
+}  // namespace
+}  // namespace karvento
