@@ -195,6 +195,8 @@ void Form1Window::PlaceForm(int client_width, int client_height)
 void Form1Window::SetBounds(Control c, int left, int top, int width, int height)
 {
     Entry& e = entry(c);
+    // A single-line label grows to its text, so the font never cuts it off.
+    if (e.label == e.widget && !e.label->wordWrap()) width = std::max(width, e.label->sizeHint().width());
     e.widget->setGeometry(left, top, width, height);
     if (e.label && e.label != e.widget) e.label->setGeometry(3, 1, std::max(0, width - 6), std::max(0, height - 2));
     if (e.group)

@@ -1,0 +1,105 @@
+// Stand-ins for the toolkit: controls that only remember what they were
+// told, and dialogs that answer from a script and record what was shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/controls.hpp"
+#include "ui/form1_layout.hpp"
+
+namespace karvento::test {
+
+struct FakeControl {
+    bool enabled = true;
+    bool visible = true;
+    std::string caption;
+    Colour colour{};
+    int item = -1;
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+class FakeControls : public Controls {
+public:
+    FakeControls()
+    {
+        for (const ControlSpec& spec : Form1Controls()) {
+            (*this)[spec.id].caption = spec.caption;
+            (*this)[spec.id].item = spec.item_index;
+        }
+    }
+
+    FakeControl& operator[](Control c) { return controls[static_cast<std::size_t>(c)]; }
+
+    void SetFormCaption(const std::string& caption) override { form_caption = caption; }
+    void PlaceForm(int width, int height) override
+    {
+        client_width = width;
+        client_height = height;
+    }
+    void SetBounds(Control c, int left, int top, int width, int height) override
+    {
+        FakeControl& f = (*this)[c];
+        f.left = left;
+        f.top = top;
+        f.width = width;
+        f.height = height;
+    }
+    void SetEnabled(Control c, bool enabled) override { (*this)[c].enabled = enabled; }
+    void SetVisible(Control c, bool visible) override { (*this)[c].visible = visible; }
+    void SetCaption(Control c, const std::string& caption) override { (*this)[c].caption = caption; }
+    void SetColour(Control c, Colour colour) override { (*this)[c].colour = colour; }
+    int ItemIndex(Control c) const override { return controls[static_cast<std::size_t>(c)].item; }
+    void SetItemIndex(Control c, int index) override { (*this)[c].item = index; }
+
+    std::array<FakeControl, kControlCount> controls{};
+    std::string form_caption;
+    int client_width = -1, client_height = -1;
+};
+
+struct ShownMessage {
+    MessageKind kind;
+    std::string text;
+    MessageButtons buttons;
+};
+
+class ScriptedDialogs : public Dialogs {
+public:
+    Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) override
+    {
+        messages.push_back({kind, text, buttons});
+        if (buttons == MessageButtons::Ok) return Answer::Ok;
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return Answer::No;
+        }
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowForm2() override { form2_visible = true; }
+    void HideForm2() override { form2_visible = false; }
+    void ShowForm3() override
+    {
+        form3_visible = true;
+        ++form3_shows;
+        if (on_show_form3) on_show_form3();
+    }
+    void HideForm3() override { form3_visible = false; }
+    void CloseForm1() override { ++close_requests; }
+
+    std::vector<ShownMessage> messages;
+    std::deque<Answer> answers;          // answers to Yes/No questions, in order
+    std::function<void()> on_show_form3; // runs while the progress window is up
+    bool form2_visible = false;
+    bool form3_visible = false;
+    int form3_shows = 0;
+    int close_requests = 0;
+};
+
+}  // namespace karvento::test

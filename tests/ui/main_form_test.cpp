@@ -1,0 +1,776 @@
+// The main window's behaviour, driven through fake controls and scripted
+// dialogs on a real canvas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fakes.hpp"
+#include "model/state.hpp"
+#include "ui/main_form_logic.hpp"
+
+namespace karvento::test {
+namespace {
+
+constexpr Colour kWhite{255, 255, 255};
+constexpr Colour kBlack{0, 0, 0};
+constexpr Colour kPlusLight{255, 84, 0};
+constexpr Colour kMinusLight{0, 171, 255};
+constexpr Colour kWid1Light{204, 255, 102};
+constexpr Colour kWid2Light{255, 120, 222};
+constexpr Colour kWid2Dark{230, 4, 255};
+
+// Strip of resistance material 1 between two electrode columns: L = 4
+// cells long, H = 3 rows high, so R = 4/3 Ohm.
+constexpr int kStripFirstColumn = 5, kStripLength = 4, kStripFirstRow = 10, kStripHeight = 3;
+
+class MainFormTest : public ::testing::Test {
+protected:
+    std::unique_ptr<State> state = std::make_unique<State>();
+    State& s = *state;
+    FakeControls controls;
+    ScriptedDialogs dialogs;
+    MainFormLogic form{s, controls, dialogs};
+
+    void Start(int width = 1920, int height = 1080) { form.FormCreate({width, height}); }
+
+    int CellCentreX(int column) const { return s.grid_left + column * s.raster + s.raster / 2; }
+    int CellCentreY(int row) const { return s.grid_bottom - row * s.raster - s.raster / 2; }
+    // A pixel inside the cell that no electrode sign covers.
+    Colour CellColour(int column, int row) const
+    {
+        return form.canvas().pixel(s.grid_left + column * s.raster + 3, s.grid_bottom - row * s.raster - 3);
+    }
+
+    void Select(Material m)
+    {
+        switch (m) {
+        case Material::Iso: form.B_isoClick(); break;
+        case Material::Plus: form.B_plusClick(); break;
+        case Material::Minus: form.B_minusClick(); break;
+        case Material::Wid1: form.B_wid1Click(); break;
+        case Material::Wid2: form.B_wid2Click(); break;
+        }
+    }
+
+    void Drag(Material m, int column1, int row1, int column2, int row2)
+    {
+        Select(m);
+        form.FormMouseDown(CellCentreX(column1), CellCentreY(row1));
+        form.FormMouseUp(CellCentreX(column2), CellCentreY(row2));
+    }
+
+    void DrawStrip()
+    {
+        const int last_column = kStripFirstColumn + kStripLength - 1;
+        const int last_row = kStripFirstRow + kStripHeight - 1;
+        Drag(Material::Wid1, kStripFirstColumn, kStripFirstRow, last_column, last_row);
+        Drag(Material::Plus, kStripFirstColumn - 1, kStripFirstRow, kStripFirstColumn - 1, last_row);
+        Drag(Material::Minus, last_column + 1, kStripFirstRow, last_column + 1, last_row);
+    }
+
+    void Choose(Control c, int item) { controls[c].item = item; }
+
+    // x of the k-th of n equipotential lines across the strip, in pixels.
+    int StripLineX(int k, int n) const
+    {
+        const double x = kStripFirstColumn + kStripLength - double(kStripLength) * k / (n + 1);
+        return s.grid_left + static_cast<int>(std::lround(x * s.raster));
+    }
+
+    // Starts of the runs of `colour` along pixel row y from x0 to x1.
+    std::vector<int> Runs(int y, int x0, int x1, Colour colour) const
+    {
+        std::vector<int> starts;
+        bool inside = false;
+        for (int x = x0; x <= x1; ++x) {
+            const bool hit = form.canvas().pixel(x, y) == colour;
+            if (hit && !inside) starts.push_back(x);
+            inside = hit;
+        }
+        return starts;
+    }
+
+    // A pixel row through the middle row of the strip, about a quarter cell
+    // above its bottom: away from the current strokes, and between two dots
+    // of the dotted vertical grid lines (a dot every other pixel from grid_top).
+    int StripProbeY() const
+    {
+        const int y = s.grid_bottom - (kStripFirstRow + 1) * s.raster - s.raster / 4;
+        return (y - s.grid_top) % 2 == 0 ? y - 1 : y;
+    }
+    std::vector<int> StripLineRuns(Colour line_colour) const
+    {
+        return Runs(StripProbeY(), s.grid_left + kStripFirstColumn * s.raster + 1,
+                    s.grid_left + (kStripFirstColumn + kStripLength) * s.raster - 1, line_colour);
+    }
+
+    bool QuadEquals(Material m, int c0, int r0, int c1, int r1) const
+    {
+        for (int i = 0; i < kQuadColumns; ++i)
+            for (int j = 0; j < kQuadRows; ++j) {
+                const bool inside = i >= c0 && i <= c1 && j >= r0 && j <= r1;
+                if (s.quad[i][j] != (inside ? m : Material::Iso)) return false;
+            }
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------- start-up
+
+TEST_F(MainFormTest, StartupOnFullHdScreenPlacesControlsAndDrawsEmptyGrid)
+{
+    Start();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(controls.form_caption, "PROGRAMM    K A R V E N T O          VERSION 02.01   STAND 06.09.2015");
+    EXPECT_EQ(controls.client_width, 1920);
+    EXPECT_EQ(controls.client_height, 1080);
+    EXPECT_EQ(form.canvas().width(), 1920);
+    EXPECT_EQ(form.canvas().height(), 1080);
+
+    const FakeControl& b_text = controls[Control::B_text];
+    EXPECT_EQ(std::vector<int>({b_text.left, b_text.top, b_text.width, b_text.height}),
+              std::vector<int>({1665, 5, 220, 25}));
+    EXPECT_EQ(controls[Control::CB_raster].left, 1845);
+    EXPECT_EQ(controls[Control::L_elektr].left, 5);
+    EXPECT_EQ(controls[Control::L_maus2].top, 616);
+    EXPECT_EQ(controls[Control::B_plus].caption, "     Positive Elektrode bearbeiten          R_Fläche = 1 nOhm");
+    EXPECT_EQ(controls[Control::B_ranz].caption, "Berechneten Ersatz-Widerstand zwischen den Elektroden anzeigen");
+    EXPECT_EQ(controls[Control::B_text].caption, "Erklärenden Text anzeigen");
+    for (Control c : {Control::B_rechnen, Control::B_ranz, Control::B_aequi, Control::CB_anzaequi})
+        EXPECT_FALSE(controls[c].enabled);
+    EXPECT_TRUE(controls[Control::B_plus].enabled);
+    EXPECT_FALSE(controls[Control::L_maus1].visible);
+    EXPECT_FALSE(controls[Control::L_maus2].visible);
+    EXPECT_EQ(controls[Control::CB_raster].item, 6);
+    EXPECT_EQ(controls[Control::RG_anz_wahl].item, -1);
+    EXPECT_EQ(controls[Control::RG_higr].item, 0);
+    EXPECT_EQ(controls[Control::P_rfl1].colour, kWid1Light);
+    EXPECT_EQ(controls[Control::L_rfl1].colour, kWid1Light);
+    EXPECT_EQ(controls[Control::P_rfl2].colour, kWid2Light);
+    EXPECT_EQ(controls[Control::L_anz_gl].caption,
+              "Bei einem Rasterabstand von 40  Pixel sind    41 * 26 = 1066   Gleichungen  zu lösen.");
+
+    // W = 1920, H = 1080: the area ends at 1645 × 1042, the grid has 40 × 25 cells of 40 pixels.
+    EXPECT_EQ(s.nx, 40);
+    EXPECT_EQ(s.ny, 25);
+    EXPECT_EQ(s.grid_bottom, 1010);
+    EXPECT_EQ(form.canvas().pixel(1644, 500), kBlack);   // frame, up to one less than its corner
+    EXPECT_EQ(form.canvas().pixel(500, 1041), kBlack);
+    EXPECT_EQ(form.canvas().pixel(1645, 500), kWhite);
+    EXPECT_EQ(form.canvas().pixel(10, 10), kBlack);      // first dot of the grid
+    EXPECT_EQ(form.canvas().pixel(30, 30), kWhite);      // inside a cell
+}
+
+TEST_F(MainFormTest, WindowLeavesRoomForTitleBarAndFrame)
+{
+    form.FormCreate({1366, 768, 4, 30, 4, 4});
+    EXPECT_EQ(form.window_width(), 1366);
+    EXPECT_EQ(form.window_height(), 768 - 34);
+    EXPECT_EQ(controls.client_width, 1366 - 8);
+    EXPECT_EQ(controls.client_height, 768 - 34 - 34);
+    EXPECT_EQ(controls[Control::B_text].left, 1111);
+    EXPECT_EQ(s.area_right, 1091);
+    EXPECT_EQ(s.area_bottom, 768 - 34 - 38);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+struct ScreenCase {
+    int width, height;
+    const char* message;   // nullptr: accepted
+};
+
+class ScreenTest : public MainFormTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenTest, RefusesTooLowOrTooWideScreens)
+{
+    const ScreenCase& c = GetParam();
+    Start(c.width, c.height);
+    form.FormPaint();
+    if (!c.message) {
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_FALSE(s.startup_failed);
+        EXPECT_EQ(dialogs.close_requests, 0);
+        EXPECT_GT(s.nx, 0);
+        return;
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(dialogs.messages[0].text, c.message);
+    EXPECT_TRUE(s.startup_failed);
+    EXPECT_EQ(dialogs.close_requests, 1);   // the first paint ends the program
+    EXPECT_EQ(s.nx, 0);                      // no grid was laid out
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenTest,
+    ::testing::Values(
+        ScreenCase{1920, 768, nullptr}, ScreenCase{1366, 768, nullptr}, ScreenCase{1920, 1080, nullptr},
+        ScreenCase{1920, 767,
+                   "Ihr Display kann in Y-Richtung nur  767 Pixel  statt der minimal erforderlichen   768 Pixel  "
+                   "darstellen!\r\rDas Programm   K A R V E N T O   kann deshalb nicht gestartet werden."},
+        ScreenCase{1921, 1080,
+                   "Ihr Display kann in X-Richtung   1921 Pixel  und damit mehr als die maximal zuläsigen   1920 "
+                   "Pixel  darstellen!\r\rDas Programm   K A R V E N T O   kann deshalb nicht gestartet werden."}));
+
+TEST_F(MainFormTest, PaintKeepsThePicture)
+{
+    Start();
+    DrawStrip();
+    const std::vector<std::uint32_t> before = form.canvas().pixels();
+    form.FormPaint();
+    EXPECT_EQ(form.canvas().pixels(), before);
+    EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), kWid1Light);
+    EXPECT_EQ(dialogs.close_requests, 0);
+}
+
+// ---------------------------------------------------------------- point to cell
+
+struct PointCase {
+    const char* name;
+    int x, y;             // relative to the grid: see Resolve
+    int column, row;      // −1: outside the grid, ignored
+};
+
+class PointToCellTest : public MainFormTest, public ::testing::WithParamInterface<PointCase> {};
+
+TEST_P(PointToCellTest, PressSelectsCellOrIsIgnored)
+{
+    // 1040 pixels of screen height give grid_bottom = 970 at raster 40.
+    Start(1920, 1040);
+    ASSERT_EQ(s.grid_bottom, 970);
+    const PointCase& c = GetParam();
+    // Coordinates below 0 stand for the border lines: −1 left/top border,
+    // −2 right/bottom border, −3/−4 one pixel beyond left/top, right/bottom.
+    auto resolve = [](int v, int low, int high) {
+        switch (v) {
+        case -1: return low;
+        case -2: return high;
+        case -3: return low - 1;
+        case -4: return high + 1;
+        default: return v;
+        }
+    };
+    const int x = resolve(c.x, s.grid_left, s.grid_right);
+    const int y = resolve(c.y, s.grid_top, s.grid_bottom);
+    s.xanf = s.yanf = 99;
+    const std::string caption_before = controls[Control::L_maus1].caption;
+    form.FormMouseDown(x, y);
+    if (c.column < 0) {
+        EXPECT_EQ(s.xanf, 99);
+        EXPECT_EQ(s.yanf, 99);
+        EXPECT_EQ(controls[Control::L_maus1].caption, caption_before);
+        return;
+    }
+    EXPECT_EQ(s.xanf, c.column == 1000 ? s.nx - 1 : c.column);
+    EXPECT_EQ(s.yanf, c.row == 1000 ? s.ny - 1 : c.row);
+    EXPECT_EQ(s.press_x, x);
+    EXPECT_EQ(s.press_y, y);
+}
+
+// Column or row 1000 stands for the last one.
+INSTANTIATE_TEST_SUITE_P(Points, PointToCellTest,
+                         ::testing::Values(PointCase{"inside", 49, 931, 0, 0}, PointCase{"line_right", 50, 931, 1, 0},
+                                           PointCase{"line_above", 49, 930, 0, 1},
+                                           PointCase{"left_bottom_border", -1, -2, 0, 0},
+                                           PointCase{"right_border", -2, 931, 1000, 0},
+                                           PointCase{"top_border", 49, -1, 0, 1000},
+                                           PointCase{"top_right_corner", -2, -1, 1000, 1000},
+                                           PointCase{"beyond_left", -3, 931, -1, -1},
+                                           PointCase{"beyond_right", -4, 931, -1, -1},
+                                           PointCase{"beyond_top", 49, -3, -1, -1},
+                                           PointCase{"beyond_bottom", 49, -4, -1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, PressWritesDiagnosticCaption)
+{
+    Start(1920, 1040);
+    form.FormMouseDown(49, 931);
+    EXPECT_EQ(controls[Control::L_maus1].caption, "xm=49;   ym=931   ***   x1=0;   y1=0;   ***   xanf=0;  yanf=0");
+    form.FormMouseUp(90, 850);
+    EXPECT_EQ(controls[Control::L_maus2].caption, "xm=90;   ym=850   ***   x2=2;   y2=3;   ***   xend=2;  yend=3");
+    EXPECT_FALSE(controls[Control::L_maus2].visible);
+}
+
+// ---------------------------------------------------------------- rectangles
+
+TEST_F(MainFormTest, DragPaintsTheSameCellsInEveryDirection)
+{
+    Start();
+    const int corners[4][4] = {{2, 3, 5, 7}, {5, 7, 2, 3}, {2, 7, 5, 3}, {5, 3, 2, 7}};
+    for (const auto& c : corners) {
+        ClearQuad(s);
+        Drag(Material::Wid2, c[0], c[1], c[2], c[3]);
+        EXPECT_TRUE(QuadEquals(Material::Wid2, 2, 3, 5, 7)) << c[0] << "," << c[1] << " to " << c[2] << "," << c[3];
+        EXPECT_EQ(std::vector<int>({s.xanf, s.yanf, s.xend, s.yend}), std::vector<int>({2, 3, 5, 7}));
+    }
+    EXPECT_EQ(CellColour(2, 3), kWid2Light);
+    EXPECT_EQ(CellColour(5, 7), kWid2Light);
+    EXPECT_EQ(CellColour(6, 7), kWhite);
+    EXPECT_EQ(CellColour(5, 8), kWhite);
+    EXPECT_TRUE(s.has_wid2);
+}
+
+TEST_F(MainFormTest, PressAndReleaseInOneCellPaintExactlyThatCell)
+{
+    Start();
+    Drag(Material::Minus, 7, 4, 7, 4);
+    EXPECT_TRUE(QuadEquals(Material::Minus, 7, 4, 7, 4));
+    EXPECT_EQ(CellColour(7, 4), kMinusLight);
+}
+
+TEST_F(MainFormTest, ReleaseOutsideChangesNothingAndKeepsThePressCell)
+{
+    Start();
+    form.B_plusClick();
+    form.FormMouseDown(CellCentreX(3), CellCentreY(3));
+    const std::vector<std::uint32_t> before = form.canvas().pixels();
+    form.FormMouseUp(s.grid_right + 1, CellCentreY(3));
+    EXPECT_TRUE(QuadEquals(Material::Iso, 0, 0, -1, -1));
+    EXPECT_EQ(form.canvas().pixels(), before);
+    EXPECT_FALSE(s.has_plus);
+    EXPECT_EQ(controls[Control::L_maus2].caption, "L_maus2");
+
+    form.FormMouseUp(CellCentreX(4), CellCentreY(4));
+    EXPECT_TRUE(QuadEquals(Material::Plus, 3, 3, 4, 4));
+}
+
+TEST_F(MainFormTest, ReleaseAfterPressOutsideUsesTheStoredPressCell)
+{
+    Start();
+    // Before any press the stored cell is (0, 0).
+    form.B_wid1Click();
+    form.FormMouseDown(s.grid_left - 1, CellCentreY(2));
+    form.FormMouseUp(CellCentreX(2), CellCentreY(1));
+    EXPECT_TRUE(QuadEquals(Material::Wid1, 0, 0, 2, 1));
+
+    // After a release the stored cell is the lower left of that rectangle.
+    ClearQuad(s);
+    Drag(Material::Wid1, 3, 3, 1, 5);
+    ClearQuad(s);
+    form.FormMouseDown(s.grid_right + 5, 5);
+    form.FormMouseUp(CellCentreX(4), CellCentreY(4));
+    EXPECT_TRUE(QuadEquals(Material::Wid1, 1, 3, 4, 4));
+}
+
+TEST_F(MainFormTest, RepaintingWithTheSameMaterialStillInvalidatesTheResult)
+{
+    Start();
+    DrawStrip();
+    form.B_rechne();
+    ASSERT_TRUE(s.result_valid);
+    const std::vector<std::uint32_t> regions = form.canvas().pixels();
+    form.B_aequiClick();
+    ASSERT_NE(form.canvas().pixels(), regions);
+
+    Drag(Material::Wid1, kStripFirstColumn, kStripFirstRow, kStripFirstColumn, kStripFirstRow);
+    EXPECT_FALSE(s.result_valid);
+    for (Control c : {Control::B_ranz, Control::B_aequi, Control::CB_anzaequi}) EXPECT_FALSE(controls[c].enabled);
+    EXPECT_TRUE(controls[Control::B_rechnen].enabled);
+    EXPECT_EQ(form.canvas().pixels(), regions);   // the region view again
+}
+
+struct EnableCase {
+    std::vector<Material> order;
+    int enabled_after;   // number of rectangles after which B_rechnen is enabled, 0: never
+};
+
+class CalculateButtonTest : public MainFormTest, public ::testing::WithParamInterface<EnableCase> {};
+
+TEST_P(CalculateButtonTest, EnabledOnceBothElectrodesAndAResistanceMaterialExist)
+{
+    Start();
+    const EnableCase& c = GetParam();
+    for (std::size_t k = 0; k < c.order.size(); ++k) {
+        Drag(c.order[k], 2 * int(k), 0, 2 * int(k), 0);
+        const bool expected = c.enabled_after != 0 && int(k) + 1 >= c.enabled_after;
+        EXPECT_EQ(controls[Control::B_rechnen].enabled, expected) << "after rectangle " << k + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, CalculateButtonTest,
+    ::testing::Values(EnableCase{{Material::Plus, Material::Minus, Material::Wid1}, 3},
+                      EnableCase{{Material::Wid2, Material::Minus, Material::Plus}, 3},
+                      EnableCase{{Material::Minus, Material::Wid1, Material::Iso, Material::Plus}, 4},
+                      EnableCase{{Material::Plus, Material::Minus, Material::Iso, Material::Iso}, 0},
+                      // Painting the electrode over keeps the button enabled.
+                      EnableCase{{Material::Plus, Material::Minus, Material::Wid1, Material::Iso}, 3}));
+
+TEST_F(MainFormTest, MaterialButtonOnlyRedrawsTheGridLines)
+{
+    Start();
+    DrawStrip();
+    Choose(Control::RG_anz_wahl, 1);
+    form.RG_anz_wahlClick();   // the network view has no grid lines
+    const Canvas before = form.canvas();
+    form.B_minusClick();
+    EXPECT_EQ(s.current_material, Material::Minus);
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (!(before.pixel(x, y) == form.canvas().pixel(x, y))) {
+                ++changed;
+                const bool on_vertical = (x - s.grid_left) % s.raster == 0;
+                const bool on_horizontal = (y - s.grid_top) % s.raster == 0;
+                ASSERT_TRUE(on_vertical || on_horizontal) << "pixel " << x << "," << y << " off the grid lines";
+            }
+    EXPECT_GT(changed, 0);
+}
+
+// ---------------------------------------------------------------- raster
+
+TEST_F(MainFormTest, SameRasterAsksNothing)
+{
+    Start();
+    DrawStrip();
+    Choose(Control::CB_raster, 6);
+    form.CB_rasterClick();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(s.raster, 40);
+    EXPECT_TRUE(s.has_plus);
+}
+
+TEST_F(MainFormTest, RasterQuestionAnsweredNoRestoresTheSelection)
+{
+    Start();
+    DrawStrip();
+    const std::vector<std::uint32_t> before = form.canvas().pixels();
+    dialogs.answers = {Answer::No};
+    Choose(Control::CB_raster, 11);
+    form.CB_rasterClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Mit einer Änderung des Rasters werden alle Eingaben der Bereiche gelöscht.\r\rSoll der Wert für das "
+              "Raster trotzdem von 40  auf 60 geändert werden?");
+    EXPECT_EQ(s.raster, 40);
+    EXPECT_EQ(controls[Control::CB_raster].item, 6);
+    EXPECT_EQ(s.quad[kStripFirstColumn][kStripFirstRow], Material::Wid1);
+    EXPECT_TRUE(controls[Control::B_rechnen].enabled);
+    EXPECT_EQ(form.canvas().pixels(), before);
+}
+
+TEST_F(MainFormTest, RasterQuestionAnsweredYesClearsArrangementAndResult)
+{
+    Start();
+    DrawStrip();
+    form.B_rechne();
+    ASSERT_TRUE(s.result_valid);
+    dialogs.answers = {Answer::Yes};
+    Choose(Control::CB_raster, 11);
+    form.CB_rasterClick();
+    EXPECT_EQ(s.raster, 60);
+    EXPECT_TRUE(QuadEquals(Material::Iso, 0, 0, -1, -1));
+    EXPECT_FALSE(s.result_valid);
+    EXPECT_FALSE(s.has_plus || s.has_minus || s.has_wid1 || s.has_wid2 || s.has_iso);
+    for (Control c : {Control::B_rechnen, Control::B_ranz, Control::B_aequi, Control::CB_anzaequi})
+        EXPECT_FALSE(controls[c].enabled);
+    // 1625 / 60 = 27 cells across, 1022 / 60 = 17 up; 504 equations.
+    EXPECT_EQ(controls[Control::L_anz_gl].caption,
+              "Bei einem Rasterabstand von 60  Pixel sind    28 * 18 = 504    Gleichungen  zu lösen.");
+    EXPECT_EQ(CellColour(1, 1), kWhite);
+    EXPECT_EQ(form.canvas().pixel(s.grid_left + 60, s.grid_top + 2 * 60), kBlack);   // a dot of the new grid
+}
+
+TEST_F(MainFormTest, ReleaseAfterCoarserRasterIsLimitedToTheGrid)
+{
+    Start();
+    dialogs.answers = {Answer::Yes, Answer::Yes};
+    Choose(Control::CB_raster, 0);   // raster 16: the largest grid
+    form.CB_rasterClick();
+    ASSERT_EQ(s.raster, 16);
+    form.FormMouseDown(CellCentreX(100), CellCentreY(60));
+    ASSERT_EQ(s.xanf, 100);
+    ASSERT_EQ(s.yanf, 60);
+
+    Choose(Control::CB_raster, 11);  // raster 60: 27 × 17 cells
+    form.CB_rasterClick();
+    ASSERT_EQ(s.raster, 60);
+    ASSERT_EQ(s.nx, 27);
+    ASSERT_EQ(s.ny, 17);
+    form.B_wid1Click();
+    form.FormMouseDown(s.grid_right + 1, s.grid_top - 1);   // outside: the stored cell stays
+    form.FormMouseUp(CellCentreX(3), CellCentreY(2));
+    EXPECT_TRUE(dialogs.messages.size() == 2u);              // the two questions, no error
+    EXPECT_TRUE(QuadEquals(Material::Wid1, 3, 2, s.nx - 1, s.ny - 1));
+    EXPECT_EQ(std::vector<int>({s.xanf, s.yanf, s.xend, s.yend}), std::vector<int>({3, 2, 26, 16}));
+}
+
+// ---------------------------------------------------------------- sheet resistance
+
+struct SheetCase {
+    int item;
+    long double conductance;
+};
+
+class SheetResistanceTest : public MainFormTest, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(SheetResistanceTest, StoresHalfOverTheSheetResistanceAndInvalidatesTheResult)
+{
+    Start();
+    DrawStrip();
+    form.B_rechne();
+    form.B_aequiClick();
+    ASSERT_TRUE(s.result_valid);
+    Choose(Control::CB_rfl2, GetParam().item);
+    form.CB_rfl2Click();
+    const long double expected = GetParam().conductance;
+    EXPECT_NEAR(static_cast<double>(s.edge_conductance[4] / expected), 1.0, 1e-18);
+    EXPECT_FALSE(s.result_valid);
+    for (Control c : {Control::B_ranz, Control::B_aequi, Control::CB_anzaequi}) EXPECT_FALSE(controls[c].enabled);
+    EXPECT_TRUE(StripLineRuns(kBlack).empty());   // the lines are gone: region view
+    EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), kWid1Light);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, SheetResistanceTest,
+                         ::testing::Values(SheetCase{0, 5.0L}, SheetCase{1, 2.5L}, SheetCase{2, 2.0L},
+                                           SheetCase{3, 1.0L}, SheetCase{4, 0.5L}, SheetCase{5, 0.25L},
+                                           SheetCase{6, 0.125L}, SheetCase{7, 0.1L}, SheetCase{8, 0.05L}));
+
+TEST_F(MainFormTest, SheetResistanceValuesThatAreExact)
+{
+    Start();
+    Choose(Control::CB_rfl2, 2);
+    form.CB_rfl2Click();
+    EXPECT_EQ(s.edge_conductance[4], 2.0L);
+    Choose(Control::CB_rfl2, 8);
+    form.CB_rfl2Click();
+    EXPECT_EQ(s.edge_conductance[4], 0.05L);
+}
+
+// ---------------------------------------------------------------- calculation
+
+TEST_F(MainFormTest, CalculationShowsProgressSolvesAndEnablesTheResultControls)
+{
+    Start();
+    DrawStrip();
+    Choose(Control::RG_anz_wahl, 1);
+    bool regions_during_solve = false;
+    dialogs.on_show_form3 = [&] {
+        regions_during_solve = CellColour(kStripFirstColumn, kStripFirstRow) == kWid1Light &&
+                               CellColour(kStripFirstColumn - 1, kStripFirstRow) == kPlusLight;
+    };
+    form.B_rechne();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.form3_shows, 1);
+    EXPECT_TRUE(regions_during_solve);
+    EXPECT_FALSE(dialogs.form3_visible);
+    EXPECT_TRUE(s.result_valid);
+    EXPECT_NEAR(static_cast<double>(s.r_total), 4.0 / 3.0, 1e-6);
+    for (Control c : {Control::B_ranz, Control::B_aequi, Control::CB_anzaequi}) EXPECT_TRUE(controls[c].enabled);
+    EXPECT_EQ(controls[Control::RG_anz_wahl].item, -1);
+    EXPECT_EQ(CellColour(kStripFirstColumn + kStripLength, kStripFirstRow), kMinusLight);
+
+    form.B_ranzClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Information);
+    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Bei der aktuellen Anordnung\rhat der Ersatzwiderstand\rzwischen den Elektroden den Wert\r\r   "
+              "R_ges =        1.333 Ohm");
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::array<int, 5>> drags;   // material, column1, row1, column2, row2
+    const char* message;
+};
+
+class RefusalTest : public MainFormTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, WarnsAndShowsTheRegionsAgain)
+{
+    Start();
+    for (const auto& d : GetParam().drags) Drag(static_cast<Material>(d[0]), d[1], d[2], d[3], d[4]);
+    form.B_rechne();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
+    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
+    EXPECT_EQ(dialogs.messages[0].text, GetParam().message);
+    EXPECT_EQ(dialogs.form3_shows, 0);
+    EXPECT_FALSE(s.result_valid);
+    EXPECT_FALSE(controls[Control::B_ranz].enabled);
+    const auto& first = GetParam().drags.front();
+    EXPECT_EQ(CellColour(first[1], first[2]), s.material_colour[first[0]]);   // the region view is back
+}
+
+constexpr int kP = 1, kM = 2, kW1 = 3, kIso = 0;
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"corner_touch",
+                    {{kW1, 2, 2, 8, 8}, {kP, 3, 3, 3, 3}, {kM, 4, 4, 4, 4}},
+                    "Die beiden (ideal leitenden) Elektroden berühren sich und bilden einen Kurzschluss.\r\rDeshalb "
+                    "ist für diese Anordnung keine sinnvolle Berechnung möglich."},
+        RefusalCase{"other_diagonal",
+                    {{kW1, 2, 2, 8, 8}, {kP, 4, 3, 4, 3}, {kM, 3, 4, 3, 4}},
+                    "Die beiden (ideal leitenden) Elektroden berühren sich und bilden einen Kurzschluss.\r\rDeshalb "
+                    "ist für diese Anordnung keine sinnvolle Berechnung möglich."},
+        RefusalCase{"plus_painted_over",
+                    {{kW1, 2, 2, 8, 8}, {kP, 3, 3, 3, 3}, {kM, 6, 6, 6, 6}, {kIso, 3, 3, 3, 3}},
+                    "In Ihrer Anordnung fehlt aktuell die positive Elektrode.\r\rDeshalb ist hier keine Berechnung "
+                    "möglich."},
+        RefusalCase{"no_minus",
+                    {{kW1, 2, 2, 8, 8}, {kP, 3, 3, 3, 3}},
+                    "In Ihrer Anordnung fehlt aktuell die negative Elektrode.\r\rDeshalb ist hier keine Berechnung "
+                    "möglich."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, SingularSystemIsAnErrorAndHidesTheProgressWindow)
+{
+    Start();
+    DrawStrip();
+    s.edge_conductance[0] = 0;   // the insulator's nodes lose every connection
+    form.B_rechne();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_FALSE(dialogs.messages[0].text.empty());
+    EXPECT_EQ(dialogs.form3_shows, 1);
+    EXPECT_FALSE(dialogs.form3_visible);
+    EXPECT_FALSE(s.result_valid);
+    EXPECT_FALSE(controls[Control::B_aequi].enabled);
+    EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), kWid1Light);
+}
+
+TEST_F(MainFormTest, FailureDuringTheSolveIsReportedAndTheProgramGoesOn)
+{
+    Start();
+    DrawStrip();
+    dialogs.on_show_form3 = [] { throw std::runtime_error("Fenster nicht darstellbar"); };
+    form.B_rechne();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_NE(dialogs.messages[0].text.find("Fenster nicht darstellbar"), std::string::npos);
+    EXPECT_FALSE(dialogs.form3_visible);
+    EXPECT_FALSE(s.result_valid);
+    EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), kWid1Light);
+
+    dialogs.on_show_form3 = nullptr;
+    form.B_rechne();
+    EXPECT_TRUE(s.result_valid);
+    EXPECT_FALSE(dialogs.form3_visible);
+}
+
+TEST_F(MainFormTest, RangeErrorInAHandlerIsReportedInAnErrorBox)
+{
+    Start();
+    DrawStrip();
+    s.quad[20][20] = static_cast<Material>(7);   // a value no material has
+    form.B_rechne();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_FALSE(dialogs.form3_visible);
+    EXPECT_FALSE(s.result_valid);
+    s.quad[20][20] = Material::Iso;
+    form.B_rechne();
+    EXPECT_TRUE(s.result_valid);
+}
+
+// ---------------------------------------------------------------- results
+
+TEST_F(MainFormTest, EquipotentialLinesFollowTheChosenCount)
+{
+    Start();
+    DrawStrip();
+    form.B_rechne();
+    form.B_aequiClick();
+    const auto expect_lines = [&](int n) {
+        const std::vector<int> runs = StripLineRuns(kBlack);
+        ASSERT_EQ(static_cast<int>(runs.size()), n);
+        for (int k = 1; k <= n; ++k) EXPECT_NEAR(runs[static_cast<std::size_t>(n - k)], StripLineX(k, n), 1);
+    };
+    expect_lines(10);
+    Choose(Control::CB_anzaequi, 0);
+    form.CB_anzaequiClick();
+    EXPECT_EQ(s.line_count, 5);
+    expect_lines(5);
+    Choose(Control::CB_anzaequi, 4);
+    form.CB_anzaequiClick();
+    EXPECT_EQ(s.line_count, 25);
+    EXPECT_GT(StripLineRuns(kBlack).size(), 10u);
+}
+
+TEST_F(MainFormTest, DisplaySwitchDrawsNetworkOrRegions)
+{
+    Start();
+    DrawStrip();
+    Choose(Control::RG_anz_wahl, 1);
+    form.RG_anz_wahlClick();
+    // The network view: white area, electrodes filled, a black resistor body on
+    // the left side of an insulator cell far from the strip.
+    EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), kWhite);
+    EXPECT_EQ(CellColour(kStripFirstColumn - 1, kStripFirstRow), kPlusLight);
+    const int x = s.grid_left + 20 * s.raster, top = s.grid_bottom - 6 * s.raster;
+    const int q = s.raster / 4, e = s.raster / 8;
+    EXPECT_EQ(form.canvas().pixel(x - e, top + 2 * q), kBlack);     // body outline
+    EXPECT_EQ(form.canvas().pixel(x, top + 2 * q), kWhite);         // inside the body
+    EXPECT_EQ(form.canvas().pixel(x, top + q / 2), kBlack);         // the lead
+    const std::vector<std::uint32_t> network = form.canvas().pixels();
+
+    Choose(Control::RG_anz_wahl, -1);
+    form.RG_anz_wahlClick();
+    EXPECT_EQ(form.canvas().pixels(), network);
+
+    Choose(Control::RG_anz_wahl, 0);
+    form.RG_anz_wahlClick();
+    EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), kWid1Light);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(MainFormTest, BackgroundSwitchRedrawsRegionsWithoutAResult)
+{
+    Start();
+    DrawStrip();
+    Choose(Control::RG_anz_wahl, 1);
+    form.RG_anz_wahlClick();
+    Choose(Control::RG_higr, 1);
+    form.RG_higrClick();
+    EXPECT_FALSE(s.light_background);
+    EXPECT_EQ(CellColour(1, 1), kBlack);
+    EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), (Colour{0, 175, 0}));
+    EXPECT_EQ(controls[Control::P_rfl2].colour, kWid2Dark);
+    EXPECT_EQ(controls[Control::L_rfl2].colour, kWid2Light);
+    EXPECT_EQ(controls[Control::RG_anz_wahl].item, 1);   // the switch is not consulted
+}
+
+TEST_F(MainFormTest, BackgroundSwitchRedrawsTheLinesWithAResult)
+{
+    Start();
+    DrawStrip();
+    form.B_rechne();
+    Choose(Control::RG_anz_wahl, 1);
+    form.RG_anz_wahlClick();
+    Choose(Control::RG_higr, 1);
+    form.RG_higrClick();
+    EXPECT_EQ(StripLineRuns(kWhite).size(), 10u);   // white lines on the dark scheme
+    Choose(Control::RG_higr, 0);
+    form.RG_higrClick();
+    EXPECT_EQ(StripLineRuns(kBlack).size(), 10u);
+    EXPECT_EQ(CellColour(1, 1), kWhite);
+}
+
+// ---------------------------------------------------------------- windows
+
+TEST_F(MainFormTest, TextWindowAndExit)
+{
+    Start();
+    form.B_textClick();
+    EXPECT_TRUE(dialogs.form2_visible);
+    form.B_ende_textClick();
+    EXPECT_FALSE(dialogs.form2_visible);
+    form.B_textClick();
+    EXPECT_TRUE(dialogs.form2_visible);
+    EXPECT_EQ(dialogs.close_requests, 0);
+    form.B_endeClick();
+    EXPECT_EQ(dialogs.close_requests, 1);
+}
+
+}  // namespace
+}  // namespace karvento::test
