@@ -3,6 +3,10 @@
 //
 // Exit codes: 0 success, 1 calculation refused (German reason on stderr),
 // 2 bad arguments or malformed file, 3 an output file could not be written.
+//
+// --png draws the drawing area as the desktop program shows it; the region
+// and network views are written before the calculation (whatever its
+// outcome), the equipotential view after a successful one.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -15,6 +19,12 @@
 #include "model/calculate.hpp"
 #include "model/format.hpp"
 #include "model/report.hpp"
+
+#ifdef KARVENTO_PNG
+#include <QGuiApplication>
+
+#include "drawing/render.hpp"
+#endif
 
 namespace {
 
@@ -46,6 +56,35 @@ bool WritePotentials(const State& s, const std::string& path)
     return static_cast<bool>(out);
 }
 
+#ifdef KARVENTO_PNG
+struct PngRequest {
+    std::string path;
+    std::string view = "regions";
+    bool dark = false;
+    int lines = 0;  // 0: the file's
+};
+
+// Draws the requested view inside a QGuiApplication of its own (offscreen
+// unless a platform is chosen), which the text of the electrode signs needs.
+int WritePng(State& s, const PngRequest& png, char* program)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qt_argc = 1;
+    char* qt_argv[] = {program, nullptr};
+    const QGuiApplication gui(qt_argc, qt_argv);
+    s.light_background = !png.dark;
+    const View view = png.view == "network"          ? View::Network
+                      : png.view == "equipotentials" ? View::Equipotentials
+                                                     : View::Regions;
+    const Canvas canvas = RenderView(s, view, [](const std::string& m) { std::cerr << Lines(m) << '\n'; });
+    if (!SavePng(canvas, png.path)) {
+        std::cerr << "karvento-solve: cannot write " << png.path << '\n';
+        return kExitOutput;
+    }
+    return 0;
+}
+#endif
+
 int Run(int argc, char** argv)
 {
     CLI::App app{"Calculates the resistance between the electrodes of a Karvento arrangement file (.kvt)."};
@@ -53,6 +92,17 @@ int Run(int argc, char** argv)
     std::string potentials_path;
     app.add_option("FILE", file, "arrangement file")->required();
     app.add_option("--potentials", potentials_path, "also write the potential of every grid corner as CSV");
+#ifdef KARVENTO_PNG
+    PngRequest png;
+    auto* png_option = app.add_option("--png", png.path, "also draw the drawing area as a PNG picture");
+    app.add_option("--view", png.view, "view for --png: regions (default), network or equipotentials")
+        ->check(CLI::IsMember({"regions", "network", "equipotentials"}))
+        ->needs(png_option);
+    app.add_flag("--dark", png.dark, "dark colour scheme for --png")->needs(png_option);
+    app.add_option("--lines", png.lines, "equipotential lines for --png: 5, 10, 15, 20 or 25 (default: the file's)")
+        ->check(CLI::IsMember({5, 10, 15, 20, 25}))
+        ->needs(png_option);
+#endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -72,6 +122,12 @@ int Run(int argc, char** argv)
         return kExitUsage;
     }
 
+#ifdef KARVENTO_PNG
+    if (png.lines != 0) s.line_count = static_cast<std::uint16_t>(png.lines);
+    if (!png.path.empty() && png.view != "equipotentials")
+        if (const int status = WritePng(s, png, argv[0]); status != 0) return status;
+#endif
+
     const CalcOutcome outcome = Calculate(s);
     if (outcome != CalcOutcome::Success) {
         std::cerr << Lines(OutcomeMessage(outcome)) << '\n';
@@ -83,6 +139,9 @@ int Run(int argc, char** argv)
         std::cerr << "karvento-solve: cannot write " << potentials_path << '\n';
         return kExitOutput;
     }
+#ifdef KARVENTO_PNG
+    if (!png.path.empty() && png.view == "equipotentials") return WritePng(s, png, argv[0]);
+#endif
     return 0;
 }
 
