@@ -1,0 +1,290 @@
+// The Qt wiring of the desktop program on the offscreen platform with a
+// 1920 × 1080 screen: controls in place, events reaching the behaviour,
+// message boxes, the text and progress windows.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "fakes.hpp"
+#include "ui/explanation_text.hpp"
+#include "ui/program.hpp"
+
+using namespace karvento;
+
+namespace {
+
+QColor ToQ(Colour c) { return QColor(c.r, c.g, c.b); }
+
+QPoint CellCentre(const State& s, int column, int row)
+{
+    return {s.grid_left + column * s.raster + s.raster / 2, s.grid_bottom - row * s.raster - s.raster / 2};
+}
+
+void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+
+void Drag(Form1Window& form1, Qt::MouseButton button, QPoint from, QPoint to)
+{
+    QTest::mousePress(&form1, button, {}, from);
+    QTest::mouseRelease(&form1, button, {}, to);
+}
+
+QRadioButton* Radio(Form1Window& form1, Control group, int index)
+{
+    return static_cast<QRadioButton*>(form1.button_group(group)->button(index));
+}
+
+// Records whether a window was painted while it was shown.
+class PaintWatch : public QObject {
+public:
+    bool painted_while_shown = false;
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) shown = true;
+        if (event->type() == QEvent::Hide) shown = false;
+        if (event->type() == QEvent::Paint && shown) painted_while_shown = true;
+        return false;
+    }
+};
+
+}  // namespace
+
+class Form1WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startupPlacesEveryControl()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        Form1Window& f = program.form1();
+        QCOMPARE(f.geometry(), QRect(0, 0, 1920, 1080));
+        QCOMPARE(f.windowTitle(), QString("PROGRAMM    K A R V E N T O          VERSION 02.01   STAND 06.09.2015"));
+        QCOMPARE(f.widget(Control::B_text)->geometry(), QRect(1665, 5, 220, 25));
+        QCOMPARE(f.widget(Control::B_iso)->geometry(), QRect(1665, 283, 220, 38));
+        QCOMPARE(f.widget(Control::CB_raster)->geometry(), QRect(1845, 35, 40, 22));
+        QCOMPARE(f.widget(Control::L_elektr)->parentWidget(), f.widget(Control::P_elektr));
+        QCOMPARE(f.widget(Control::L_elektr)->geometry(), QRect(5, 5, 210, 70));
+
+        QLabel* caption = f.caption_label(Control::B_plus);
+        QVERIFY(caption->wordWrap());
+        QVERIFY(caption->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(caption->text(), QString("     Positive Elektrode bearbeiten          R_Fläche = 1 nOhm"));
+
+        auto* raster = static_cast<QComboBox*>(f.widget(Control::CB_raster));
+        QVERIFY(!raster->isEditable());
+        QCOMPARE(raster->count(), 12);
+        QCOMPARE(raster->currentText(), QString("40"));
+        QCOMPARE(raster->maxVisibleItems(), 12);
+        QCOMPARE(static_cast<QComboBox*>(f.widget(Control::CB_anzaequi))->currentText(), QString(" 10"));
+        QCOMPARE(static_cast<QComboBox*>(f.widget(Control::CB_rfl2))->currentText(), QString("10 Ohm"));
+
+        QCOMPARE(f.button_group(Control::RG_anz_wahl)->checkedId(), -1);
+        QCOMPARE(f.button_group(Control::RG_higr)->checkedId(), 0);
+        QVERIFY(!f.widget(Control::B_rechnen)->isEnabled());
+        QVERIFY(!f.widget(Control::B_ranz)->isEnabled());
+        QVERIFY(!f.widget(Control::L_maus1)->isVisible());
+        QVERIFY(f.widget(Control::B_ende)->isVisible());
+        QCOMPARE(f.font().family(), QString("Arial"));
+        QCOMPARE(f.font().pixelSize(), 11);
+        QVERIFY(dialogs.messages.empty());
+
+        // The frame and the empty grid are on the screen.
+        const QImage shot = f.grab().toImage();
+        QCOMPARE(shot.pixelColor(1644, 300), QColor(Qt::black));
+        QCOMPARE(shot.pixelColor(30, 30), QColor(Qt::white));
+    }
+
+    void mouseDragsPaintWithAnyButtonAndStayOnScreen()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        Form1Window& f = program.form1();
+        const State& s = program.state();
+
+        Click(f.widget(Control::B_wid1));
+        QCOMPARE(s.current_material, Material::Wid1);
+        Drag(f, Qt::LeftButton, CellCentre(s, 6, 2), CellCentre(s, 3, 4));
+        Click(f.widget(Control::B_plus));
+        Drag(f, Qt::RightButton, CellCentre(s, 1, 2), CellCentre(s, 1, 4));
+        QCOMPARE(s.quad[3][2], Material::Wid1);
+        QCOMPARE(s.quad[6][4], Material::Wid1);
+        QCOMPARE(s.quad[1][3], Material::Plus);
+        QCOMPARE(s.quad[2][3], Material::Iso);
+
+        // What is painted stays on the screen when the window is painted again.
+        const QImage shot = f.grab().toImage();
+        QCOMPARE(shot.pixelColor(CellCentre(s, 5, 3)), ToQ(s.material_colour[3]));
+        QCOMPARE(shot.pixelColor(CellCentre(s, 1, 2) + QPoint(-15, 15)), ToQ(s.material_colour[1]));
+    }
+
+    void radioGroupClicksOnlyOnAChangeOfSelection()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        Form1Window& f = program.form1();
+        State& s = program.state();
+        Click(f.widget(Control::B_wid1));
+        Drag(f, Qt::LeftButton, CellCentre(s, 4, 4), CellCentre(s, 4, 4));
+        const QPoint cell = CellCentre(s, 4, 4) + QPoint(-15, 15);
+
+        Click(Radio(f, Control::RG_anz_wahl, 1));   // network view: the cell is white
+        QCOMPARE(f.grab().toImage().pixelColor(cell), QColor(Qt::white));
+        s.quad[4][4] = Material::Plus;              // changed behind the view's back
+        Click(Radio(f, Control::RG_anz_wahl, 1));   // same item: no click, no redraw
+        QCOMPARE(f.grab().toImage().pixelColor(cell), QColor(Qt::white));
+        Click(Radio(f, Control::RG_anz_wahl, 0));
+        QCOMPARE(f.grab().toImage().pixelColor(cell), ToQ(s.material_colour[1]));
+
+        // Clearing the selection from the program raises no click and leaves no item checked.
+        f.SetItemIndex(Control::RG_anz_wahl, -1);
+        QCOMPARE(f.button_group(Control::RG_anz_wahl)->checkedId(), -1);
+        QVERIFY(!Radio(f, Control::RG_anz_wahl, 0)->isChecked());
+        Click(Radio(f, Control::RG_anz_wahl, 0));
+        QCOMPARE(f.button_group(Control::RG_anz_wahl)->checkedId(), 0);
+    }
+
+    void rasterComboAsksAndRestoresItsSelection()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        Form1Window& f = program.form1();
+        auto* raster = static_cast<QComboBox*>(f.widget(Control::CB_raster));
+        raster->setFocus();
+
+        dialogs.answers = {Answer::No};
+        QTest::keyClick(raster, Qt::Key_Down);   // the user picks "44"
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(raster->currentText(), QString("40"));
+        QCOMPARE(program.state().raster, 40);
+
+        dialogs.answers = {Answer::Yes};
+        QTest::keyClick(raster, Qt::Key_Down);
+        QCOMPARE(raster->currentText(), QString("44"));
+        QCOMPARE(program.state().raster, 44);
+        QVERIFY(f.caption_label(Control::L_anz_gl)->text().startsWith("Bei einem Rasterabstand von 44  Pixel"));
+    }
+
+    void messageBoxesAreGermanCentredAndAnswerFromTheKeyboard()
+    {
+        QWidget parent;
+        auto question = BuildMessageBox(MessageKind::Warning, "Erste Zeile\r\rDritte", MessageButtons::YesNo, &parent);
+        QCOMPARE(question->windowTitle(), QString("Warnung"));
+        QCOMPARE(question->icon(), QMessageBox::Warning);
+        QCOMPARE(question->text(), QString("Erste Zeile\n\nDritte"));
+        QCOMPARE(question->buttons().size(), 2);
+        QCOMPARE(question->defaultButton()->text(), QString("&Ja"));
+        QCOMPARE(question->escapeButton()->text(), QString("&Nein"));
+
+        question->show();
+        QVERIFY(QTest::qWaitForWindowExposed(question.get()));
+        const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+        QVERIFY((question->frameGeometry().center() - centre).manhattanLength() <= 2);
+        question->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(question.get()));
+        QTest::keyClick(question.get(), Qt::Key_N);   // the button animates its click
+        QTRY_VERIFY_WITH_TIMEOUT(question->clickedButton() != nullptr, 5000);
+        QCOMPARE(question->clickedButton()->text(), QString("&Nein"));
+
+        auto error = BuildMessageBox(MessageKind::Error, "x", MessageButtons::Ok, &parent);
+        QCOMPARE(error->windowTitle(), QString("Fehler"));
+        QCOMPARE(error->icon(), QMessageBox::Critical);
+        QCOMPARE(error->buttons().size(), 1);
+        QCOMPARE(error->buttons().front()->text(), QString("OK"));
+        auto info = BuildMessageBox(MessageKind::Information, "x", MessageButtons::Ok, &parent);
+        QCOMPARE(info->windowTitle(), QString("Informationen"));
+        QCOMPARE(info->icon(), QMessageBox::Information);
+    }
+
+    void textWindowShowsTheExplanationAndHidesAgain()
+    {
+        Program program;   // real dialogs: this test raises no message box
+        program.Start();
+        Form2Window& text = program.form2();
+        QVERIFY(!text.isVisible());
+        Click(program.form1().widget(Control::B_text));
+        QVERIFY(text.isVisible());
+        QVERIFY(program.form1().isVisible());   // not modal
+
+        QTextDocument* memo1 = text.memo1()->document();
+        QCOMPARE(memo1->blockCount(), 46);
+        int separators = 0;
+        for (QTextBlock b = memo1->begin(); b.isValid(); b = b.next())
+            if (b.text() == QString(144, '=')) ++separators;
+        QCOMPARE(separators, 5);
+        QCOMPARE(text.memo2()->document()->blockCount(), 5);
+        QCOMPARE(text.memo2()->document()->begin().text(), QString("ACHTUNG BEI DER EINGABE DER BEIDEN ELEKTRODEN:"));
+        QCOMPARE(text.memo2()->palette().color(QPalette::Text), QColor(Qt::red));
+
+        // Memo2 lies over the first of Memo1's empty lines.
+        QTextCursor empty_line(memo1->findBlockByNumber(Memo1WarningLine()));
+        const QRect line = text.memo1()->cursorRect(empty_line);
+        const int line_top = text.memo1()->viewport()->mapTo(&text, line.topLeft()).y();
+        QVERIFY2(std::abs(line_top - text.memo2()->geometry().top()) <= 2, qPrintable(QString::number(line_top)));
+        QVERIFY(memo1->findBlockByNumber(Memo1WarningLine() + 4).text().isEmpty());
+
+        Click(text.close_button());
+        QVERIFY(!text.isVisible());
+        Click(program.form1().widget(Control::B_text));
+        QVERIFY(text.isVisible());
+        text.close();   // the close box only hides it
+        QVERIFY(!text.isVisible());
+        QVERIFY(program.form1().isVisible());
+    }
+
+    void progressWindowIsPaintedDuringTheSolveAndGoneAfter()
+    {
+        Program program;   // real dialogs; the arrangement is valid, so no box appears
+        program.Start();
+        Form1Window& f = program.form1();
+        const State& s = program.state();
+        const struct {
+            Control button;
+            int column;
+        } drags[] = {{Control::B_wid1, 5}, {Control::B_plus, 4}, {Control::B_minus, 6}};
+        for (const auto& d : drags) {
+            Click(f.widget(d.button));
+            Drag(f, Qt::LeftButton, CellCentre(s, d.column, 3), CellCentre(s, d.column, 5));
+        }
+        QVERIFY(f.widget(Control::B_rechnen)->isEnabled());
+
+        PaintWatch watch;
+        program.form3().installEventFilter(&watch);
+        Click(f.widget(Control::B_rechnen));
+        QVERIFY(watch.painted_while_shown);
+        QVERIFY(!program.form3().isVisible());
+        QVERIFY(s.result_valid);
+        QVERIFY(f.widget(Control::B_ranz)->isEnabled());
+        QCOMPARE(program.form3().windowTitle(),
+                 QString("BITTE HABEN SIE ETWAS GEDULD, DAS PROGRAMM LÖST GERADE DAS LINEARE GLEICHUNGSSYSTEM FÜR "
+                         "DIE KNOTEN-POTENTIALE!"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString dir = QDir::tempPath() + "/karvento-ui-test-runtime";
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
+    }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Form1WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "form1_window_test.moc"
