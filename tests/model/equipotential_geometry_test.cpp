@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace karvento {
@@ -16,6 +17,8 @@ struct CrossingCase {
     double u1, u2, u3, u4;
     std::vector<CellPoint> points;  // relative to the cell's lower-left corner
 };
+
+void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.name; }
 
 // Level 0.5 (line 8 of 15) in cell (3, 2); the cases of the corner values
 // that decide how many points a cell gets and in which order.
