@@ -87,30 +87,22 @@ void Canvas::LineTo(int x, int y)
     // Bresenham along the major axis; the minor axis steps when the error
     // term is strictly positive, so an exact half step stays behind.
     const int dx = std::abs(x - pen_x_), dy = std::abs(y - pen_y_);
-    const int sx = x >= pen_x_ ? 1 : -1, sy = y >= pen_y_ ? 1 : -1;
     int px = pen_x_, py = pen_y_;
-    if (dx >= dy) {
-        long long d = 2LL * dy - dx;
-        for (int k = 0; k < dx; ++k) {
-            PenPixel(px, py, dot_phase_);
-            px += sx;
-            if (d > 0) {
-                py += sy;
-                d -= 2LL * dx;
-            }
-            d += 2LL * dy;
+    const bool x_major = dx >= dy;
+    int& along = x_major ? px : py;
+    int& across = x_major ? py : px;
+    const int major = x_major ? dx : dy, minor = x_major ? dy : dx;
+    const int step_along = (x_major ? x >= pen_x_ : y >= pen_y_) ? 1 : -1;
+    const int step_across = (x_major ? y >= pen_y_ : x >= pen_x_) ? 1 : -1;
+    long long d = 2LL * minor - major;
+    for (int k = 0; k < major; ++k) {
+        PenPixel(px, py, dot_phase_);
+        along += step_along;
+        if (d > 0) {
+            across += step_across;
+            d -= 2LL * major;
         }
-    } else {
-        long long d = 2LL * dx - dy;
-        for (int k = 0; k < dy; ++k) {
-            PenPixel(px, py, dot_phase_);
-            py += sy;
-            if (d > 0) {
-                px += sx;
-                d -= 2LL * dy;
-            }
-            d += 2LL * dx;
-        }
+        d += 2LL * minor;
     }
     pen_x_ = x;
     pen_y_ = y;

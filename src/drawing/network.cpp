@@ -57,6 +57,8 @@ void DrawResistor(const State& s, Canvas& canvas, std::uint16_t x_node, std::uin
 
 bool DrawNetwork(State& s, Canvas& canvas, const ErrorReport& report_error)
 {
+    // White area with a black frame in either scheme; the pen is solid for
+    // the symbols' leads and outlines.
     canvas.brush = Brush{kWhite, BrushStyle::Solid};
     canvas.pen = Pen{kBlack, 1, PenStyle::Solid};
     canvas.Rectangle(s.area_left, s.area_top, s.area_right, s.area_bottom);

@@ -75,6 +75,7 @@ std::vector<EquipotentialPiece> EquipotentialPieces(const State& s)
     const int columns = s.nx + 1;
     const int node_count = columns * (s.ny + 1);
     const Extended top = s.potential[s.plus_node];
+    if (!(top > 0)) return {};  // no result to draw
     std::vector<double> u(static_cast<std::size_t>(node_count) + 1);
     for (int node = 1; node <= node_count; ++node) u[node] = static_cast<double>(s.potential[node] / top);
     const auto at = [&](int x, int y) { return u[static_cast<std::size_t>(NodeIndex(s, x, y))]; };

@@ -29,43 +29,46 @@ protected:
         const bool horizontal = dy % s.raster == 0 && dx % 2 == 0 && x < s.grid_right;
         return vertical || horizontal;
     }
+
+    // Checks the square x = 10..50, y = 929..969 of an electrode cell at
+    // (0, 0): its material colour except for grid dots, the sign, and column
+    // 50 and row 929, which the neighbours (1, 0) and (0, 1) paint afterwards.
+    // The sign must be the glyph `text` of height font_height at (text_x,
+    // text_y); returns the number of its pixels.
+    int ExpectElectrodeCell(Colour fill, const char* text, int font_height, int text_x, int text_y)
+    {
+        Canvas sign(60, 60, fill);
+        sign.font.height = font_height;
+        sign.TextOut(text_x - 10, text_y - 929, text);
+        int glyph_pixels = 0;
+        for (int y = 929; y <= 969; ++y) {
+            for (int x = 10; x <= 50; ++x) {
+                if (OnGridDot(x, y)) {
+                    EXPECT_EQ(canvas.pixel(x, y), s.grid_colour) << x << "," << y;
+                } else if (x == 50 || y == 929) {
+                    EXPECT_EQ(canvas.pixel(x, y), s.background_colour) << x << "," << y;
+                } else {
+                    const bool glyph = sign.pixel(x - 10, y - 929) == kBlack;
+                    glyph_pixels += glyph;
+                    EXPECT_EQ(canvas.pixel(x, y), glyph ? s.frame_colour : fill) << x << "," << y;
+                    if (glyph) {
+                        EXPECT_GE(x, text_x);
+                        EXPECT_GE(y, text_y);
+                        EXPECT_LT(y, text_y + font_height);
+                    }
+                }
+            }
+        }
+        return glyph_pixels;
+    }
 };
 
-// The cell's square x = 10..50, y = 929..969 is the Plus colour except for
-// grid dots, the sign, and column 50 and row 929, which the neighbours (1, 0)
-// and (0, 1) paint afterwards. The sign is the glyph "+" of height 25 placed
-// at (25, 940).
 TEST_F(RegionsTest, PlusCellFillsItsSquareAndCarriesItsSign)
 {
     s.quad[0][0] = Material::Plus;
     DrawRegions(s, canvas);
     const Colour plus = s.material_colour[1];
-
-    Canvas sign(100, 100, plus);
-    sign.font.height = 25;
-    sign.TextOut(15, 11, "+");  // the same glyph, offset by (10, 929)
-    int glyph_pixels = 0;
-    for (int y = 929; y <= 969; ++y) {
-        for (int x = 10; x <= 50; ++x) {
-            if (OnGridDot(x, y)) {
-                EXPECT_EQ(canvas.pixel(x, y), s.grid_colour);
-                continue;
-            }
-            if (x == 50 || y == 929) {
-                EXPECT_EQ(canvas.pixel(x, y), s.background_colour);
-                continue;
-            }
-            const bool glyph = sign.pixel(x - 10, y - 929) == kBlack;
-            glyph_pixels += glyph;
-            EXPECT_EQ(canvas.pixel(x, y), glyph ? s.frame_colour : plus) << x << "," << y;
-            if (glyph) {
-                EXPECT_GE(x, 25);
-                EXPECT_GE(y, 940);
-                EXPECT_LT(y, 940 + 25);
-            }
-        }
-    }
-    EXPECT_GT(glyph_pixels, 15);
+    EXPECT_GT(ExpectElectrodeCell(plus, "+", 25, 25, 940), 15);
     // Outside the square no Plus colour: left of x = 10, right of x = 50,
     // above y = 929 and on the bottom grid line y = 970.
     for (int y = 925; y <= 972; ++y) {
@@ -82,20 +85,7 @@ TEST_F(RegionsTest, MinusSignSitsAtTheTopEdgeOfItsCell)
 {
     s.quad[0][0] = Material::Minus;
     DrawRegions(s, canvas);
-    const Colour minus = s.material_colour[2];
-    Canvas sign(100, 100, minus);
-    sign.font.height = 35;
-    sign.TextOut(17, 1, "-");  // the same glyph, offset by (10, 929)
-    int glyph_pixels = 0;
-    for (int y = 929; y <= 969; ++y) {
-        for (int x = 10; x <= 50; ++x) {
-            if (OnGridDot(x, y) || x == 50 || y == 929) continue;
-            const bool glyph = sign.pixel(x - 10, y - 929) == kBlack;
-            glyph_pixels += glyph;
-            EXPECT_EQ(canvas.pixel(x, y), glyph ? s.frame_colour : minus) << x << "," << y;
-        }
-    }
-    EXPECT_GT(glyph_pixels, 10);
+    EXPECT_GT(ExpectElectrodeCell(s.material_colour[2], "-", 35, 27, 930), 10);
 }
 
 // The last cell drawn, at the top right, keeps its whole square: the column
