@@ -5,13 +5,16 @@
 //    coordinate up to one less than the larger on each axis; outlined with the
 //    pen, filled with the brush when the brush is solid.
 //  - MoveTo / LineTo: integer Bresenham from the current position up to but
-//    not including the end point; a line to the current position paints nothing.
+//    not including the end point, one pixel per step along the longer axis;
+//    an exact half step on the other axis stays on the start's side. A line
+//    to the current position paints nothing.
 //  - TextOut(x, y, text): the top-left corner of the character cell at (x, y),
 //    glyphs only (the background stays), in font.colour at font.height pixels.
 //
+// Pens are one pixel wide whatever pen.width says (every view uses 1).
 // Dotted pen: the pattern is one pixel on, one off. It restarts at every
-// MoveTo and runs on along a polyline: the k-th pixel painted since the last
-// MoveTo (k = 0, 1, ...) is set when k is even. A rectangle outline with a
+// MoveTo and runs on along a polyline: the k-th pixel of the lines drawn
+// since the last MoveTo (k = 0, 1, ...) is set when k is even. A rectangle outline with a
 // dotted pen starts the pattern at its top-left corner and runs clockwise.
 //
 // Text is rendered by Qt (a QGuiApplication must exist) without antialiasing,
