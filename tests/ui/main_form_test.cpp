@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -183,6 +184,7 @@ struct ScreenCase {
     int width, height;
     const char* message;   // nullptr: accepted
 };
+std::ostream& operator<<(std::ostream& out, const ScreenCase& c) { return out << c.width << "x" << c.height; }
 
 class ScreenTest : public MainFormTest, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -236,6 +238,7 @@ struct PointCase {
     int x, y;             // relative to the grid: see Resolve
     int column, row;      // −1: outside the grid, ignored
 };
+std::ostream& operator<<(std::ostream& out, const PointCase& c) { return out << c.name; }
 
 class PointToCellTest : public MainFormTest, public ::testing::WithParamInterface<PointCase> {};
 
@@ -379,6 +382,11 @@ struct EnableCase {
     std::vector<Material> order;
     int enabled_after;   // number of rectangles after which B_rechnen is enabled, 0: never
 };
+std::ostream& operator<<(std::ostream& out, const EnableCase& c)
+{
+    for (Material m : c.order) out << material_code(m);
+    return out;
+}
 
 class CalculateButtonTest : public MainFormTest, public ::testing::WithParamInterface<EnableCase> {};
 
@@ -509,6 +517,7 @@ struct SheetCase {
     int item;
     long double conductance;
 };
+std::ostream& operator<<(std::ostream& out, const SheetCase& c) { return out << "item " << c.item; }
 
 class SheetResistanceTest : public MainFormTest, public ::testing::WithParamInterface<SheetCase> {};
 
@@ -582,6 +591,7 @@ struct RefusalCase {
     std::vector<std::array<int, 5>> drags;   // material, column1, row1, column2, row2
     const char* message;
 };
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out << c.name; }
 
 class RefusalTest : public MainFormTest, public ::testing::WithParamInterface<RefusalCase> {};
 
