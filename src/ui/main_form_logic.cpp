@@ -27,6 +27,14 @@ std::string RasterQuestion(int old_raster, int new_raster)
            std::to_string(old_raster) + "  auf " + std::to_string(new_raster) + " geändert werden?";
 }
 
+// The diagnostic caption of a press ("1", "anf") or a release ("2", "end").
+std::string MouseCaption(int x, int y, const char* corner, int column, int row, const char* cell)
+{
+    const std::string c = std::to_string(column), r = std::to_string(row);
+    return "xm=" + std::to_string(x) + ";   ym=" + std::to_string(y) + "   ***   x" + corner + "=" + c + ";   y" +
+           corner + "=" + r + ";   ***   x" + cell + "=" + c + ";  y" + cell + "=" + r;
+}
+
 }  // namespace
 
 MainFormLogic::MainFormLogic(State& s, Controls& controls, Dialogs& dialogs)
@@ -145,46 +153,32 @@ void MainFormLogic::B_endeClick()
 
 // ---------------------------------------------------------------- region editing
 
-bool MainFormLogic::PointToCell(int x, int y, int& column, int& row) const
+bool MainFormLogic::StorePoint(int x, int y, std::int32_t& point_x, std::int32_t& point_y, std::uint8_t& column,
+                               std::uint8_t& row)
 {
+    // Only points on the grid, its border lines included, are accepted.
     if (s_.raster == 0 || s_.nx == 0 || s_.ny == 0) return false;
     if (x < s_.grid_left || x > s_.grid_right || y < s_.grid_top || y > s_.grid_bottom) return false;
-    column = std::min((x - s_.grid_left) / s_.raster, s_.nx - 1);
-    row = std::min((s_.grid_bottom - y) / s_.raster, s_.ny - 1);
+    point_x = x;
+    column = checked_narrow<std::uint8_t>(std::min((x - s_.grid_left) / s_.raster, s_.nx - 1));
+    point_y = y;
+    row = checked_narrow<std::uint8_t>(std::min((s_.grid_bottom - y) / s_.raster, s_.ny - 1));
     return true;
 }
 
 void MainFormLogic::FormMouseDown(int x, int y)
 {
     Guard([&] {
-        int column = 0, row = 0;
-        if (!PointToCell(x, y, column, row)) return;
-        s_.press_x = x;
-        s_.xanf = checked_narrow<std::uint8_t>(column);
-        s_.press_y = y;
-        s_.yanf = checked_narrow<std::uint8_t>(row);
-        controls_.SetCaption(Control::L_maus1,
-                             "xm=" + std::to_string(s_.press_x) + ";   ym=" + std::to_string(s_.press_y) +
-                                 "   ***   x1=" + std::to_string(s_.xanf) + ";   y1=" + std::to_string(s_.yanf) +
-                                 ";   ***   xanf=" + std::to_string(s_.xanf) + ";  yanf=" +
-                                 std::to_string(s_.yanf));
+        if (!StorePoint(x, y, s_.press_x, s_.press_y, s_.xanf, s_.yanf)) return;
+        controls_.SetCaption(Control::L_maus1, MouseCaption(x, y, "1", s_.xanf, s_.yanf, "anf"));
     });
 }
 
 void MainFormLogic::FormMouseUp(int x, int y)
 {
     Guard([&] {
-        int column = 0, row = 0;
-        if (!PointToCell(x, y, column, row)) return;
-        s_.release_x = x;
-        s_.xend = checked_narrow<std::uint8_t>(column);
-        s_.release_y = y;
-        s_.yend = checked_narrow<std::uint8_t>(row);
-        controls_.SetCaption(Control::L_maus2,
-                             "xm=" + std::to_string(s_.release_x) + ";   ym=" + std::to_string(s_.release_y) +
-                                 "   ***   x2=" + std::to_string(s_.xend) + ";   y2=" + std::to_string(s_.yend) +
-                                 ";   ***   xend=" + std::to_string(s_.xend) + ";  yend=" +
-                                 std::to_string(s_.yend));
+        if (!StorePoint(x, y, s_.release_x, s_.release_y, s_.xend, s_.yend)) return;
+        controls_.SetCaption(Control::L_maus2, MouseCaption(x, y, "2", s_.xend, s_.yend, "end"));
 
         // A press cell stored before a change to a coarser raster may lie
         // outside the grid: the rectangle is limited to the grid, so the

@@ -71,8 +71,10 @@ private:
     void UpdateLayout();
     void DisableResultControls();
     void InvalidateResult();
-    // The accepted cell of a point of the client area; false outside the grid.
-    bool PointToCell(int x, int y, int& column, int& row) const;
+    // Stores a point of the client area and its cell; false (and nothing
+    // stored) for a point outside the grid.
+    bool StorePoint(int x, int y, std::int32_t& point_x, std::int32_t& point_y, std::uint8_t& column,
+                    std::uint8_t& row);
     void RunCalculation();
 
     State& s_;

@@ -76,6 +76,15 @@ protected:
 
     void Choose(Control c, int item) { controls[c].item = item; }
 
+    // Exactly one box was shown, of this kind, with these buttons and this text.
+    void ExpectOneMessage(MessageKind kind, MessageButtons buttons, const std::string& text)
+    {
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].kind, kind);
+        EXPECT_EQ(dialogs.messages[0].buttons, buttons);
+        EXPECT_EQ(dialogs.messages[0].text, text);
+    }
+
     // x of the k-th of n equipotential lines across the strip, in pixels.
     int StripLineX(int k, int n) const
     {
@@ -200,10 +209,7 @@ TEST_P(ScreenTest, RefusesTooLowOrTooWideScreens)
         EXPECT_GT(s.nx, 0);
         return;
     }
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
-    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(dialogs.messages[0].text, c.message);
+    ExpectOneMessage(MessageKind::Error, MessageButtons::Ok, c.message);
     EXPECT_TRUE(s.startup_failed);
     EXPECT_EQ(dialogs.close_requests, 1);   // the first paint ends the program
     EXPECT_EQ(s.nx, 0);                      // no grid was laid out
@@ -452,12 +458,9 @@ TEST_F(MainFormTest, RasterQuestionAnsweredNoRestoresTheSelection)
     dialogs.answers = {Answer::No};
     Choose(Control::CB_raster, 11);
     form.CB_rasterClick();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
-    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::YesNo);
-    EXPECT_EQ(dialogs.messages[0].text,
-              "Mit einer Änderung des Rasters werden alle Eingaben der Bereiche gelöscht.\r\rSoll der Wert für das "
-              "Raster trotzdem von 40  auf 60 geändert werden?");
+    ExpectOneMessage(MessageKind::Warning, MessageButtons::YesNo,
+                     "Mit einer Änderung des Rasters werden alle Eingaben der Bereiche gelöscht.\r\rSoll der Wert "
+                     "für das Raster trotzdem von 40  auf 60 geändert werden?");
     EXPECT_EQ(s.raster, 40);
     EXPECT_EQ(controls[Control::CB_raster].item, 6);
     EXPECT_EQ(s.quad[kStripFirstColumn][kStripFirstRow], Material::Wid1);
@@ -578,12 +581,9 @@ TEST_F(MainFormTest, CalculationShowsProgressSolvesAndEnablesTheResultControls)
     EXPECT_EQ(CellColour(kStripFirstColumn + kStripLength, kStripFirstRow), kMinusLight);
 
     form.B_ranzClick();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Information);
-    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(dialogs.messages[0].text,
-              "Bei der aktuellen Anordnung\rhat der Ersatzwiderstand\rzwischen den Elektroden den Wert\r\r   "
-              "R_ges =        1.333 Ohm");
+    ExpectOneMessage(MessageKind::Information, MessageButtons::Ok,
+                     "Bei der aktuellen Anordnung\rhat der Ersatzwiderstand\rzwischen den Elektroden den Wert\r\r"
+                     "   R_ges =        1.333 Ohm");
 }
 
 struct RefusalCase {
@@ -600,10 +600,7 @@ TEST_P(RefusalTest, WarnsAndShowsTheRegionsAgain)
     Start();
     for (const auto& d : GetParam().drags) Drag(static_cast<Material>(d[0]), d[1], d[2], d[3], d[4]);
     form.B_rechne();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Warning);
-    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(dialogs.messages[0].text, GetParam().message);
+    ExpectOneMessage(MessageKind::Warning, MessageButtons::Ok, GetParam().message);
     EXPECT_EQ(dialogs.form3_shows, 0);
     EXPECT_FALSE(s.result_valid);
     EXPECT_FALSE(controls[Control::B_ranz].enabled);
