@@ -95,6 +95,8 @@ void Form1Window::BuildControls()
             for (const std::string& item : spec.items) combo->addItem(ToQString(item));
             combo->setCurrentIndex(spec.item_index);
             combo->setMaxVisibleItems(spec.rows);
+            // The narrow boxes need every pixel for their text.
+            combo->setStyleSheet("QComboBox { padding-left: 1px; }");
             e.combo = combo;
             e.widget = combo;
             void (MainFormLogic::*handler)() = nullptr;
