@@ -10,111 +10,111 @@ constexpr Colour kWhite{255, 255, 255};
 constexpr Colour kRed{255, 0, 0};
 constexpr Colour kYellow{255, 255, 0};
 
-ControlSpec Spec(Control id, const char* name, ControlKind kind, int left, int top, int width, int height,
+ControlDesign Design(Control id, const char* name, ControlKind kind, int left, int top, int width, int height,
                  std::string caption = {})
 {
-    ControlSpec spec;
-    spec.id = id;
-    spec.name = name;
-    spec.kind = kind;
-    spec.from_right = true;
-    spec.left = left;
-    spec.top = top;
-    spec.width = width;
-    spec.height = height;
-    spec.caption = std::move(caption);
-    return spec;
+    ControlDesign design;
+    design.id = id;
+    design.name = name;
+    design.kind = kind;
+    design.from_right = true;
+    design.left = left;
+    design.top = top;
+    design.width = width;
+    design.height = height;
+    design.caption = std::move(caption);
+    return design;
 }
 
-ControlSpec WithItems(ControlSpec spec, std::vector<std::string> items, int item_index, int rows = 8)
+ControlDesign WithItems(ControlDesign design, std::vector<std::string> items, int item_index, int rows = 8)
 {
-    spec.items = std::move(items);
-    spec.item_index = item_index;
-    spec.rows = rows;
-    return spec;
+    design.items = std::move(items);
+    design.item_index = item_index;
+    design.rows = rows;
+    return design;
 }
 
-ControlSpec WithColour(ControlSpec spec, Colour colour)
+ControlDesign WithColour(ControlDesign design, Colour colour)
 {
-    spec.colour = colour;
-    return spec;
+    design.colour = colour;
+    return design;
 }
 
-ControlSpec Wrapping(ControlSpec spec)
+ControlDesign Wrapping(ControlDesign design)
 {
-    spec.wrap = true;
-    return spec;
+    design.wrap = true;
+    return design;
 }
 
-ControlSpec FromLeft(ControlSpec spec)
+ControlDesign FromLeft(ControlDesign design)
 {
-    spec.from_right = false;
-    return spec;
+    design.from_right = false;
+    return design;
 }
 
-std::vector<ControlSpec> BuildForm1Controls()
+std::vector<ControlDesign> BuildForm1Controls()
 {
     using K = ControlKind;
     using C = Control;
-    ControlSpec l_elektr = WithColour(Wrapping(FromLeft(Spec(C::L_elektr, "L_elektr", K::Label, 5, 5, 210, 70,
+    ControlDesign l_elektr = WithColour(Wrapping(FromLeft(Design(C::L_elektr, "L_elektr", K::Label, 5, 5, 210, 70,
                                                              "L_elektr"))),
                                       kYellow);
     l_elektr.parent = C::P_elektr;
     return {
-        Spec(C::B_text, "B_text", K::Button, 255, 5, 220, 25, "Erklärenden Text anzeigen"),
-        Spec(C::L_raster, "L_raster", K::Label, 255, 38, 165, 14, "Abstand des Gitterrasters  in Pixel"),
-        WithItems(Spec(C::CB_raster, "CB_raster", K::ComboBox, 75, 35, 40, 22),
+        Design(C::B_text, "B_text", K::Button, 255, 5, 220, 25, "Erklärenden Text anzeigen"),
+        Design(C::L_raster, "L_raster", K::Label, 255, 38, 165, 14, "Abstand des Gitterrasters  in Pixel"),
+        WithItems(Design(C::CB_raster, "CB_raster", K::ComboBox, 75, 35, 40, 22),
                   {"16", "20", "24", "28", "32", "36", "40", "44", "48", "52", "56", "60"}, 6, 12),
-        Spec(C::B_plus, "B_plus", K::Button, 255, 62, 220, 38,
+        Design(C::B_plus, "B_plus", K::Button, 255, 62, 220, 38,
              "Die positive Elektrode        (Widerstand -> 0)    bearbeiten"),
-        Spec(C::B_minus, "B_minus", K::Button, 255, 105, 220, 38,
+        Design(C::B_minus, "B_minus", K::Button, 255, 105, 220, 38,
              "Die negative Elektrode    (Widerstand -> 0)  bearbeiten"),
-        Spec(C::B_wid1, "B_wid1", K::Button, 255, 148, 220, 38,
+        Design(C::B_wid1, "B_wid1", K::Button, 255, 148, 220, 38,
              "Widerstandsbereich mit  R_Fläche 1 = rho1 / d      bearbeiten "),
-        Spec(C::P_rfl1, "P_rfl1", K::Panel, 255, 188, 70, 20),
-        WithColour(Spec(C::L_rfl1, "L_rfl1", K::Label, 175, 190, 106, 14, " R_Fläche 1 =   1 Ohm"), kWhite),
-        Spec(C::B_wid2, "B_wid2", K::Button, 255, 215, 220, 38,
+        Design(C::P_rfl1, "P_rfl1", K::Panel, 255, 188, 70, 20),
+        WithColour(Design(C::L_rfl1, "L_rfl1", K::Label, 175, 190, 106, 14, " R_Fläche 1 =   1 Ohm"), kWhite),
+        Design(C::B_wid2, "B_wid2", K::Button, 255, 215, 220, 38,
              "Widerstandsbereich mit R_Fläche 2 = rho2 / d  bearbeiten"),
-        Spec(C::P_rfl2, "P_rfl2", K::Panel, 255, 255, 70, 20),
-        WithColour(Spec(C::L_rfl2, "L_rfl2", K::Label, 175, 257, 63, 14, "R_Fläche 2 ="), kWhite),
-        WithColour(WithItems(Spec(C::CB_rfl2, "CB_rfl2", K::ComboBox, 108, 255, 70, 22),
+        Design(C::P_rfl2, "P_rfl2", K::Panel, 255, 255, 70, 20),
+        WithColour(Design(C::L_rfl2, "L_rfl2", K::Label, 175, 257, 63, 14, "R_Fläche 2 ="), kWhite),
+        WithColour(WithItems(Design(C::CB_rfl2, "CB_rfl2", K::ComboBox, 108, 255, 70, 22),
                              {"0.1 Ohm", "0.2 Ohm", "0.25 Ohm", "0.5 Ohm", "1.0 Ohm", "2.0 Ohm", "4.0 Ohm",
                               "5.0 Ohm", "10 Ohm"},
                              8, 9),
                    kWhite),
-        Spec(C::B_iso, "B_iso", K::Button, 255, 283, 220, 38, "   Isolierenden Bereich  ( Leitwert -> 0)   bearbeiten"),
-        Spec(C::B_rechnen, "B_rechnen", K::Button, 255, 328, 220, 25, "Rechnung starten "),
-        Spec(C::B_ranz, "B_ranz", K::Button, 255, 360, 220, 38, "Widerstand zwischen den Elektroden anzeigen"),
-        Spec(C::B_aequi, "B_aequi", K::Button, 255, 405, 220, 25, "Äquipotential-Linien zeichnen"),
-        Spec(C::L_anzaequi, "L_anzaequi", K::Label, 250, 438, 159, 14, "Anzahl der Äquipotential-Linien ="),
-        WithItems(Spec(C::CB_anzaequi, "CB_anzaequi", K::ComboBox, 78, 435, 40, 22),
+        Design(C::B_iso, "B_iso", K::Button, 255, 283, 220, 38, "   Isolierenden Bereich  ( Leitwert -> 0)   bearbeiten"),
+        Design(C::B_rechnen, "B_rechnen", K::Button, 255, 328, 220, 25, "Rechnung starten "),
+        Design(C::B_ranz, "B_ranz", K::Button, 255, 360, 220, 38, "Widerstand zwischen den Elektroden anzeigen"),
+        Design(C::B_aequi, "B_aequi", K::Button, 255, 405, 220, 25, "Äquipotential-Linien zeichnen"),
+        Design(C::L_anzaequi, "L_anzaequi", K::Label, 250, 438, 159, 14, "Anzahl der Äquipotential-Linien ="),
+        WithItems(Design(C::CB_anzaequi, "CB_anzaequi", K::ComboBox, 78, 435, 40, 22),
                   {"  5", " 10", " 15", " 20", " 25"}, 1, 5),
-        WithItems(Spec(C::RG_anz_wahl, "RG_anz_wahl", K::RadioGroup, 255, 460, 220, 35, "Anzeige am Bildschirm"),
+        WithItems(Design(C::RG_anz_wahl, "RG_anz_wahl", K::RadioGroup, 255, 460, 220, 35, "Anzeige am Bildschirm"),
                   {"Bereiche", "R-Netzwerk"}, -1),
-        Wrapping(Spec(C::L_anz_gl, "L_anz_gl", K::Label, 255, 500, 207, 42, "L_anz_gl")),
-        WithColour(Spec(C::P_elektr, "P_elektr", K::Panel, 255, 535, 220, 80), kRed),
+        Wrapping(Design(C::L_anz_gl, "L_anz_gl", K::Label, 255, 500, 207, 42, "L_anz_gl")),
+        WithColour(Design(C::P_elektr, "P_elektr", K::Panel, 255, 535, 220, 80), kRed),
         l_elektr,
-        WithColour(WithItems(Spec(C::RG_higr, "RG_higr", K::RadioGroup, 255, 620, 220, 35, "Bildhintergrund"),
+        WithColour(WithItems(Design(C::RG_higr, "RG_higr", K::RadioGroup, 255, 620, 220, 35, "Bildhintergrund"),
                              {"  hell (Ausdruck)", "  dunkel"}, 0),
                    kWhite),
-        Spec(C::B_ende, "B_ende", K::Button, 255, 665, 220, 25, "   Programm  beenden"),
-        FromLeft(Spec(C::L_maus1, "L_maus1", K::Label, 80, 584, 44, 14, "L_maus1")),
-        FromLeft(Spec(C::L_maus2, "L_maus2", K::Label, 80, 616, 44, 14, "L_maus2")),
+        Design(C::B_ende, "B_ende", K::Button, 255, 665, 220, 25, "   Programm  beenden"),
+        FromLeft(Design(C::L_maus1, "L_maus1", K::Label, 80, 584, 44, 14, "L_maus1")),
+        FromLeft(Design(C::L_maus2, "L_maus2", K::Label, 80, 616, 44, 14, "L_maus2")),
     };
 }
 
 }  // namespace
 
-const std::vector<ControlSpec>& Form1Controls()
+const std::vector<ControlDesign>& Form1Controls()
 {
-    static const std::vector<ControlSpec> table = BuildForm1Controls();
+    static const std::vector<ControlDesign> table = BuildForm1Controls();
     return table;
 }
 
-const ControlSpec& SpecOf(Control c)
+const ControlDesign& DesignOf(Control c)
 {
-    for (const ControlSpec& spec : Form1Controls())
-        if (spec.id == c) return spec;
+    for (const ControlDesign& design : Form1Controls())
+        if (design.id == c) return design;
     throw std::logic_error("control missing from the form table");
 }
 

@@ -12,7 +12,7 @@ namespace karvento {
 
 enum class ControlKind { Button, Label, Panel, ComboBox, RadioGroup };
 
-struct ControlSpec {
+struct ControlDesign {
     Control id = Control::B_text;
     const char* name = "";
     ControlKind kind = ControlKind::Label;
@@ -28,13 +28,13 @@ struct ControlSpec {
 };
 
 // All controls of Form1 in the order start-up places them.
-const std::vector<ControlSpec>& Form1Controls();
-const ControlSpec& SpecOf(Control c);
+const std::vector<ControlDesign>& Form1Controls();
+const ControlDesign& DesignOf(Control c);
 
 // Left edge of a control in a window of outer width W.
-inline int ControlLeft(const ControlSpec& spec, int window_width)
+inline int ControlLeft(const ControlDesign& design, int window_width)
 {
-    return spec.from_right ? window_width - spec.left : spec.left;
+    return design.from_right ? window_width - design.left : design.left;
 }
 
 // The caption of the main window from start-up on.

@@ -46,17 +46,17 @@ Form1Window::Form1Window()
 
 void Form1Window::BuildControls()
 {
-    for (const ControlSpec& spec : Form1Controls()) {
-        Entry& e = entry(spec.id);
-        QWidget* parent = spec.parent ? entry(*spec.parent).widget : this;
-        const QString caption = ToQString(spec.caption);
-        switch (spec.kind) {
+    for (const ControlDesign& design : Form1Controls()) {
+        Entry& e = entry(design.id);
+        QWidget* parent = design.parent ? entry(*design.parent).widget : this;
+        const QString caption = ToQString(design.caption);
+        switch (design.kind) {
         case ControlKind::Button: {
             auto* button = new QPushButton(parent);
-            button->resize(spec.width, spec.height);
+            button->resize(design.width, design.height);
             e.label = AddWrappingCaption(button, caption);
             e.widget = button;
-            const Control id = spec.id;
+            const Control id = design.id;
             connect(button, &QPushButton::clicked, this, [this, id] {
                 static constexpr std::pair<Control, void (MainFormLogic::*)()> kHandlers[] = {
                     {Control::B_text, &MainFormLogic::B_textClick},
@@ -79,57 +79,57 @@ void Form1Window::BuildControls()
             auto* label = new QLabel(caption, parent);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(spec.wrap);
+            label->setWordWrap(design.wrap);
             e.label = label;
             e.widget = label;
             break;
         }
         case ControlKind::Panel: {
             auto* panel = new QWidget(parent);
-            SetBackground(panel, spec.colour.value_or(Colour{240, 240, 240}));
+            SetBackground(panel, design.colour.value_or(Colour{240, 240, 240}));
             e.widget = panel;
             break;
         }
         case ControlKind::ComboBox: {
             auto* combo = new QComboBox(parent);
-            for (const std::string& item : spec.items) combo->addItem(ToQString(item));
-            combo->setCurrentIndex(spec.item_index);
-            combo->setMaxVisibleItems(spec.rows);
+            for (const std::string& item : design.items) combo->addItem(ToQString(item));
+            combo->setCurrentIndex(design.item_index);
+            combo->setMaxVisibleItems(design.rows);
             // The narrow boxes need every pixel for their text.
             combo->setStyleSheet("QComboBox { padding-left: 1px; }");
             e.combo = combo;
             e.widget = combo;
             void (MainFormLogic::*handler)() = nullptr;
-            if (spec.id == Control::CB_raster) handler = &MainFormLogic::CB_rasterClick;
-            if (spec.id == Control::CB_rfl2) handler = &MainFormLogic::CB_rfl2Click;
-            if (spec.id == Control::CB_anzaequi) handler = &MainFormLogic::CB_anzaequiClick;
+            if (design.id == Control::CB_raster) handler = &MainFormLogic::CB_rasterClick;
+            if (design.id == Control::CB_rfl2) handler = &MainFormLogic::CB_rfl2Click;
+            if (design.id == Control::CB_anzaequi) handler = &MainFormLogic::CB_anzaequiClick;
             connect(combo, &QComboBox::activated, this, [this, handler](int) { Forward(handler); });
             break;
         }
         case ControlKind::RadioGroup: {
             auto* box = new QGroupBox(caption, parent);
-            box->resize(spec.width, spec.height);
+            box->resize(design.width, design.height);
             auto* group = new QButtonGroup(box);
             group->setExclusive(true);
-            for (int i = 0; i < static_cast<int>(spec.items.size()); ++i) {
-                auto* radio = new QRadioButton(ToQString(spec.items[static_cast<std::size_t>(i)]), box);
-                radio->setGeometry(RadioItemRect(spec.width, spec.height, i));
+            for (int i = 0; i < static_cast<int>(design.items.size()); ++i) {
+                auto* radio = new QRadioButton(ToQString(design.items[static_cast<std::size_t>(i)]), box);
+                radio->setGeometry(RadioItemRect(design.width, design.height, i));
                 group->addButton(radio, i);
             }
-            if (spec.item_index >= 0) group->button(spec.item_index)->setChecked(true);
+            if (design.item_index >= 0) group->button(design.item_index)->setChecked(true);
             e.box = box;
             e.group = group;
             e.widget = box;
             // Only a change of the selection is a click.
-            auto handler = spec.id == Control::RG_higr ? &MainFormLogic::RG_higrClick : &MainFormLogic::RG_anz_wahlClick;
+            auto handler = design.id == Control::RG_higr ? &MainFormLogic::RG_higrClick : &MainFormLogic::RG_anz_wahlClick;
             connect(group, &QButtonGroup::idToggled, this, [this, handler](int, bool checked) {
                 if (checked) Forward(handler);
             });
             break;
         }
         }
-        if (spec.colour && spec.kind != ControlKind::Panel) SetBackground(e.widget, *spec.colour);
-        e.widget->setGeometry(ControlLeft(spec, width()), spec.top, spec.width, spec.height);
+        if (design.colour && design.kind != ControlKind::Panel) SetBackground(e.widget, *design.colour);
+        e.widget->setGeometry(ControlLeft(design, width()), design.top, design.width, design.height);
     }
 }
 

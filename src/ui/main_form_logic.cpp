@@ -113,9 +113,9 @@ void MainFormLogic::FormCreate(const ScreenGeometry& screen)
         controls_.SetEnabled(Control::B_aequi, false);
         controls_.SetEnabled(Control::B_rechnen, false);
 
-        for (const ControlSpec& spec : Form1Controls()) {
-            controls_.SetBounds(spec.id, ControlLeft(spec, window_width_), spec.top, spec.width, spec.height);
-            if (auto caption = StartupCaption(spec.id)) controls_.SetCaption(spec.id, *caption);
+        for (const ControlDesign& design : Form1Controls()) {
+            controls_.SetBounds(design.id, ControlLeft(design, window_width_), design.top, design.width, design.height);
+            if (auto caption = StartupCaption(design.id)) controls_.SetCaption(design.id, *caption);
         }
         controls_.SetColour(Control::L_rfl1, s_.material_colour[material_code(Material::Wid1)]);
         controls_.SetColour(Control::L_rfl2, s_.material_colour[material_code(Material::Wid2)]);

@@ -28,9 +28,9 @@ class FakeControls : public Controls {
 public:
     FakeControls()
     {
-        for (const ControlSpec& spec : Form1Controls()) {
-            (*this)[spec.id].caption = spec.caption;
-            (*this)[spec.id].item = spec.item_index;
+        for (const ControlDesign& design : Form1Controls()) {
+            (*this)[design.id].caption = design.caption;
+            (*this)[design.id].item = design.item_index;
         }
     }
 
