@@ -514,6 +514,24 @@ TEST_F(MainFormTest, ReleaseAfterCoarserRasterIsLimitedToTheGrid)
     EXPECT_EQ(std::vector<int>({s.xanf, s.yanf, s.xend, s.yend}), std::vector<int>({3, 2, 26, 16}));
 }
 
+TEST_F(MainFormTest, TallScreenGetsNoMoreRowsThanTheArraysHold)
+{
+    Start(1920, 1200);
+    dialogs.answers = {Answer::Yes};
+    Choose(Control::CB_raster, 0);
+    form.CB_rasterClick();
+    EXPECT_EQ(s.nx, kMaxNx);
+    EXPECT_EQ(s.ny, kMaxNy);
+    EXPECT_EQ(controls[Control::L_anz_gl].caption,
+              "Bei einem Rasterabstand von 16  Pixel sind    102 * 63 = 6426   Gleichungen  zu lösen.");
+    // A drag over the whole grid writes the visible cells only.
+    form.B_wid1Click();
+    form.FormMouseDown(s.grid_left, s.grid_bottom);
+    form.FormMouseUp(s.grid_right, s.grid_top);
+    EXPECT_TRUE(QuadEquals(Material::Wid1, 0, 0, kMaxNx - 1, kMaxNy - 1));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
 // ---------------------------------------------------------------- sheet resistance
 
 struct SheetCase {
