@@ -91,50 +91,61 @@ void MainFormLogic::InvalidateResult()
 void MainFormLogic::FormCreate(const ScreenGeometry& screen)
 {
     Guard([&] {
-        controls_.SetFormCaption(TitleLine());
-
-        // The window takes the screen's width and the screen's height less
-        // its own title bar and frame.
-        const int screen_width = checked_narrow<std::uint16_t>(screen.width);
-        const int screen_height = checked_narrow<std::uint16_t>(screen.height);
-        const int frame_width = screen.frame_left + screen.frame_right;
-        const int frame_height = screen.frame_top + screen.frame_bottom;
-        window_width_ = screen_width;
-        window_height_ = screen_height - frame_height;
-        const int client_width = std::max(0, window_width_ - frame_width);
-        const int client_height = std::max(0, window_height_ - frame_height);
-        controls_.PlaceForm(client_width, client_height);
-        canvas_ = Canvas(client_width, client_height);
-
-        InitState(s_);
-        ApplyColours();
-        controls_.SetItemIndex(Control::CB_raster, kStartupRasterItem);
-        controls_.SetEnabled(Control::CB_anzaequi, false);
-        controls_.SetEnabled(Control::B_aequi, false);
-        controls_.SetEnabled(Control::B_rechnen, false);
-
-        for (const ControlDesign& design : Form1Controls()) {
-            controls_.SetBounds(design.id, ControlLeft(design, window_width_), design.top, design.width, design.height);
-            if (auto caption = StartupCaption(design.id)) controls_.SetCaption(design.id, *caption);
-        }
-        controls_.SetColour(Control::L_rfl1, s_.material_colour[material_code(Material::Wid1)]);
-        controls_.SetColour(Control::L_rfl2, s_.material_colour[material_code(Material::Wid2)]);
-        controls_.SetEnabled(Control::B_ranz, s_.result_valid);
-        controls_.SetEnabled(Control::B_aequi, s_.result_valid);
-        controls_.SetVisible(Control::L_maus1, false);
-        controls_.SetVisible(Control::L_maus2, false);
-
-        if (screen_height < kMinScreenHeight) {
-            dialogs_.Message(MessageKind::Error, ScreenTooLowMessage(screen_height), MessageButtons::Ok);
+        try {
+            StartUp(screen);
+        } catch (...) {
+            // A window that could not be set up is closed like a refused screen.
             s_.startup_failed = true;
-        } else if (screen_width <= kMaxScreenWidth) {
-            UpdateLayout();
-            DrawGridLines(s_, canvas_);
-        } else {
-            dialogs_.Message(MessageKind::Error, ScreenTooWideMessage(screen_width), MessageButtons::Ok);
-            s_.startup_failed = true;
+            throw;
         }
     });
+}
+
+void MainFormLogic::StartUp(const ScreenGeometry& screen)
+{
+    controls_.SetFormCaption(TitleLine());
+
+    // The window takes the screen's width and the screen's height less
+    // its own title bar and frame.
+    const int screen_width = checked_narrow<std::uint16_t>(screen.width);
+    const int screen_height = checked_narrow<std::uint16_t>(screen.height);
+    const int frame_width = screen.frame_left + screen.frame_right;
+    const int frame_height = screen.frame_top + screen.frame_bottom;
+    window_width_ = screen_width;
+    window_height_ = screen_height - frame_height;
+    const int client_width = std::max(0, window_width_ - frame_width);
+    const int client_height = std::max(0, window_height_ - frame_height);
+    controls_.PlaceForm(client_width, client_height);
+    canvas_ = Canvas(client_width, client_height);
+
+    InitState(s_);
+    ApplyColours();
+    controls_.SetItemIndex(Control::CB_raster, kStartupRasterItem);
+    controls_.SetEnabled(Control::CB_anzaequi, false);
+    controls_.SetEnabled(Control::B_aequi, false);
+    controls_.SetEnabled(Control::B_rechnen, false);
+
+    for (const ControlDesign& design : Form1Controls()) {
+        controls_.SetBounds(design.id, ControlLeft(design, window_width_), design.top, design.width, design.height);
+        if (auto caption = StartupCaption(design.id)) controls_.SetCaption(design.id, *caption);
+    }
+    controls_.SetColour(Control::L_rfl1, s_.material_colour[material_code(Material::Wid1)]);
+    controls_.SetColour(Control::L_rfl2, s_.material_colour[material_code(Material::Wid2)]);
+    controls_.SetEnabled(Control::B_ranz, s_.result_valid);
+    controls_.SetEnabled(Control::B_aequi, s_.result_valid);
+    controls_.SetVisible(Control::L_maus1, false);
+    controls_.SetVisible(Control::L_maus2, false);
+
+    if (screen_height < kMinScreenHeight) {
+        dialogs_.Message(MessageKind::Error, ScreenTooLowMessage(screen_height), MessageButtons::Ok);
+        s_.startup_failed = true;
+    } else if (screen_width <= kMaxScreenWidth) {
+        UpdateLayout();
+        DrawGridLines(s_, canvas_);
+    } else {
+        dialogs_.Message(MessageKind::Error, ScreenTooWideMessage(screen_width), MessageButtons::Ok);
+        s_.startup_failed = true;
+    }
 }
 
 void MainFormLogic::FormPaint()

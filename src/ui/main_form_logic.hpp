@@ -66,6 +66,7 @@ public:
 
 private:
     void Guard(const std::function<void()>& handler);
+    void StartUp(const ScreenGeometry& screen);
     void SelectMaterial(Material m);
     void ApplyColours();
     void UpdateLayout();

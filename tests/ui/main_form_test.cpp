@@ -226,6 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "Ihr Display kann in X-Richtung   1921 Pixel  und damit mehr als die maximal zuläsigen   1920 "
                    "Pixel  darstellen!\r\rDas Programm   K A R V E N T O   kann deshalb nicht gestartet werden."}));
 
+TEST_F(MainFormTest, FailedStartUpIsReportedAndClosesTheWindow)
+{
+    Start(70000, 1080);   // more pixels than the 16-bit screen width holds
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_TRUE(s.startup_failed);
+    form.FormPaint();
+    EXPECT_EQ(dialogs.close_requests, 1);
+}
+
 TEST_F(MainFormTest, PaintKeepsThePicture)
 {
     Start();
