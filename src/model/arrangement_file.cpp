@@ -218,15 +218,8 @@ void ApplyArrangement(const Arrangement& arrangement, State& s)
     ClearQuad(s);
     for (int i = 0; i < arrangement.columns; ++i) {
         for (int j = 0; j < arrangement.rows; ++j) {
-            const Material m = arrangement.at(i, j);
-            s.quad[i][j] = m;
-            switch (m) {
-            case Material::Iso: s.has_iso = true; break;
-            case Material::Plus: s.has_plus = true; break;
-            case Material::Minus: s.has_minus = true; break;
-            case Material::Wid1: s.has_wid1 = true; break;
-            case Material::Wid2: s.has_wid2 = true; break;
-            }
+            s.quad[i][j] = arrangement.at(i, j);
+            SetMaterialFlag(s, s.quad[i][j]);
         }
     }
     s.result_valid = false;

@@ -17,6 +17,19 @@ void ClearQuad(State& s)
     for (auto& column : s.quad) column.fill(Material::Iso);
 }
 
+void SetMaterialFlag(State& s, Material m)
+{
+    switch (m) {
+    case Material::Iso: s.has_iso = true; break;
+    case Material::Plus: s.has_plus = true; break;
+    case Material::Minus: s.has_minus = true; break;
+    case Material::Wid1: s.has_wid1 = true; break;
+    case Material::Wid2: s.has_wid2 = true; break;
+    }
+}
+
+void ClearMaterialFlags(State& s) { s.has_iso = s.has_plus = s.has_minus = s.has_wid1 = s.has_wid2 = false; }
+
 void SetGridSize(State& s, int nx, int ny)
 {
     if (nx < 1 || nx > kMaxNx || ny < 1 || ny > kMaxNy)
@@ -36,7 +49,7 @@ void InitState(State& s)
     s.r_total = 0;
     s.result_valid = false;
     s.startup_failed = false;
-    s.has_iso = s.has_plus = s.has_minus = s.has_wid1 = s.has_wid2 = false;
+    ClearMaterialFlags(s);
     s.light_background = true;
 }
 

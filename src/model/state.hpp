@@ -104,6 +104,12 @@ void InitState(State& s);
 // Sets every cell of quad, columns nx and row ny included, to Iso.
 void ClearQuad(State& s);
 
+// Records that a rectangle of material m was painted (has_plus and its siblings).
+void SetMaterialFlag(State& s, Material m);
+
+// Clears all five material flags.
+void ClearMaterialFlags(State& s);
+
 // Sets nx, ny and node_count for a grid of nx × ny cells without a window
 // (the headless command and tests); refuses grids beyond the capacity.
 void SetGridSize(State& s, int nx, int ny);

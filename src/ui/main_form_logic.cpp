@@ -211,13 +211,7 @@ void MainFormLogic::FormMouseUp(int x, int y)
         for (int i = s_.xanf; i <= s_.xend; ++i)
             for (int j = s_.yanf; j <= s_.yend; ++j) s_.quad[i][j] = s_.current_material;
 
-        switch (s_.current_material) {
-        case Material::Iso: s_.has_iso = true; break;
-        case Material::Plus: s_.has_plus = true; break;
-        case Material::Minus: s_.has_minus = true; break;
-        case Material::Wid1: s_.has_wid1 = true; break;
-        case Material::Wid2: s_.has_wid2 = true; break;
-        }
+        SetMaterialFlag(s_, s_.current_material);
         InvalidateResult();
         DrawRegions(s_, canvas_);
         if (s_.has_plus && s_.has_minus && (s_.has_wid1 || s_.has_wid2))
@@ -363,7 +357,7 @@ void MainFormLogic::CB_rasterClick()
             s_.result_valid = false;
             controls_.SetEnabled(Control::B_rechnen, false);
             DisableResultControls();
-            s_.has_iso = s_.has_plus = s_.has_minus = s_.has_wid1 = s_.has_wid2 = false;
+            ClearMaterialFlags(s_);
             UpdateLayout();
             DrawGridLines(s_, canvas_);
         } else {
