@@ -287,6 +287,10 @@ void MainFormLogic::RunCalculation()
     case CalcOutcome::ShortCircuit:
     case CalcOutcome::MissingPlus:
     case CalcOutcome::MissingMinus:
+    case CalcOutcome::PlusRegions:
+    case CalcOutcome::MinusRegions:
+    case CalcOutcome::NoResistance:
+    case CalcOutcome::NoConduction:
         dialogs_.Message(MessageKind::Warning, OutcomeMessage(outcome), MessageButtons::Ok);
         DrawRegions(s_, canvas_);
         break;

@@ -655,7 +655,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"no_minus",
                     {{kW1, 2, 2, 8, 8}, {kP, 3, 3, 3, 3}},
                     "In Ihrer Anordnung fehlt aktuell die negative Elektrode.\r\rDeshalb ist hier keine Berechnung "
-                    "möglich."}),
+                    "möglich."},
+        RefusalCase{"stray_plus_cell",
+                    {{kW1, 3, 2, 7, 8}, {kP, 2, 2, 2, 8}, {kM, 8, 2, 8, 8}, {kP, 12, 12, 12, 12}},
+                    "In Ihrer Anordnung besteht die positive Elektrode aus mehreren getrennten Gebieten.\r\rDiese "
+                    "Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
+                    "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich."},
+        RefusalCase{"two_minus_regions",
+                    {{kW1, 3, 2, 7, 8}, {kP, 2, 2, 2, 8}, {kM, 8, 2, 8, 4}, {kM, 8, 6, 8, 8}},
+                    "In Ihrer Anordnung besteht die negative Elektrode aus mehreren getrennten Gebieten.\r\rDiese "
+                    "Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
+                    "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich."},
+        RefusalCase{"material_painted_over",
+                    {{kP, 2, 2, 2, 8}, {kW1, 4, 4, 4, 4}, {kM, 8, 2, 8, 8}, {kIso, 4, 4, 4, 4}},
+                    "In Ihrer Anordnung fehlt aktuell ein Widerstandsbereich.\r\rDeshalb ist hier keine Berechnung "
+                    "möglich."},
+        RefusalCase{"open_circuit",
+                    {{kW1, 3, 2, 7, 8}, {kP, 2, 2, 2, 8}, {kM, 8, 2, 8, 8}, {kIso, 5, 2, 5, 8}},
+                    "In Ihrer Anordnung gibt es keine leitende Verbindung zwischen den Elektroden: sie sind nur über "
+                    "den isolierenden Bereich verbunden.\r\rDeshalb ist hier keine sinnvolle Berechnung möglich."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, SingularSystemIsAnErrorAndHidesTheProgressWindow)
