@@ -189,6 +189,38 @@ TEST_F(MainFormTest, WindowLeavesRoomForTitleBarAndFrame)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// karvento --size: the window takes the asked-for outer size, cut to the
+// screen, and the screen test judges that size.
+TEST_F(MainFormTest, RequestedSizeTakesThePlaceOfTheScreen)
+{
+    struct Case {
+        int screen_width, screen_height, width, height;
+        int window_width, window_height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {2560, 1440, 1600, 900, 1600, 900, false},   // a wide screen, usable with --size
+        {2560, 1440, 1920, 1440, 1920, 1440, false},
+        {1920, 1080, 2500, 1000, 1920, 1000, false}, // cut to the screen
+        {2560, 1440, 1600, 700, 1600, 700, true},    // too low for the program
+        {2560, 1440, 2000, 900, 2000, 900, true},    // too wide
+    };
+    for (const Case& c : cases) {
+        auto st = std::make_unique<State>();
+        FakeControls fake_controls;
+        ScriptedDialogs fake_dialogs;
+        MainFormLogic logic{*st, fake_controls, fake_dialogs};
+        logic.FormCreate({c.screen_width, c.screen_height, 2, 30, 2, 2, c.width, c.height});
+        EXPECT_EQ(logic.window_width(), c.window_width) << c.width << "x" << c.height;
+        EXPECT_EQ(logic.window_height(), c.window_height) << c.width << "x" << c.height;
+        EXPECT_EQ(fake_controls.client_width, c.window_width - 4);
+        EXPECT_EQ(fake_controls.client_height, c.window_height - 32);
+        EXPECT_EQ(st->startup_failed, c.refused) << c.width << "x" << c.height;
+        EXPECT_EQ(fake_dialogs.messages.size(), c.refused ? 1u : 0u);
+        if (!c.refused) EXPECT_EQ(st->area_right, c.window_width - 275);
+    }
+}
+
 struct ScreenCase {
     int width, height;
     const char* message;   // nullptr: accepted
