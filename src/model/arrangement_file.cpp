@@ -27,7 +27,16 @@ ArrangementError::ArrangementError(const std::string& file, const std::string& m
 
 namespace {
 
-const char* const kSheetSpellings = "0.1 0.2 0.25 0.5 1.0 2.0 4.0 5.0 10";
+// The sheet resistances of material 2 as files spell them, in list order.
+const char* const kSheetSpellings[kSheetResistanceCount] = {"0.1", "0.2", "0.25", "0.5", "1.0",
+                                                             "2.0", "4.0", "5.0", "10"};
+
+std::string SheetSpellingList()
+{
+    std::string list;
+    for (const char* spelling : kSheetSpellings) list += (list.empty() ? "" : " ") + std::string(spelling);
+    return list;
+}
 
 // Length of the UTF-8 sequence starting at text[i], or 0 if it is invalid.
 std::size_t Utf8Length(std::string_view text, std::size_t i)
@@ -50,6 +59,9 @@ std::size_t Utf8Length(std::string_view text, std::size_t i)
     if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
     return length;
 }
+
+// The character of each material in a file, by material code.
+constexpr char kCellCharacters[kMaterialCount + 1] = ".+-12";
 
 std::optional<Material> CellMaterial(char c)
 {
@@ -88,7 +100,7 @@ class Parser {
 public:
     Parser(std::string_view text, const std::string& file) : text_(text), file_(file) {}
 
-    Arrangement Run()
+    ArrangementFile Run()
     {
         CheckEncoding();
         std::size_t start = text_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // byte order mark
@@ -156,7 +168,7 @@ private:
 
         if (key == "rsheet2") {
             const auto index = ParseSheetIndex(value);
-            if (!index) Fail(number, column, "bad rsheet2 value '" + Excerpt(value) + "' (expected one of " + kSheetSpellings + ")");
+            if (!index) Fail(number, column, "bad rsheet2 value '" + Excerpt(value) + "' (expected one of " + SheetSpellingList() + ")");
             result_.sheet_index = *index;
         } else if (key == "raster") {
             const auto raster = ParseInt(value);
@@ -194,19 +206,19 @@ private:
 
     std::string_view text_;
     const std::string& file_;
-    Arrangement result_;
+    ArrangementFile result_;
     std::set<std::string> seen_keys_;
 };
 
 }  // namespace
 
-Arrangement ParseArrangement(std::string_view text, const std::string& file_name)
+ArrangementFile ParseArrangement(std::string_view text, const std::string& file_name)
 {
     if (text.size() > kMaxArrangementFileSize) throw ArrangementError(file_name, "file is larger than 1 MiB");
     return Parser(text, file_name).Run();
 }
 
-Arrangement ReadArrangementFile(const std::string& path)
+ArrangementFile ReadArrangementFile(const std::string& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw ArrangementError(path, "is a directory");
@@ -222,20 +234,31 @@ Arrangement ReadArrangementFile(const std::string& path)
     return ParseArrangement(text, path);
 }
 
-void ApplyArrangement(const Arrangement& arrangement, State& s)
+Arrangement ToArrangement(const ArrangementFile& file)
 {
-    SetGridSize(s, arrangement.columns, arrangement.rows);
-    s.raster = checked_narrow<std::uint16_t>(arrangement.raster);
-    s.line_count = checked_narrow<std::uint16_t>(arrangement.lines);
-    s.edge_conductance[4] = SheetConductance(arrangement.sheet_index);
-    ClearQuad(s);
-    for (int i = 0; i < arrangement.columns; ++i) {
-        for (int j = 0; j < arrangement.rows; ++j) {
-            s.quad[i][j] = arrangement.at(i, j);
-            SetMaterialFlag(s, s.quad[i][j]);
-        }
+    if (file.columns < 1 || file.columns > kMaxNx || file.rows < 1 || file.rows > kMaxNy)
+        throw RangeError("Ein Gitter von " + std::to_string(file.columns) + " × " + std::to_string(file.rows) +
+                         " Zellen ist unzulässig");
+    Arrangement a;
+    a.raster = checked_narrow<std::uint16_t>(file.raster);
+    a.line_count = checked_narrow<std::uint16_t>(file.lines);
+    a.edge_conductance[material_code(Material::Wid2)] = SheetConductance(file.sheet_index);
+    for (int i = 0; i < file.columns; ++i)
+        for (int j = 0; j < file.rows; ++j) a.quad[i][j] = file.at(i, j);
+    return a;
+}
+
+std::string FormatArrangementFile(const Arrangement& a, int nx, int ny)
+{
+    const int sheet = SheetIndex(a);
+    if (sheet < 0) throw std::invalid_argument("the sheet resistance of material 2 is none of the selectable ones");
+    std::string text = "rsheet2 " + std::string(kSheetSpellings[sheet]) + "\nraster " + std::to_string(a.raster) +
+                       "\nlines " + std::to_string(a.line_count) + "\n";
+    for (int j = ny - 1; j >= 0; --j) {
+        for (int i = 0; i < nx; ++i) text += kCellCharacters[material_code(a.quad[i][j])];
+        text += '\n';
     }
-    s.result_valid = false;
+    return text;
 }
 
 }  // namespace karvento

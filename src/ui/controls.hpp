@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model/state.hpp"
+#include "drawing/colours.hpp"
 
 namespace karvento {
 

@@ -146,6 +146,16 @@ std::optional<std::string> StartupCaption(Control c)
     }
 }
 
+std::string EquationCountCaption(const GridGeometry& g)
+{
+    std::string trailing;
+    if (g.node_count < 1000) trailing += ' ';
+    if (g.node_count < 100) trailing += ' ';
+    return "Bei einem Rasterabstand von " + std::to_string(g.raster) + "  Pixel sind    " + std::to_string(g.nx + 1) +
+           " * " + std::to_string(g.ny + 1) + " = " + std::to_string(g.node_count) + trailing +
+           "   Gleichungen  zu lösen.";
+}
+
 std::string ScreenTooLowMessage(int screen_height)
 {
     return "Ihr Display kann in Y-Richtung nur  " + std::to_string(screen_height) +

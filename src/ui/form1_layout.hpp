@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/grid_geometry.hpp"
 #include "ui/controls.hpp"
 
 namespace karvento {
@@ -43,6 +44,9 @@ std::string TitleLine();
 std::string ProgressCaption();
 // Captions that start-up puts in place of the designed ones.
 std::optional<std::string> StartupCaption(Control c);
+
+// The caption of L_anz_gl: the raster and the number of equations of the grid.
+std::string EquationCountCaption(const GridGeometry& grid);
 
 // The error texts of the screen test.
 std::string ScreenTooLowMessage(int screen_height);

@@ -88,5 +88,5 @@ int main(int argc, char** argv)
     karvento::Program program;
     program.Start(arguments.width, arguments.height);
     const int status = QApplication::exec();
-    return program.state().startup_failed ? 1 : status;
+    return program.logic().startup_failed() ? 1 : status;
 }

@@ -10,8 +10,14 @@
 #include <functional>
 #include <string>
 
+#include <memory>
+
 #include "drawing/canvas.hpp"
-#include "model/state.hpp"
+#include "drawing/colours.hpp"
+#include "model/arrangement.hpp"
+#include "model/calculate.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/solution.hpp"
 #include "ui/controls.hpp"
 
 namespace karvento {
@@ -27,9 +33,23 @@ struct ScreenGeometry {
     int requested_width = 0, requested_height = 0;
 };
 
+// What the mouse and the material buttons leave behind between events.
+struct EditingState {
+    Material current_material = Material::Iso;
+    std::int32_t press_x = 0, press_y = 0, release_x = 0, release_y = 0;
+    std::uint8_t xanf = 0, yanf = 0, xend = 0, yend = 0;
+    // A rectangle of that material has been painted (cleared by start-up and
+    // a confirmed raster change); together they enable the calculate button.
+    bool has_plus = false, has_minus = false, has_wid1 = false, has_wid2 = false, has_iso = false;
+};
+
+// Records that a rectangle of material m was painted (has_plus and its siblings).
+void SetMaterialFlag(EditingState& e, Material m);
+void ClearMaterialFlags(EditingState& e);
+
 class MainFormLogic {
 public:
-    MainFormLogic(State& s, Controls& controls, Dialogs& dialogs);
+    MainFormLogic(Controls& controls, Dialogs& dialogs);
 
     // Form1 events.
     void FormCreate(const ScreenGeometry& screen);
@@ -64,6 +84,17 @@ public:
     // The drawing surface: the whole client area of Form1, kept between
     // paints (the paint event shows it as it is).
     const Canvas& canvas() const { return canvas_; }
+    // The document, the layout of the grid, the last result, the colours and
+    // the editing state, as the handlers leave them.
+    const Arrangement& arrangement() const { return arrangement_; }
+    Arrangement& arrangement() { return arrangement_; }
+    const GridGeometry& grid() const { return grid_; }
+    const Solution& solution() const { return solution_; }
+    const ColourScheme& colours() const { return colours_; }
+    const EditingState& editing() const { return editing_; }
+    EditingState& editing() { return editing_; }
+    bool light_background() const { return light_background_; }
+    bool startup_failed() const { return startup_failed_; }
     // Outer size of Form1 after start-up (title bar and frame included).
     int window_width() const { return window_width_; }
     int window_height() const { return window_height_; }
@@ -82,7 +113,14 @@ private:
                     std::uint8_t& row);
     void RunCalculation();
 
-    State& s_;
+    Arrangement arrangement_;
+    GridGeometry grid_;
+    Solution solution_;
+    std::unique_ptr<CalcWorkspace> workspace_ = std::make_unique<CalcWorkspace>();
+    bool light_background_ = true;
+    ColourScheme colours_ = SetColours(true);
+    EditingState editing_;
+    bool startup_failed_ = false;
     Controls& controls_;
     Dialogs& dialogs_;
     Canvas canvas_{0, 0};

@@ -19,9 +19,7 @@ constexpr int kForm2Height = 700;
 }  // namespace
 
 Program::Program(Dialogs* dialogs)
-    : state_(std::make_unique<State>()),
-      qt_dialogs_(&form1_, &form2_, &form3_),
-      logic_(*state_, form1_, dialogs ? *dialogs : qt_dialogs_)
+    : qt_dialogs_(&form1_, &form2_, &form3_), logic_(form1_, dialogs ? *dialogs : qt_dialogs_)
 {
     form1_.SetLogic(&logic_);
     form2_.SetCloseHandler([this] { logic_.B_ende_textClick(); });

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "model/state.hpp"
 #include "ui/form1_window.hpp"
 #include "ui/form2_window.hpp"
 #include "ui/main_form_logic.hpp"
@@ -24,14 +23,12 @@ public:
     // --size) takes the place of the screen's.
     void Start(int requested_width = 0, int requested_height = 0);
 
-    State& state() { return *state_; }
     Form1Window& form1() { return form1_; }
     Form2Window& form2() { return form2_; }
     Form3Window& form3() { return form3_; }
     MainFormLogic& logic() { return logic_; }
 
 private:
-    std::unique_ptr<State> state_;
     Form1Window form1_;
     Form2Window form2_;
     Form3Window form3_;

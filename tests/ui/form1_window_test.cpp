@@ -21,9 +21,9 @@ namespace {
 
 QColor ToQ(Colour c) { return QColor(c.r, c.g, c.b); }
 
-QPoint CellCentre(const State& s, int column, int row)
+QPoint CellCentre(const GridGeometry& g, int column, int row)
 {
-    return {s.grid_left + column * s.raster + s.raster / 2, s.grid_bottom - row * s.raster - s.raster / 2};
+    return {g.grid_left + column * g.raster + g.raster / 2, g.grid_bottom - row * g.raster - g.raster / 2};
 }
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
@@ -110,22 +110,24 @@ private slots:
         Program program(&dialogs);
         program.Start();
         Form1Window& f = program.form1();
-        const State& s = program.state();
+        const MainFormLogic& logic = program.logic();
+        const GridGeometry& g = logic.grid();
+        const Arrangement& a = logic.arrangement();
 
         Click(f.widget(Control::B_wid1));
-        QCOMPARE(s.current_material, Material::Wid1);
-        Drag(f, Qt::LeftButton, CellCentre(s, 6, 2), CellCentre(s, 3, 4));
+        QCOMPARE(logic.editing().current_material, Material::Wid1);
+        Drag(f, Qt::LeftButton, CellCentre(g, 6, 2), CellCentre(g, 3, 4));
         Click(f.widget(Control::B_plus));
-        Drag(f, Qt::RightButton, CellCentre(s, 1, 2), CellCentre(s, 1, 4));
-        QCOMPARE(s.quad[3][2], Material::Wid1);
-        QCOMPARE(s.quad[6][4], Material::Wid1);
-        QCOMPARE(s.quad[1][3], Material::Plus);
-        QCOMPARE(s.quad[2][3], Material::Iso);
+        Drag(f, Qt::RightButton, CellCentre(g, 1, 2), CellCentre(g, 1, 4));
+        QCOMPARE(a.quad[3][2], Material::Wid1);
+        QCOMPARE(a.quad[6][4], Material::Wid1);
+        QCOMPARE(a.quad[1][3], Material::Plus);
+        QCOMPARE(a.quad[2][3], Material::Iso);
 
         // What is painted stays on the screen when the window is painted again.
         const QImage shot = f.grab().toImage();
-        QCOMPARE(shot.pixelColor(CellCentre(s, 5, 3)), ToQ(s.material_colour[3]));
-        QCOMPARE(shot.pixelColor(CellCentre(s, 1, 2) + QPoint(-15, 15)), ToQ(s.material_colour[1]));
+        QCOMPARE(shot.pixelColor(CellCentre(g, 5, 3)), ToQ(logic.colours().material(Material::Wid1)));
+        QCOMPARE(shot.pixelColor(CellCentre(g, 1, 2) + QPoint(-15, 15)), ToQ(logic.colours().material(Material::Plus)));
     }
 
     void radioGroupClicksOnlyOnAChangeOfSelection()
@@ -134,18 +136,18 @@ private slots:
         Program program(&dialogs);
         program.Start();
         Form1Window& f = program.form1();
-        State& s = program.state();
+        const GridGeometry& g = program.logic().grid();
         Click(f.widget(Control::B_wid1));
-        Drag(f, Qt::LeftButton, CellCentre(s, 4, 4), CellCentre(s, 4, 4));
-        const QPoint cell = CellCentre(s, 4, 4) + QPoint(-15, 15);
+        Drag(f, Qt::LeftButton, CellCentre(g, 4, 4), CellCentre(g, 4, 4));
+        const QPoint cell = CellCentre(g, 4, 4) + QPoint(-15, 15);
 
         Click(Radio(f, Control::RG_anz_wahl, 1));   // network view: the cell is white
         QCOMPARE(f.grab().toImage().pixelColor(cell), QColor(Qt::white));
-        s.quad[4][4] = Material::Plus;              // changed behind the view's back
+        program.logic().arrangement().quad[4][4] = Material::Plus;   // changed behind the view's back
         Click(Radio(f, Control::RG_anz_wahl, 1));   // same item: no click, no redraw
         QCOMPARE(f.grab().toImage().pixelColor(cell), QColor(Qt::white));
         Click(Radio(f, Control::RG_anz_wahl, 0));
-        QCOMPARE(f.grab().toImage().pixelColor(cell), ToQ(s.material_colour[1]));
+        QCOMPARE(f.grab().toImage().pixelColor(cell), ToQ(program.logic().colours().material(Material::Plus)));
 
         // Clearing the selection from the program raises no click and leaves no item checked.
         f.SetItemIndex(Control::RG_anz_wahl, -1);
@@ -168,12 +170,12 @@ private slots:
         QTest::keyClick(raster, Qt::Key_Down);   // the user picks "44"
         QCOMPARE(dialogs.messages.size(), std::size_t(1));
         QCOMPARE(raster->currentText(), QString("40"));
-        QCOMPARE(program.state().raster, 40);
+        QCOMPARE(program.logic().arrangement().raster, 40);
 
         dialogs.answers = {Answer::Yes};
         QTest::keyClick(raster, Qt::Key_Down);
         QCOMPARE(raster->currentText(), QString("44"));
-        QCOMPARE(program.state().raster, 44);
+        QCOMPARE(program.logic().arrangement().raster, 44);
         QVERIFY(f.caption_label(Control::L_anz_gl)->text().startsWith("Bei einem Rasterabstand von 44  Pixel"));
     }
 
@@ -249,14 +251,14 @@ private slots:
         Program program;   // real dialogs; the arrangement is valid, so no box appears
         program.Start();
         Form1Window& f = program.form1();
-        const State& s = program.state();
+        const GridGeometry& g = program.logic().grid();
         const struct {
             Control button;
             int column;
         } drags[] = {{Control::B_wid1, 5}, {Control::B_plus, 4}, {Control::B_minus, 6}};
         for (const auto& d : drags) {
             Click(f.widget(d.button));
-            Drag(f, Qt::LeftButton, CellCentre(s, d.column, 3), CellCentre(s, d.column, 5));
+            Drag(f, Qt::LeftButton, CellCentre(g, d.column, 3), CellCentre(g, d.column, 5));
         }
         QVERIFY(f.widget(Control::B_rechnen)->isEnabled());
 
@@ -265,7 +267,7 @@ private slots:
         Click(f.widget(Control::B_rechnen));
         QVERIFY(watch.painted_while_shown);
         QVERIFY(!program.form3().isVisible());
-        QVERIFY(s.result_valid);
+        QVERIFY(program.logic().solution().result_valid);
         QVERIFY(f.widget(Control::B_ranz)->isEnabled());
         QCOMPARE(program.form3().windowTitle(),
                  QString("BITTE HABEN SIE ETWAS GEDULD, DAS PROGRAMM LÖST GERADE DAS LINEARE GLEICHUNGSSYSTEM FÜR "
