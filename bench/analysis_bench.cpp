@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/field.hpp"
+#include "analysis/exact_film.hpp"
 #include "analysis/figures.hpp"
 #include "arrangements.hpp"
 #include "model/calculate.hpp"
@@ -18,33 +19,25 @@ namespace {
 using namespace karvento;
 
 struct Solved {
-    std::unique_ptr<State> state = std::make_unique<State>();
+    Arrangement arrangement;
+    GridGeometry grid = bench::FullGrid();
+    std::unique_ptr<Solution> solution = std::make_unique<Solution>();
+    std::unique_ptr<CalcWorkspace> workspace = std::make_unique<CalcWorkspace>();
     Film film;
     std::vector<Extended> potential;  // by corner index
 };
 
 // Arrangement 0: the full strip; 1: the irregular arrangement.
-void Arrange(State& s, int arrangement)
-{
-    if (arrangement == 0)
-        bench::FullStrip(s);
-    else
-        bench::Irregular(s);
-}
-
 Solved& SolvedGrid(int arrangement)
 {
     static Solved grids[2];
     Solved& g = grids[arrangement];
-    State& s = *g.state;
-    if (!s.result_valid) {
-        Arrange(s, arrangement);
-        if (Calculate(s) != CalcOutcome::Success) std::abort();
-        g.film = Film(s.nx, s.ny);
-        for (int m = 0; m < kMaterialCount; ++m) g.film.edge_conductance[static_cast<std::size_t>(m)] = s.edge_conductance[m];
-        for (int i = 0; i < s.nx; ++i)
-            for (int j = 0; j < s.ny; ++j) g.film.at(i, j) = s.quad[i][j];
-        for (int k = 0; k < g.film.corner_count(); ++k) g.potential.push_back(s.potential[k + 1]);
+    if (!g.solution->result_valid) {
+        g.arrangement = arrangement == 0 ? bench::FullStrip() : bench::Irregular();
+        if (Calculate(g.arrangement, g.grid, *g.solution, *g.workspace) != CalcOutcome::Success) std::abort();
+        g.film = FilmOf(g.arrangement, g.grid.nx, g.grid.ny);
+        const std::span<const Extended> corners = CornerPotentials(*g.solution, g.film);
+        g.potential.assign(corners.begin(), corners.end());
     }
     return g;
 }
@@ -81,9 +74,9 @@ BENCHMARK(BM_AllFigures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The exact calculation that produces the potentials, for scale.
 void BM_ExactCalculation(benchmark::State& bench_state)
 {
-    State& s = *SolvedGrid(static_cast<int>(bench_state.range(0))).state;
+    Solved& g = SolvedGrid(static_cast<int>(bench_state.range(0)));
     for (auto _ : bench_state)
-        if (Calculate(s) != CalcOutcome::Success) std::abort();
+        if (Calculate(g.arrangement, g.grid, *g.solution, *g.workspace) != CalcOutcome::Success) std::abort();
 }
 BENCHMARK(BM_ExactCalculation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

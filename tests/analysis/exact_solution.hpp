@@ -1,11 +1,12 @@
 // Potentials of a film from the exact calculation, for the tests and the
-// benchmark of the analyses. The only place there that knows the State type.
+// benchmark of the analyses.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "analysis/exact_film.hpp"
 #include "analysis/film.hpp"
 #include "model/calculate.hpp"
 
@@ -20,18 +21,18 @@ struct ExactSolution {
 // when the calculation refuses it.
 inline std::optional<ExactSolution> SolveExactly(const Film& film)
 {
-    auto state = std::make_unique<State>();
-    State& s = *state;
-    InitState(s);
-    SetGridSize(s, film.columns, film.rows);
-    for (int m = 0; m < kMaterialCount; ++m) s.edge_conductance[m] = film.edge_conductance[static_cast<std::size_t>(m)];
+    Arrangement a;
+    for (int m = 0; m < kMaterialCount; ++m) a.edge_conductance[m] = film.edge_conductance[static_cast<std::size_t>(m)];
     for (int i = 0; i < film.columns; ++i)
-        for (int j = 0; j < film.rows; ++j) s.quad[i][j] = film.at(i, j);
-    if (Calculate(s) != CalcOutcome::Success) return std::nullopt;
+        for (int j = 0; j < film.rows; ++j) a.quad[i][j] = film.at(i, j);
+    const GridGeometry grid = GeometryForGrid(film.columns, film.rows, 16);
+    const auto solution = std::make_unique<Solution>();
+    const auto workspace = std::make_unique<CalcWorkspace>();
+    if (Calculate(a, grid, *solution, *workspace) != CalcOutcome::Success) return std::nullopt;
     ExactSolution out;
-    out.r_total = s.r_total;
-    out.potential.resize(static_cast<std::size_t>(film.corner_count()));
-    for (int k = 0; k < film.corner_count(); ++k) out.potential[static_cast<std::size_t>(k)] = s.potential[k + 1];
+    out.r_total = solution->r_total;
+    const std::span<const Extended> corners = CornerPotentials(*solution, film);
+    out.potential.assign(corners.begin(), corners.end());
     return out;
 }
 

@@ -347,8 +347,9 @@ TEST(CurrentField, OnTheExactCalculationsPotentialsOnlyTheScaleIsOff)
     for (int trial = 0; trial < 30; ++trial) {
         const Film film = RandomFilm(rng);
         const auto exact = SolveExactly(film);
+        if (!exact) continue;  // refused: no conducting path, split electrodes
         const auto accurate = SolveInQuadruplePrecision(film);
-        ASSERT_TRUE(exact && accurate);
+        ASSERT_TRUE(accurate);
         const CurrentField a = FieldOf(film, exact->potential), b = FieldOf(film, accurate->potential);
         if (b.power_share[kWid1] + b.power_share[kWid2] < 0.5L) continue;  // no resistive path
         const Extended delta = exact->r_total / accurate->resistance - 1.0L;

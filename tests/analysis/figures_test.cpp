@@ -152,10 +152,12 @@ TEST(LayoutTemperatureCoefficient, RefusesBadCoefficientsAndLayoutsWithoutFilm)
     EXPECT_EQ(LayoutTcr(film_only, {100.0, -kInf}).problem(), AnalysisProblem::Tcr2);
 
     // Plus, insulator, Minus: the 1 GOhm insulator carries all the power.
+    // (The exact calculation refuses such an arrangement; the potentials of
+    // the network come from the accurate solver.)
     Film gap(3, 1);
     gap.at(0, 0) = Material::Plus;
     gap.at(2, 0) = Material::Minus;
-    const auto solved = testing::SolveExactly(gap);
+    const auto solved = testing::SolveInQuadruplePrecision(gap);
     ASSERT_TRUE(solved);
     const AnalysisResult<CurrentField> field = ComputeCurrentField(gap, solved->potential);
     ASSERT_TRUE(field);
