@@ -27,12 +27,15 @@ struct ArrangementFile {
 };
 
 // what() is "FILE:LINE:COLUMN: what is wrong", or "FILE: what is wrong"
-// for the file as a whole (line and column 0 then).
+// for the file as a whole (line and column 0 then); `german` says what is
+// wrong in German, for the desktop program, without file and position.
 class ArrangementError : public std::runtime_error {
 public:
-    ArrangementError(const std::string& file, int line, int column, const std::string& message);
-    ArrangementError(const std::string& file, const std::string& message);
+    ArrangementError(const std::string& file, int line, int column, const std::string& message,
+                     const std::string& german);
+    ArrangementError(const std::string& file, const std::string& message, const std::string& german);
     int line, column;
+    std::string german;
 };
 
 inline constexpr std::size_t kMaxArrangementFileSize = 1 << 20;

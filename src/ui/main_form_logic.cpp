@@ -35,6 +35,12 @@ std::string MouseCaption(int x, int y, const char* corner, int column, int row, 
            corner + "=" + r + ";   ***   x" + cell + "=" + c + ";  y" + cell + "=" + r;
 }
 
+constexpr std::pair<Control, Material> kMaterialButtons[5] = {{Control::B_plus, Material::Plus},
+                                                              {Control::B_minus, Material::Minus},
+                                                              {Control::B_wid1, Material::Wid1},
+                                                              {Control::B_wid2, Material::Wid2},
+                                                              {Control::B_iso, Material::Iso}};
+
 }  // namespace
 
 void SetMaterialFlag(EditingState& e, Material m)
@@ -147,6 +153,7 @@ void MainFormLogic::StartUp(const ScreenGeometry& screen)
     controls_.SetEnabled(Control::B_rechnen, false);
 
     for (const ControlDesign& design : Form1Controls()) {
+        if (IsToolControl(design.id)) continue;
         controls_.SetBounds(design.id, ControlLeft(design, window_width_), design.top, design.width, design.height);
         if (auto caption = StartupCaption(design.id)) controls_.SetCaption(design.id, *caption);
     }
@@ -156,6 +163,20 @@ void MainFormLogic::StartUp(const ScreenGeometry& screen)
     controls_.SetEnabled(Control::B_aequi, solution_.result_valid);
     controls_.SetVisible(Control::L_maus1, false);
     controls_.SetVisible(Control::L_maus2, false);
+
+    // The tool row and the read-out line, where the window has room.
+    for (const ControlDesign& design : Form1Controls()) {
+        if (!IsToolControl(design.id)) continue;
+        const Bounds b = ToolBounds(design.id, window_width_, client_width, client_height);
+        controls_.SetBounds(design.id, b.left, b.top, b.width, b.height);
+        controls_.SetVisible(design.id, b.visible);
+        if (design.id == Control::L_punkt) readout_visible_ = b.visible;
+    }
+    for (const auto& [button, material] : kMaterialButtons) controls_.SetChecked(button, false);
+    history_.clear();
+    file_path_.clear();
+    saved_line_count_ = arrangement_.line_count;
+    RefreshDocumentControls();
 
     if (screen_height < kMinScreenHeight) {
         dialogs_.Message(MessageKind::Error, ScreenTooLowMessage(screen_height), MessageButtons::Ok);
@@ -180,7 +201,11 @@ void MainFormLogic::FormPaint()
 
 void MainFormLogic::B_endeClick()
 {
-    Guard([&] { dialogs_.CloseForm1(); });
+    Guard([&] {
+        if (!ConfirmDiscard()) return;
+        closing_confirmed_ = true;
+        dialogs_.CloseForm1();
+    });
 }
 
 // ---------------------------------------------------------------- region editing
@@ -205,6 +230,8 @@ void MainFormLogic::FormMouseDown(int x, int y)
         EditingState& e = editing_;
         if (!StorePoint(x, y, e.press_x, e.press_y, e.xanf, e.yanf)) return;
         controls_.SetCaption(Control::L_maus1, MouseCaption(x, y, "1", e.xanf, e.yanf, "anf"));
+        dragging_ = true;
+        FormMouseMove(x, y, true);
     });
 }
 
@@ -213,6 +240,8 @@ void MainFormLogic::FormMouseUp(int x, int y)
     Guard([&] {
         EditingState& e = editing_;
         const GridGeometry& g = grid_;
+        dragging_ = false;
+        drag_outline_.reset();
         if (!StorePoint(x, y, e.release_x, e.release_y, e.xend, e.yend)) return;
         controls_.SetCaption(Control::L_maus2, MouseCaption(x, y, "2", e.xend, e.yend, "end"));
 
@@ -233,13 +262,8 @@ void MainFormLogic::FormMouseUp(int x, int y)
         canvas_.Rectangle(g.grid_left + e.xanf * raster, g.grid_bottom - (e.yend + 1) * raster,
                           g.grid_left + (e.xend + 1) * raster + 1, g.grid_bottom - e.yanf * raster + 1);
 
-        for (int i = e.xanf; i <= e.xend; ++i)
-            for (int j = e.yanf; j <= e.yend; ++j) arrangement_.quad[i][j] = e.current_material;
-
-        SetMaterialFlag(e, e.current_material);
-        InvalidateResult();
-        DrawRegions(canvas_, arrangement_, grid_, colours_);
-        if (e.has_plus && e.has_minus && (e.has_wid1 || e.has_wid2)) controls_.SetEnabled(Control::B_rechnen, true);
+        Edit("Rechteck: " + MaterialName(e.current_material),
+             PaintChange(arrangement_, e.xanf, e.yanf, e.xend, e.yend, e.current_material), EditKind::Paint);
     });
 }
 
@@ -248,6 +272,7 @@ void MainFormLogic::SelectMaterial(Material m)
     Guard([&] {
         editing_.current_material = m;
         DrawGridLines(canvas_, grid_, colours_);
+        for (const auto& [button, material] : kMaterialButtons) controls_.SetChecked(button, material == m);
     });
 }
 
@@ -332,6 +357,7 @@ void MainFormLogic::CB_anzaequiClick()
 {
     Guard([&] {
         arrangement_.line_count = checked_narrow<std::uint16_t>(5 * (controls_.ItemIndex(Control::CB_anzaequi) + 1));
+        RefreshDocumentControls();
         if (solution_.result_valid) DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
     });
 }
@@ -381,13 +407,10 @@ void MainFormLogic::CB_rasterClick()
         const Answer answer = dialogs_.Message(MessageKind::Warning, RasterQuestion(old_raster, arrangement_.raster),
                                                MessageButtons::YesNo);
         if (answer == Answer::Yes) {
-            ClearQuad(arrangement_);
-            solution_.result_valid = false;
-            controls_.SetEnabled(Control::B_rechnen, false);
-            DisableResultControls();
-            ClearMaterialFlags(editing_);
-            UpdateLayout();
-            DrawGridLines(canvas_, grid_, colours_);
+            const auto raster = arrangement_.raster;
+            arrangement_.raster = checked_narrow<std::uint16_t>(old_raster);
+            Edit("Raster " + std::to_string(old_raster) + " → " + std::to_string(raster),
+                 RasterChange(arrangement_, raster), EditKind::Raster);
         } else {
             arrangement_.raster = checked_narrow<std::uint16_t>(old_raster);
             controls_.SetItemIndex(Control::CB_raster, (old_raster - 16) / 4);
@@ -398,11 +421,14 @@ void MainFormLogic::CB_rasterClick()
 void MainFormLogic::CB_rfl2Click()
 {
     Guard([&] {
-        arrangement_.edge_conductance[material_code(Material::Wid2)] =
-            SheetConductance(controls_.ItemIndex(Control::CB_rfl2));
-        InvalidateResult();
-        UpdateLayout();
-        DrawRegions(canvas_, arrangement_, grid_, colours_);
+        const int item = controls_.ItemIndex(Control::CB_rfl2);
+        const ArrangementChange change = SheetChange(arrangement_, SheetConductance(item));
+        if (change.empty()) {
+            // The value it had: the result still goes, as after any choice.
+            ApplyEdit(change, EditKind::Sheet, true, editing_);
+            return;
+        }
+        Edit("R_Fläche 2 = " + SheetResistanceText(item), change, EditKind::Sheet);
     });
 }
 

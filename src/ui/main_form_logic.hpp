@@ -1,20 +1,23 @@
 // The behaviour of the main window: every event handler of Form1 (and the
-// button of the text window), working on the shared State and on the
-// drawing area's canvas. Free of any toolkit: it reaches the windows only
-// through the Controls and Dialogs interfaces.
+// button of the text window), working on the document, its layout, the
+// result and the drawing area's canvas. Free of widgets: it reaches the
+// windows only through the Controls and Dialogs interfaces. Every change of
+// the document is a step of Qt's undo stack.
 //
 // Every handler catches what goes wrong inside it and reports it in a
 // "Fehler" box; the program then goes on.
 #pragma once
 
+#include <QUndoStack>
 #include <functional>
-#include <string>
-
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "drawing/canvas.hpp"
 #include "drawing/colours.hpp"
 #include "model/arrangement.hpp"
+#include "model/arrangement_change.hpp"
 #include "model/calculate.hpp"
 #include "model/grid_geometry.hpp"
 #include "model/solution.hpp"
@@ -80,6 +83,38 @@ public:
     void B_textClick();
     void B_ende_textClick();
     void B_endeClick();
+    // The close box: whether the window may close (unsaved changes are
+    // saved or given up first).
+    bool FormCloseQuery();
+
+    // The tool row and its shortcuts.
+    void B_oeffnenClick();
+    void B_speichernClick();
+    void B_speichern_unterClick();
+    void B_bildClick();
+    void B_rueckgaengigClick();
+    void B_wiederholenClick();
+
+    // A file given on the command line (nothing is asked first) or dropped
+    // on the window (unsaved changes are asked for first).
+    void OpenFileAtStart(const std::string& path);
+    void FileDropped(const std::string& path);
+
+    // The mouse moved over the client area, with a button held or not: the
+    // point read-out and the outline of the rectangle a release would paint.
+    void FormMouseMove(int x, int y, bool button_held);
+    // The cells a release would paint, in client pixels, while a drag that
+    // started on the grid is under way.
+    struct PixelRect {
+        int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom inclusive
+    };
+    std::optional<PixelRect> drag_outline() const { return drag_outline_; }
+
+    // The document: its file, whether it has changes since it was opened or
+    // saved, and its history.
+    const std::string& file_path() const { return file_path_; }
+    bool modified() const;
+    const QUndoStack& history() const { return history_; }
 
     // The drawing surface: the whole client area of Form1, kept between
     // paints (the paint event shows it as it is).
@@ -95,12 +130,29 @@ public:
     EditingState& editing() { return editing_; }
     bool light_background() const { return light_background_; }
     bool startup_failed() const { return startup_failed_; }
+    bool closing_confirmed() const { return closing_confirmed_; }
     // Outer size of Form1 after start-up (title bar and frame included).
     int window_width() const { return window_width_; }
     int window_height() const { return window_height_; }
 
+    // Used by the steps of the history: makes or takes back one edit.
+    enum class EditKind { Paint, Raster, Sheet, Cells };
+    void ApplyEdit(const ArrangementChange& change, EditKind kind, bool forward, const EditingState& flags_before);
+
 private:
     void Guard(const std::function<void()>& handler);
+    // Pushes an edit on the history, which makes it.
+    void Edit(const std::string& name, const ArrangementChange& change, EditKind kind);
+    void RefreshDocumentControls();
+    void UpdateCalculateButton();
+    void ShowArrangement();
+    // Unsaved changes: saved (true when that worked), given up (true) or kept (false).
+    bool ConfirmDiscard();
+    bool SaveTo(const std::string& path);
+    bool SaveAs();
+    void OpenFile(const std::string& path);
+    void LoadArrangement(const Arrangement& a, const std::string& path, bool as_in_file);
+    std::string ReadoutText(int x, int y) const;
     void StartUp(const ScreenGeometry& screen);
     void SelectMaterial(Material m);
     void ApplyColours();
@@ -121,6 +173,13 @@ private:
     ColourScheme colours_ = SetColours(true);
     EditingState editing_;
     bool startup_failed_ = false;
+    bool closing_confirmed_ = false;
+    QUndoStack history_;
+    std::string file_path_;
+    std::uint16_t saved_line_count_ = 10;
+    bool dragging_ = false;
+    std::optional<PixelRect> drag_outline_;
+    bool readout_visible_ = true;
     Controls& controls_;
     Dialogs& dialogs_;
     Canvas canvas_{0, 0};

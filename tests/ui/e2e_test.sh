@@ -148,8 +148,10 @@ wait_for "the empty grid at raster 44" pixels_are $((GRID_LEFT + RASTER)) $((GRI
     $old_line_x $((GRID_TOP + 20)) $WHITE $old_strip_pixel $WHITE
 echo "ok: raster question answered No, then Yes"
 
-# The exit button ends the program.
+# The exit button asks about the unsaved changes; "Nein" ends the program.
 click $(button $B_ENDE)
+wait_for "the question about unsaved changes" window_visible '^Warnung$'
+key_to_window '^Warnung$' n
 wait_for "the program to end" program_ended
 status=0
 wait "$app_pid" || status=$?

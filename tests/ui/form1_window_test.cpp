@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
@@ -230,12 +231,23 @@ private slots:
         QCOMPARE(text.memo2()->document()->begin().text(), QString("ACHTUNG BEI DER EINGABE DER BEIDEN ELEKTRODEN:"));
         QCOMPARE(text.memo2()->palette().color(QPalette::Text), QColor(Qt::red));
 
-        // Memo2 lies over the first of Memo1's empty lines.
-        QTextCursor empty_line(memo1->findBlockByNumber(Memo1WarningLine()));
-        const QRect line = text.memo1()->cursorRect(empty_line);
-        const int line_top = text.memo1()->viewport()->mapTo(&text, line.topLeft()).y();
-        QVERIFY2(std::abs(line_top - text.memo2()->geometry().top()) <= 2, qPrintable(QString::number(line_top)));
+        // Memo2 lies over Memo1's five empty lines and nothing else, wherever
+        // the text is scrolled to; every line can be scrolled into view.
         QVERIFY(memo1->findBlockByNumber(Memo1WarningLine() + 4).text().isEmpty());
+        QScrollBar* scroll = text.memo1()->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        for (const int position : {0, scroll->maximum() / 2, scroll->maximum()}) {
+            scroll->setValue(position);
+            const auto top_of = [&](int block) {
+                const QRect line = text.memo1()->cursorRect(QTextCursor(memo1->findBlockByNumber(block)));
+                return text.memo1()->viewport()->mapTo(&text, line.topLeft()).y();
+            };
+            const int note_top = text.memo2()->mapTo(&text, QPoint(0, 0)).y();
+            const int note_bottom = note_top + text.memo2()->height();
+            QVERIFY2(std::abs(top_of(Memo1WarningLine()) - note_top) <= 2, qPrintable(QString::number(note_top)));
+            QVERIFY(top_of(Memo1WarningLine() - 1) < note_top);
+            QVERIFY2(top_of(Memo1WarningLine() + 5) >= note_bottom - 2, qPrintable(QString::number(note_bottom)));
+        }
 
         Click(text.close_button());
         QVERIFY(!text.isVisible());
