@@ -88,6 +88,17 @@ void FitPopupToItems(QComboBox* combo)
     combo->view()->setMinimumWidth(widest + 2 * combo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 24);
 }
 
+// Narrows the letter spacing of a one-line label until its text fits the width.
+void FitTextToWidth(QLabel* label, int width)
+{
+    QFont font = label->font();
+    for (int spacing = 100; spacing >= 80; --spacing) {
+        font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) + 2 * label->margin() <= width) break;
+    }
+    label->setFont(font);
+}
+
 }  // namespace
 
 Form1Window::Form1Window()
@@ -330,9 +341,14 @@ void Form1Window::SetBounds(Control c, int left, int top, int width, int height)
 {
     Entry& e = entry(c);
     // A single-line label grows to its text, so the font never cuts it off;
-    // the opaque coloured labels keep their designed width.
-    if (e.label == e.widget && !e.label->wordWrap() && !e.label->autoFillBackground())
-        width = std::max(width, e.label->sizeHint().width());
+    // the opaque coloured labels keep their designed width and set their
+    // letters closer instead.
+    if (e.label == e.widget && !e.label->wordWrap()) {
+        if (e.label->autoFillBackground())
+            FitTextToWidth(e.label, width);
+        else
+            width = std::max(width, e.label->sizeHint().width());
+    }
     e.widget->setGeometry(left, top, width, height);
     if (e.label && e.label != e.widget) e.label->setGeometry(3, 1, std::max(0, width - 6), std::max(0, height - 2));
     if (e.group)

@@ -3,6 +3,7 @@
 // message boxes, the text and progress windows.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QRadioButton>
@@ -129,6 +130,49 @@ private slots:
         const QImage shot = f.grab().toImage();
         QCOMPARE(shot.pixelColor(CellCentre(g, 5, 3)), ToQ(logic.colours().material(Material::Wid1)));
         QCOMPARE(shot.pixelColor(CellCentre(g, 1, 2) + QPoint(-15, 15)), ToQ(logic.colours().material(Material::Plus)));
+    }
+
+    // Designed sizes are kept and every text shows whole: the coloured
+    // labels, the drop-down lists; the tool row has its shortcuts.
+    void textsFitTheirControlsAndToolsHaveShortcuts()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        Form1Window& f = program.form1();
+        for (const auto& [label, width] : {std::pair{Control::L_rfl1, 106}, std::pair{Control::L_rfl2, 63}}) {
+            QLabel* l = f.caption_label(label);
+            QCOMPARE(l->width(), width);
+            QVERIFY(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= width);
+        }
+        for (Control c : {Control::CB_raster, Control::CB_rfl2, Control::CB_anzaequi}) {
+            auto* combo = static_cast<QComboBox*>(f.widget(c));
+            for (int i = 0; i < combo->count(); ++i)
+                QVERIFY2(combo->view()->minimumWidth() > combo->fontMetrics().horizontalAdvance(combo->itemText(i)),
+                         qPrintable(combo->itemText(i)));
+        }
+        const auto keys = [&](Control c) { return f.action(c)->shortcuts(); };
+        QCOMPARE(keys(Control::B_oeffnen), QList<QKeySequence>{QKeySequence("Ctrl+O")});
+        QCOMPARE(keys(Control::B_speichern_unter), QList<QKeySequence>{QKeySequence("Ctrl+Shift+S")});
+        QCOMPARE(keys(Control::B_wiederholen),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+        QVERIFY(!f.action(Control::B_oeffnen)->icon().isNull());
+        QCOMPARE(f.widget(Control::B_oeffnen)->geometry(), QRect(1665, 696, 28, 28));
+        QVERIFY(f.widget(Control::B_wiederholen)->geometry().right() <= 1665 + 219);
+        QVERIFY(!f.action(Control::B_rueckgaengig)->isEnabled());
+
+        // A rectangle makes undo possible; Ctrl+Z (the action) takes it back.
+        Click(f.widget(Control::B_wid1));
+        const GridGeometry& g = program.logic().grid();
+        Drag(f, Qt::LeftButton, CellCentre(g, 2, 2), CellCentre(g, 3, 3));
+        QVERIFY(f.action(Control::B_rueckgaengig)->isEnabled());
+        QVERIFY(f.windowTitle().endsWith("Unbenannt *"));
+        f.action(Control::B_rueckgaengig)->trigger();
+        QCOMPARE(program.logic().arrangement().quad[2][2], Material::Iso);
+        QVERIFY(!f.windowTitle().contains('*'));
+
+        // The progress window is an ordinary sizeable window.
+        QVERIFY(program.form3().minimumSize() != program.form3().maximumSize());
     }
 
     void radioGroupClicksOnlyOnAChangeOfSelection()
