@@ -11,13 +11,13 @@
 namespace karvento {
 
 // Every control of the main window, by its name. After L_maus2 come the
-// tool row (open, save, save as, export picture, undo, redo) and the line
-// that reads out the point under the mouse.
+// tool row (open, save, save as, export picture, undo, redo, analysis) and
+// the line that reads out the point under the mouse.
 enum class Control {
     B_text, L_raster, CB_raster, B_plus, B_minus, B_wid1, P_rfl1, L_rfl1, B_wid2, P_rfl2, L_rfl2,
     CB_rfl2, B_iso, B_rechnen, B_ranz, B_aequi, L_anzaequi, CB_anzaequi, RG_anz_wahl, L_anz_gl,
     P_elektr, L_elektr, RG_higr, B_ende, L_maus1, L_maus2,
-    B_oeffnen, B_speichern, B_speichern_unter, B_bild, B_rueckgaengig, B_wiederholen, L_punkt,
+    B_oeffnen, B_speichern, B_speichern_unter, B_bild, B_rueckgaengig, B_wiederholen, B_analyse, L_punkt,
 };
 inline constexpr int kControlCount = static_cast<int>(Control::L_punkt) + 1;
 
@@ -72,6 +72,9 @@ public:
     virtual void HideForm3() = 0;
     // Closes the main window, which ends the program.
     virtual void CloseForm1() = 0;
+    // The analysis window, without modality; told when the result changes.
+    virtual void ShowAnalysis() = 0;
+    virtual void ResultChanged() = 0;
 };
 
 }  // namespace karvento

@@ -129,6 +129,8 @@ std::vector<ControlDesign> BuildForm1Controls()
         Tool(C::B_bild, "B_bild", 3, "Bild exportieren… (Strg+E)", "image-x-generic", {"Ctrl+E"}),
         Tool(C::B_rueckgaengig, "B_rueckgaengig", 4, "Rückgängig (Strg+Z)", "edit-undo", {"Ctrl+Z"}),
         Tool(C::B_wiederholen, "B_wiederholen", 5, "Wiederholen (Strg+Y)", "edit-redo", {"Ctrl+Y", "Ctrl+Shift+Z"}),
+        Tool(C::B_analyse, "B_analyse", 6, "Analyse: Stromdichte, Leistung, Abgleich, Genauigkeit (Strg+Umschalt+A)",
+             "utilities-system-monitor", {"Ctrl+Shift+A"}),
         Wrapping(Design(C::L_punkt, "L_punkt", K::Label, 255, kReadoutTop, 220, kReadoutHeight, "")),
     };
 }

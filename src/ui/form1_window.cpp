@@ -55,6 +55,7 @@ constexpr std::pair<Control, void (MainFormLogic::*)()> kClickHandlers[] = {
     {Control::B_bild, &MainFormLogic::B_bildClick},
     {Control::B_rueckgaengig, &MainFormLogic::B_rueckgaengigClick},
     {Control::B_wiederholen, &MainFormLogic::B_wiederholenClick},
+    {Control::B_analyse, &MainFormLogic::B_analyseClick},
 };
 
 void (MainFormLogic::*ClickHandler(Control c))()
@@ -72,6 +73,7 @@ QIcon ToolIcon(const QWidget* widget, const std::string& name)
         {"document-open", QStyle::SP_DialogOpenButton}, {"document-save", QStyle::SP_DialogSaveButton},
         {"document-save-as", QStyle::SP_DriveFDIcon},   {"image-x-generic", QStyle::SP_FileDialogContentsView},
         {"edit-undo", QStyle::SP_ArrowBack},            {"edit-redo", QStyle::SP_ArrowForward},
+        {"utilities-system-monitor", QStyle::SP_FileDialogInfoView},
     };
     QStyle::StandardPixmap fallback = QStyle::SP_FileIcon;
     for (const auto& [theme_name, pixmap] : kFallbacks)

@@ -94,6 +94,9 @@ int main(int argc, char** argv)
     if (qt_german.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qt_german);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Where the analysis window remembers its inputs.
+    QCoreApplication::setOrganizationName("Karvento");
+    QCoreApplication::setApplicationName("Karvento");
     karvento::Program program;
     if (!program.Start(arguments.width, arguments.height, arguments.file)) return 1;
     return QApplication::exec();

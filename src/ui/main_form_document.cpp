@@ -103,7 +103,7 @@ void MainFormLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, bo
         controls_.SetItemIndex(Control::CB_raster, (arrangement_.raster - 16) / 4);
         if (forward) {
             // The grid is empty: as after start-up, nothing can be calculated.
-            solution_.result_valid = false;
+            DropResult();
             controls_.SetEnabled(Control::B_rechnen, false);
             DisableResultControls();
             ClearMaterialFlags(editing_);
@@ -343,6 +343,22 @@ bool MainFormLogic::FormCloseQuery()
     return close;
 }
 
+// ---------------------------------------------------------------- analysis
+
+void MainFormLogic::B_analyseClick()
+{
+    Guard([&] { dialogs_.ShowAnalysis(); });
+}
+
+void MainFormLogic::ShowDensityView(bool logarithmic)
+{
+    Guard([&] {
+        if (!solution_.result_valid || !field_) return;
+        (void)logarithmic;  // the view itself follows
+        DrawRegions(canvas_, arrangement_, grid_, colours_);
+    });
+}
+
 // ---------------------------------------------------------------- the point under the mouse
 
 std::string MainFormLogic::ReadoutText(int x, int y) const
@@ -361,6 +377,8 @@ std::string MainFormLogic::ReadoutText(int x, int y) const
                                     std::clamp<Extended>(fx, 0, 1), std::clamp<Extended>(fy, 0, 1));
         text += "\nPotential " + FormatC("%.4Lf", v / solution_.r_total) + " · U₊ = " + FormatC("%.6Lg", v) +
                 " V (bei 1 A)";
+        if (field_)
+            text += "\nStromdichte " + FormatC("%.4Lg", field_->at(column, row).j) + " A je Zellbreite (bei 1 A)";
     }
     return text;
 }

@@ -7,6 +7,7 @@
 
 #include "drawing/layout.hpp"
 #include "drawing/views.hpp"
+#include "analysis/exact_film.hpp"
 #include "model/calculate.hpp"
 #include "model/checked.hpp"
 #include "model/report.hpp"
@@ -99,9 +100,18 @@ void MainFormLogic::DisableResultControls()
     controls_.SetEnabled(Control::CB_anzaequi, false);
 }
 
-void MainFormLogic::InvalidateResult()
+void MainFormLogic::DropResult()
 {
     solution_.result_valid = false;
+    if (field_) {
+        field_.reset();
+        dialogs_.ResultChanged();
+    }
+}
+
+void MainFormLogic::InvalidateResult()
+{
+    DropResult();
     DisableResultControls();
 }
 
@@ -288,7 +298,7 @@ void MainFormLogic::B_rechne()
 {
     Guard([&] {
         UpdateLayout();
-        solution_.result_valid = false;
+        DropResult();
         controls_.SetItemIndex(Control::RG_anz_wahl, -1);
         RunCalculation();
     });
@@ -323,12 +333,17 @@ void MainFormLogic::RunCalculation()
     hide_progress();
 
     switch (outcome) {
-    case CalcOutcome::Success:
+    case CalcOutcome::Success: {
         DrawRegions(canvas_, arrangement_, grid_, colours_);
+        const Film film = FilmOf(arrangement_, grid_.nx, grid_.ny);
+        AnalysisResult<CurrentField> field = ComputeCurrentField(film, CornerPotentials(solution_, film));
+        if (field) field_ = std::move(*field);
+        dialogs_.ResultChanged();
         controls_.SetEnabled(Control::CB_anzaequi, true);
         controls_.SetEnabled(Control::B_aequi, true);
         controls_.SetEnabled(Control::B_ranz, true);
         break;
+    }
     case CalcOutcome::Singular:
         dialogs_.Message(MessageKind::Error, OutcomeMessage(outcome), MessageButtons::Ok);
         DrawRegions(canvas_, arrangement_, grid_, colours_);

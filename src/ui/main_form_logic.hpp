@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/field.hpp"
 #include "drawing/canvas.hpp"
 #include "drawing/colours.hpp"
 #include "model/arrangement.hpp"
@@ -94,6 +95,10 @@ public:
     void B_bildClick();
     void B_rueckgaengigClick();
     void B_wiederholenClick();
+    void B_analyseClick();
+    // The density view of the last result (the analysis window's button);
+    // nothing without a valid result.
+    void ShowDensityView(bool logarithmic);
 
     // A file given on the command line (nothing is asked first) or dropped
     // on the window (unsaved changes are asked for first).
@@ -125,6 +130,8 @@ public:
     Arrangement& arrangement() { return arrangement_; }
     const GridGeometry& grid() const { return grid_; }
     const Solution& solution() const { return solution_; }
+    // The current field of the valid result, or nothing.
+    const CurrentField* field() const { return field_ ? &*field_ : nullptr; }
     const ColourScheme& colours() const { return colours_; }
     const EditingState& editing() const { return editing_; }
     EditingState& editing() { return editing_; }
@@ -158,6 +165,9 @@ private:
     void ApplyColours();
     void UpdateLayout();
     void DisableResultControls();
+    // The result is gone (result_valid false, no current field); the
+    // controls are left as they are.
+    void DropResult();
     void InvalidateResult();
     // Stores a point of the client area and its cell; false (and nothing
     // stored) for a point outside the grid.
@@ -168,6 +178,7 @@ private:
     Arrangement arrangement_;
     GridGeometry grid_;
     Solution solution_;
+    std::optional<CurrentField> field_;
     std::unique_ptr<CalcWorkspace> workspace_ = std::make_unique<CalcWorkspace>();
     bool light_background_ = true;
     ColourScheme colours_ = SetColours(true);

@@ -36,8 +36,11 @@ QMargins MeasureFrame(Qt::WindowFlags flags)
 }  // namespace
 
 Program::Program(Dialogs* dialogs)
-    : qt_dialogs_(&form1_, &form2_, &form3_), logic_(form1_, dialogs ? *dialogs : qt_dialogs_)
+    : qt_dialogs_(&form1_, &form2_, &form3_),
+      logic_(form1_, dialogs ? *dialogs : qt_dialogs_),
+      analysis_(logic_, [this] { form1_.update(); })
 {
+    qt_dialogs_.SetAnalysisWindow(&analysis_);
     form1_.SetLogic(&logic_);
     form2_.SetCloseHandler([this] { logic_.B_ende_textClick(); });
 }

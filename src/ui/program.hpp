@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/analysis_window.hpp"
 #include "ui/form1_window.hpp"
 #include "ui/form2_window.hpp"
 #include "ui/main_form_logic.hpp"
@@ -28,6 +29,7 @@ public:
     Form2Window& form2() { return form2_; }
     Form3Window& form3() { return form3_; }
     MainFormLogic& logic() { return logic_; }
+    AnalysisWindow& analysis() { return analysis_; }
 
 private:
     Form1Window form1_;
@@ -35,6 +37,7 @@ private:
     Form3Window form3_;
     QtDialogs qt_dialogs_;
     MainFormLogic logic_;
+    AnalysisWindow analysis_;
 };
 
 }  // namespace karvento

@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <chrono>
 
+#include "ui/analysis_window.hpp"
 #include "ui/form2_window.hpp"
 #include "ui/qt_widgets.hpp"
 
@@ -145,6 +146,20 @@ void QtDialogs::HideForm3()
 {
     form3_->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtDialogs::ShowAnalysis()
+{
+    if (!analysis_) return;
+    analysis_->Refresh();
+    analysis_->show();
+    analysis_->raise();
+    analysis_->activateWindow();
+}
+
+void QtDialogs::ResultChanged()
+{
+    if (analysis_) analysis_->Refresh();
 }
 
 void QtDialogs::CloseForm1()

@@ -9,6 +9,7 @@
 
 namespace karvento {
 
+class AnalysisWindow;
 class Form2Window;
 class Form3Window;
 
@@ -21,10 +22,9 @@ std::unique_ptr<QMessageBox> BuildMessageBox(MessageKind kind, const std::string
 
 class QtDialogs : public Dialogs {
 public:
-    QtDialogs(QWidget* form1, Form2Window* form2, Form3Window* form3)
-        : form1_(form1), form2_(form2), form3_(form3)
-    {
-    }
+    QtDialogs(QWidget* form1, Form2Window* form2, Form3Window* form3) : form1_(form1), form2_(form2), form3_(form3) {}
+    // The analysis window, once it exists.
+    void SetAnalysisWindow(AnalysisWindow* analysis) { analysis_ = analysis; }
 
     Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) override;
     std::optional<std::string> AskOpenFileName() override;
@@ -35,11 +35,14 @@ public:
     void ShowForm3() override;
     void HideForm3() override;
     void CloseForm1() override;
+    void ShowAnalysis() override;
+    void ResultChanged() override;
 
 private:
     QWidget* form1_;
     Form2Window* form2_;
     Form3Window* form3_;
+    AnalysisWindow* analysis_ = nullptr;
 };
 
 }  // namespace karvento

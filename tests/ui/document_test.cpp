@@ -450,6 +450,28 @@ TEST_F(DocumentTest, ReadOutNamesTheCellAndAfterACalculationThePotential)
     EXPECT_EQ(text.substr(0, text.find('\n')), "Zelle (7, 11): Widerstand 1");
     EXPECT_NE(text.find("Potential 0.5000 · U₊ = 0.66666"), std::string::npos) << text;
     EXPECT_NE(text.find(" V (bei 1 A)"), std::string::npos) << text;
+    // Three rows carry the 1 A: a third of an ampere per cell width.
+    EXPECT_NE(text.find("\nStromdichte 0.3333 A je Zellbreite (bei 1 A)"), std::string::npos) << text;
+}
+
+TEST_F(DocumentTest, TheAnalysisWindowIsToldOfEveryResultAndItsEnd)
+{
+    Start();
+    DrawStrip();
+    form.B_analyseClick();
+    EXPECT_EQ(dialogs.analysis_shows, 1);
+    EXPECT_EQ(form.field(), nullptr);
+    form.B_rechne();
+    ASSERT_NE(form.field(), nullptr);
+    EXPECT_EQ(dialogs.result_changes, 1);
+    EXPECT_NEAR(static_cast<double>(form.field()->total_power), 4.0 / 3.0, 1e-8);
+    Drag(Material::Wid2, 1, 1, 1, 1);   // an edit ends the result
+    EXPECT_EQ(form.field(), nullptr);
+    EXPECT_EQ(dialogs.result_changes, 2);
+    form.B_rechne();
+    form.B_rechne();                     // a new run ends the old result first
+    EXPECT_EQ(dialogs.result_changes, 5);
+    EXPECT_NE(form.field(), nullptr);
 }
 
 TEST_F(DocumentTest, WithoutRoomForTheLineTheReadOutIsTheAreasTooltip)

@@ -110,6 +110,8 @@ public:
     }
     void HideForm3() override { form3_visible = false; }
     void CloseForm1() override { ++close_requests; }
+    void ShowAnalysis() override { ++analysis_shows; }
+    void ResultChanged() override { ++result_changes; }
 
     std::optional<std::string> NextFileName(const char* dialog)
     {
@@ -132,6 +134,8 @@ public:
     bool form2_visible = false;
     bool form3_visible = false;
     int form3_shows = 0;
+    int analysis_shows = 0;
+    int result_changes = 0;
     int close_requests = 0;
 };
 

@@ -1,0 +1,124 @@
+#include "ui/analysis_window.hpp"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "ui/qt_widgets.hpp"
+
+namespace karvento {
+
+namespace {
+
+struct InputDesign {
+    FieldInput field;
+    const char* label;
+    const char* key;           // in the settings
+    const char* default_text;
+};
+
+constexpr InputDesign kInputs[kFieldInputCount] = {
+    {FieldInput::CellSize, "Zellgröße in µm:", "analyse/zellgroesse", "100"},
+    {FieldInput::OperatingValue, "Arbeitspunkt:", "analyse/arbeitspunkt", "10"},
+    {FieldInput::Tcr1, "TK von Widerstand 1 in ppm/K:", "analyse/tk1", "100"},
+    {FieldInput::Tcr2, "TK von Widerstand 2 in ppm/K:", "analyse/tk2", "100"},
+    {FieldInput::PowerLimit, "Grenze der Leistungsdichte in W/mm²:", "analyse/grenze", ""},
+};
+
+const char* const kQuantities[] = {"Strom in mA", "Spannung in V", "Leistung in mW"};
+
+}  // namespace
+
+AnalysisWindow::AnalysisWindow(MainFormLogic& logic, std::function<void()> main_changed)
+    : logic_(logic), main_changed_(std::move(main_changed))
+{
+    setWindowTitle("Analyse");
+    auto* layout = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->addTab(BuildFieldTab(), "Stromdichte und Leistung");
+    layout->addWidget(tabs_);
+    resize(640, 560);
+    Refresh();
+}
+
+QWidget* AnalysisWindow::BuildFieldTab()
+{
+    auto* tab = new QWidget(this);
+    auto* column = new QVBoxLayout(tab);
+    auto* form = new QFormLayout();
+    const QSettings settings;
+    quantity_ = new QComboBox(tab);
+    for (const char* q : kQuantities) quantity_->addItem(q);
+    quantity_->setCurrentIndex(std::clamp(settings.value("analyse/groesse", 0).toInt(), 0, 2));
+    for (const InputDesign& d : kInputs) {
+        const auto k = static_cast<std::size_t>(d.field);
+        inputs_[k] = new QLineEdit(settings.value(d.key, d.default_text).toString(), tab);
+        hints_[k] = new QLabel(tab);
+        QPalette red = hints_[k]->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        hints_[k]->setPalette(red);
+        hints_[k]->hide();
+        auto* row = new QHBoxLayout();
+        if (d.field == FieldInput::OperatingValue) row->addWidget(quantity_);
+        row->addWidget(inputs_[k]);
+        auto* cell = new QVBoxLayout();
+        cell->addLayout(row);
+        cell->addWidget(hints_[k]);
+        form->addRow(d.label, cell);
+        connect(inputs_[k], &QLineEdit::textChanged, this, [this] {
+            Refresh();
+            Remember();
+        });
+    }
+    connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
+        Refresh();
+        Remember();
+    });
+    column->addLayout(form);
+
+    figures_ = new QLabel(tab);
+    figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    figures_->setWordWrap(true);
+    figures_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(figures_, 1);
+
+    auto* view_row = new QHBoxLayout();
+    density_button_ = new QPushButton("Stromdichte anzeigen", tab);
+    scale_ = new QComboBox(tab);
+    scale_->addItem("linear");
+    scale_->addItem("logarithmisch");
+    view_row->addWidget(density_button_);
+    view_row->addWidget(new QLabel("Farbskala:", tab));
+    view_row->addWidget(scale_);
+    view_row->addStretch(1);
+    column->addLayout(view_row);
+    connect(density_button_, &QPushButton::clicked, this, [this] {
+        logic_.ShowDensityView(scale_->currentIndex() == 1);
+        if (main_changed_) main_changed_();
+    });
+    return tab;
+}
+
+void AnalysisWindow::Refresh()
+{
+    FieldPanelInput in;
+    for (std::size_t k = 0; k < inputs_.size(); ++k) in.text[k] = inputs_[k]->text().toStdString();
+    in.quantity = static_cast<OperatingQuantity>(quantity_->currentIndex());
+    const FieldPanelView view = ComputeFieldPanel(logic_.field(), in);
+    figures_->setText(ToQString(view.figures));
+    for (std::size_t k = 0; k < hints_.size(); ++k) {
+        hints_[k]->setText(ToQString(view.hints[k]));
+        hints_[k]->setVisible(!view.hints[k].empty());
+    }
+    density_button_->setEnabled(logic_.field() != nullptr);
+}
+
+void AnalysisWindow::Remember() const
+{
+    QSettings settings;
+    for (const InputDesign& d : kInputs) settings.setValue(d.key, inputs_[static_cast<std::size_t>(d.field)]->text());
+    settings.setValue("analyse/groesse", quantity_->currentIndex());
+}
+
+}  // namespace karvento

@@ -1,0 +1,54 @@
+// The analysis window: a non-modal window beside the main window with the
+// figures of the last result (current density, power, hot spots, material
+// shares, the layout's temperature coefficient and the figures in physical
+// units) and the button that shows the density view. What the user types is
+// remembered between sessions.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "ui/field_panel.hpp"
+#include "ui/main_form_logic.hpp"
+
+namespace karvento {
+
+class AnalysisWindow : public QWidget {
+public:
+    // `main_changed` is called when the window has drawn into the main
+    // window (the density view), which then repaints.
+    AnalysisWindow(MainFormLogic& logic, std::function<void()> main_changed);
+
+    // The figures again, for the result the main window has now.
+    void Refresh();
+
+    QLineEdit* input(FieldInput f) const { return inputs_[static_cast<std::size_t>(f)]; }
+    QLabel* hint(FieldInput f) const { return hints_[static_cast<std::size_t>(f)]; }
+    QComboBox* quantity() const { return quantity_; }
+    QLabel* figures() const { return figures_; }
+    QPushButton* density_button() const { return density_button_; }
+    QComboBox* scale() const { return scale_; }
+    QTabWidget* tabs() const { return tabs_; }
+
+private:
+    QWidget* BuildFieldTab();
+    void Remember() const;
+
+    MainFormLogic& logic_;
+    std::function<void()> main_changed_;
+    QTabWidget* tabs_ = nullptr;
+    std::array<QLineEdit*, kFieldInputCount> inputs_{};
+    std::array<QLabel*, kFieldInputCount> hints_{};
+    QComboBox* quantity_ = nullptr;
+    QLabel* figures_ = nullptr;
+    QPushButton* density_button_ = nullptr;
+    QComboBox* scale_ = nullptr;
+};
+
+}  // namespace karvento
