@@ -100,7 +100,10 @@ std::optional<int> ParseSheetIndex(std::string_view text)
 
 class Parser {
 public:
-    Parser(std::string_view text, const std::string& file) : text_(text), file_(file) {}
+    Parser(std::string_view text, const std::string& file, const FileLimits& limits)
+        : text_(text), file_(file), limits_(limits)
+    {
+    }
 
     ArrangementFile Run()
     {
@@ -203,8 +206,9 @@ private:
                 Fail(number, column, "unknown character '" + Excerpt(shown) + "' (expected . + - 1 2)",
                      "Unbekanntes Zeichen „" + Excerpt(shown) + "“ (erlaubt: . + - 1 2).");
             }
-            if (column > kMaxNx) Fail(number, column, "more than " + std::to_string(kMaxNx) + " columns",
-                                       "Mehr als " + std::to_string(kMaxNx) + " Spalten.");
+            if (column > limits_.columns)
+                Fail(number, column, "more than " + std::to_string(limits_.columns) + " columns",
+                     "Mehr als " + std::to_string(limits_.columns) + " Spalten.");
             if (result_.rows > 0 && column > result_.columns)
                 Fail(number, column, "row has more cells than the first row (" + std::to_string(result_.columns) + ")",
                      "Die Zeile hat mehr Zellen als die erste (" + std::to_string(result_.columns) + ").");
@@ -214,25 +218,37 @@ private:
         else if (column < result_.columns)
             Fail(number, column + 1, "row has " + std::to_string(column) + " cells, the first row " + std::to_string(result_.columns),
                  "Die Zeile hat " + std::to_string(column) + " Zellen, die erste " + std::to_string(result_.columns) + ".");
-        if (++result_.rows > kMaxNy) Fail(number, 1, "more than " + std::to_string(kMaxNy) + " rows",
-                                                 "Mehr als " + std::to_string(kMaxNy) + " Zeilen.");
+        if (++result_.rows > limits_.rows)
+            Fail(number, 1, "more than " + std::to_string(limits_.rows) + " rows",
+                 "Mehr als " + std::to_string(limits_.rows) + " Zeilen.");
     }
 
     std::string_view text_;
     const std::string& file_;
+    FileLimits limits_;
     ArrangementFile result_;
     std::set<std::string> seen_keys_;
 };
 
 }  // namespace
 
-ArrangementFile ParseArrangement(std::string_view text, const std::string& file_name)
+namespace {
+
+[[noreturn]] void TooLarge(const std::string& file, std::size_t bytes)
 {
-    if (text.size() > kMaxArrangementFileSize) throw ArrangementError(file_name, "file is larger than 1 MiB", "Die Datei ist größer als 1 MiB.");
-    return Parser(text, file_name).Run();
+    const std::string mib = std::to_string(bytes >> 20);
+    throw ArrangementError(file, "file is larger than " + mib + " MiB", "Die Datei ist größer als " + mib + " MiB.");
 }
 
-ArrangementFile ReadArrangementFile(const std::string& path)
+}  // namespace
+
+ArrangementFile ParseArrangement(std::string_view text, const std::string& file_name, const FileLimits& limits)
+{
+    if (text.size() > limits.bytes) TooLarge(file_name, limits.bytes);
+    return Parser(text, file_name, limits).Run();
+}
+
+ArrangementFile ReadArrangementFile(const std::string& path, const FileLimits& limits)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw ArrangementError(path, "is a directory", "Das ist ein Ordner, keine Datei.");
@@ -242,10 +258,10 @@ ArrangementFile ReadArrangementFile(const std::string& path)
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxArrangementFileSize) throw ArrangementError(path, "file is larger than 1 MiB", "Die Datei ist größer als 1 MiB.");
+        if (text.size() > limits.bytes) TooLarge(path, limits.bytes);
     }
     if (in.bad()) throw ArrangementError(path, "read error", "Lesefehler.");
-    return ParseArrangement(text, path);
+    return ParseArrangement(text, path, limits);
 }
 
 Arrangement ToArrangement(const ArrangementFile& file)

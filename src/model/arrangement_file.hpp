@@ -38,10 +38,18 @@ public:
     std::string german;
 };
 
-inline constexpr std::size_t kMaxArrangementFileSize = 1 << 20;
+// How large a file may be. The default is what the exact calculation and the
+// desktop program hold; the analysis solver takes larger grids.
+struct FileLimits {
+    int columns = kMaxNx;
+    int rows = kMaxNy;
+    std::size_t bytes = std::size_t{1} << 20;
+};
+// Grids for the analysis solver only.
+inline constexpr FileLimits kLargeFileLimits{4000, 4000, std::size_t{64} << 20};
 
-ArrangementFile ParseArrangement(std::string_view text, const std::string& file_name);
-ArrangementFile ReadArrangementFile(const std::string& path);
+ArrangementFile ParseArrangement(std::string_view text, const std::string& file_name, const FileLimits& limits = {});
+ArrangementFile ReadArrangementFile(const std::string& path, const FileLimits& limits = {});
 
 // The arrangement of a file: its bottom row is row 0 and its first column
 // column 0 of quad, everything else Iso; raster, line count and the sheet

@@ -120,7 +120,12 @@ TEST(ArrangementFile, RefusesGridsBeyondTheCapacity)
     } catch (const ArrangementError& e) {
         EXPECT_EQ(e.line, kMaxNy + 1);
     }
-    EXPECT_THROW(ParseArrangement(std::string(kMaxArrangementFileSize + 1, '#'), "big"), ArrangementError);
+    EXPECT_THROW(ParseArrangement(std::string(FileLimits{}.bytes + 1, '#'), "big"), ArrangementError);
+    // Grids for the analysis solver may be larger.
+    const ArrangementFile large = ParseArrangement(wide + "\n" + wide, "w", kLargeFileLimits);
+    EXPECT_EQ(large.columns, kMaxNx + 1);
+    EXPECT_THROW(ToArrangement(large), RangeError);
+    EXPECT_THROW(ParseArrangement(std::string(4001, '.'), "w", kLargeFileLimits), ArrangementError);
 }
 
 TEST(ArrangementFile, ADirectoryIsNotAFile)
