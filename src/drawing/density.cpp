@@ -59,6 +59,7 @@ void DrawDensity(Canvas& canvas, const Arrangement& a, const GridGeometry& s, co
             DrawCellSign(canvas, s, i, j, m, colours);
         }
     }
+    canvas.brush.style = BrushStyle::Clear;
     DrawGridLines(canvas, s, colours);
     if (field.peak_current) OutlineCell(canvas, s, field.peak_current->column, field.peak_current->row, kHotSpotOutline);
 }

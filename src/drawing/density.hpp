@@ -30,7 +30,8 @@ inline constexpr Colour kHotSpotOutline{255, 0, 255};
 // field.peak_current outlined 2 pixels wide in kHotSpotOutline on and just
 // inside its grid lines. The field must be of this grid (nx × ny cells,
 // std::invalid_argument otherwise); a material no cell can have throws
-// RangeError. Needs a QGuiApplication for the electrode signs.
+// RangeError. Leaves a clear brush and a solid pen one pixel wide. Needs a
+// QGuiApplication for the electrode signs.
 void DrawDensity(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                  const CurrentField& field, const DensityRange& range);
 

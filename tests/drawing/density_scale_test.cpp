@@ -39,8 +39,9 @@ TEST(ColourMap, ViridisRunsFromVioletToYellowGettingLighter)
     EXPECT_EQ(Viridis(0.25), ViridisEntry(64));  // 63.75 rounds up
 }
 
-// A 1-row film of resistive cells with the given densities, and a Plus cell
-// in front of them that carries far more current (it must not count).
+// A 1-row film of resistive cells with the given densities between a Plus
+// cell that carries far more current and a Minus cell that carries far less:
+// neither may count.
 struct Row {
     Arrangement a;
     CurrentField field;
@@ -48,18 +49,21 @@ struct Row {
 
 Row RowOf(const std::vector<double>& densities)
 {
+    const int n = static_cast<int>(densities.size());
     Row r;
-    r.field.columns = static_cast<int>(densities.size()) + 1;
+    r.field.columns = n + 2;
     r.field.rows = 1;
-    r.field.cells.resize(densities.size() + 1);
+    r.field.cells.resize(static_cast<std::size_t>(n) + 2);
     r.a.quad[0][0] = Material::Plus;
-    r.field.cells[0].j = 1000.0L;
-    for (std::size_t k = 0; k < densities.size(); ++k) {
-        const int i = static_cast<int>(k) + 1;
-        r.a.quad[i][0] = k % 2 ? Material::Wid2 : Material::Wid1;
-        r.field.cells[k + 1].j = densities[k];
-        if (densities[k] > 0 && (!r.field.peak_current || densities[k] > r.field.peak_current->value))
-            r.field.peak_current = HotSpot{i, 0, densities[k], 1.0L};
+    r.field.cells.front().j = 1000.0L;
+    r.a.quad[n + 1][0] = Material::Minus;
+    r.field.cells.back().j = 1e-7L;
+    for (int k = 0; k < n; ++k) {
+        const double d = densities[static_cast<std::size_t>(k)];
+        r.a.quad[k + 1][0] = k % 2 ? Material::Wid2 : Material::Wid1;
+        r.field.cells[static_cast<std::size_t>(k) + 1].j = d;
+        if (d > 0 && (!r.field.peak_current || d > r.field.peak_current->value))
+            r.field.peak_current = HotSpot{k + 1, 0, d, 1.0L};
     }
     return r;
 }
