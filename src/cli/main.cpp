@@ -10,7 +10,12 @@
 //
 // --png draws the drawing area as the desktop program shows it; the region
 // and network views are written before the calculation (whatever its
-// outcome), the equipotential view after a successful one.
+// outcome), the equipotential and density views after a successful one.
+//
+// The figures of the current field (--figures, --cell-size, an operating
+// point, --tcr1/--tcr2, --power-limit) follow the existing report lines on
+// standard output; without them standard output is as it always was. Their
+// values are checked before anything is written.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -20,6 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/exact_film.hpp"
+#include "cli/field_outputs.hpp"
+#include "cli/figure_arguments.hpp"
 #include "cli/outputs.hpp"
 #include "model/arrangement_file.hpp"
 #include "model/calculate.hpp"
@@ -30,6 +38,7 @@
 #ifdef KARVENTO_PNG
 #include <QGuiApplication>
 
+#include "drawing/density.hpp"
 #include "drawing/layout.hpp"
 #include "drawing/render.hpp"
 #endif
@@ -55,12 +64,14 @@ int CannotWrite(const std::string& what, const std::string& reason)
     return kExitOutput;
 }
 
-// The arrangement of the file on a grid of the file's size, and the last
-// calculation.
+// The arrangement of the file on a grid of the file's size, the last
+// calculation, and the current field when an output needs it.
 struct Job {
     Arrangement arrangement;
     GridGeometry grid;
     Solution solution;
+    Film film;
+    std::optional<cli::FieldFigures> figures;
 };
 
 // One line per grid corner in node order: x,y,node,potential.
@@ -81,6 +92,7 @@ std::string PotentialsCsv(const GridGeometry& g, const Solution& s)
 struct PngRequest {
     std::string path;
     std::string view = "regions";
+    std::string scale = "linear";  // of the density view
     bool dark = false;
     int lines = 0;  // 0: the file's
 };
@@ -92,6 +104,26 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "karvento-solve: " << message.toStdString() << '\n';
 }
 
+Canvas ViewPicture(const Job& job, const PngRequest& png)
+{
+    const View view = png.view == "network"          ? View::Network
+                      : png.view == "equipotentials" ? View::Equipotentials
+                                                     : View::Regions;
+    return RenderView(job.arrangement, job.grid, SetColours(!png.dark), view, &job.solution,
+                      [](const std::string& m) { std::cerr << Lines(m) << '\n'; });
+}
+
+// The density view with its colour bar in A per cell width at 1 A, or in
+// A/mm at the operating point.
+Canvas DensityPicture(const Job& job, const PngRequest& png)
+{
+    const cli::FieldFigures& f = job.figures.value();
+    const DensityScale scale = png.scale == "log" ? DensityScale::Logarithmic : DensityScale::Linear;
+    const BarUnit unit = f.physical ? BarUnit{f.physical->current_density_per_unit, "A/mm"} : BarUnit{1.0, "A/cell"};
+    return RenderDensityView(job.arrangement, job.grid, SetColours(!png.dark), f.field,
+                             DensityRangeOf(job.arrangement, f.field, scale), unit);
+}
+
 // Draws the requested view inside a QGuiApplication of its own (offscreen
 // unless a platform is chosen), which the text of the electrode signs needs.
 int WritePng(const Job& job, const PngRequest& png, char* program)
@@ -101,11 +133,7 @@ int WritePng(const Job& job, const PngRequest& png, char* program)
     int qt_argc = 1;
     char* qt_argv[] = {program, nullptr};
     const QGuiApplication gui(qt_argc, qt_argv);
-    const View view = png.view == "network"          ? View::Network
-                      : png.view == "equipotentials" ? View::Equipotentials
-                                                     : View::Regions;
-    const Canvas canvas = RenderView(job.arrangement, job.grid, SetColours(!png.dark), view, &job.solution,
-                                     [](const std::string& m) { std::cerr << Lines(m) << '\n'; });
+    const Canvas canvas = png.view == "density" ? DensityPicture(job, png) : ViewPicture(job, png);
     if (const auto reason = SavePng(canvas, png.path)) return CannotWrite(png.path, *reason);
     return 0;
 }
@@ -125,22 +153,37 @@ int Run(int argc, char** argv)
 {
     CLI::App app{"Calculates the resistance between the electrodes of a Karvento arrangement file (.kvt)."};
     app.set_version_flag("--version", "karvento-solve " KARVENTO_VERSION);
+    app.footer(cli::kFiguresFooter);
     std::string file;
     std::string potentials_path;
+    std::string density_path;
     app.add_option("FILE", file, "arrangement file")->required();
     auto* potentials_option =
         app.add_option("--potentials", potentials_path, "also write the potential of every grid corner as CSV");
+    auto* density_option = app.add_option(
+        "--density", density_path,
+        "also write the current density and power of every cell as CSV: x,y,material,jx,jy,j,power (x, y from 0 at the left and "
+        "bottom; jx to the right, jy upwards, j = |J|, in A per cell width; power in W; 1 A into the positive "
+        "electrode)");
+    cli::FigureArguments figure_arguments;
+    figure_arguments.Add(app);
 #ifdef KARVENTO_PNG
     PngRequest png;
     auto* png_option = app.add_option("--png", png.path, "also draw the drawing area as a PNG picture");
-    app.add_option("--view", png.view, "view for --png: regions (default), network or equipotentials")
-        ->check(CLI::IsMember({"regions", "network", "equipotentials"}))
+    app.add_option("--view", png.view, "view for --png: regions (default), network, equipotentials or density")
+        ->check(CLI::IsMember({"regions", "network", "equipotentials", "density"}))
         ->needs(png_option);
     app.add_flag("--dark", png.dark, "dark colour scheme for --png")->needs(png_option);
     auto* lines_option =
         app.add_option("--lines", png.lines,
                        "equipotential lines for --png --view equipotentials: 5, 10, 15, 20 or 25 (default: the file's)")
             ->check(CLI::IsMember({5, 10, 15, 20, 25}))
+            ->needs(png_option);
+    auto* scale_option =
+        app.add_option("--scale", png.scale,
+                       "colour scale for --png --view density: linear (default, from 0 to the largest |J|) or log "
+                       "(the largest |J| and up to 4 decades below it)")
+            ->check(CLI::IsMember({"linear", "log"}))
             ->needs(png_option);
 #endif
     try {
@@ -155,12 +198,18 @@ int Run(int argc, char** argv)
 
     std::vector<cli::OutputFile> outputs;
     if (potentials_option->count() > 0) outputs.push_back({"--potentials", potentials_path});
+    if (density_option->count() > 0) outputs.push_back({"--density", density_path});
+    bool density_view = false;
 #ifdef KARVENTO_PNG
     if (png_option->count() > 0) outputs.push_back({"--png", png.path});
     if (lines_option->count() > 0 && png.view != "equipotentials")
         return UsageError("--lines applies only to --view equipotentials");
+    if (scale_option->count() > 0 && png.view != "density") return UsageError("--scale applies only to --view density");
+    density_view = png_option->count() > 0 && png.view == "density";
 #endif
     if (const auto problem = cli::CheckOutputs(file, outputs)) return UsageError(*problem);
+    const cli::FigureOptions figure_options = figure_arguments.Options();
+    if (const auto problem = cli::CheckFigureOptions(figure_options)) return UsageError(*problem);
 
     Job job;
     try {
@@ -171,11 +220,13 @@ int Run(int argc, char** argv)
         std::cerr << e.what() << '\n';
         return kExitUsage;
     }
+    job.film = FilmOf(job.arrangement, job.grid.nx, job.grid.ny);
+    if (const auto problem = cli::CheckTcrFor(figure_options, job.film)) return UsageError(*problem);
     const Solution& s = job.solution;
 
 #ifdef KARVENTO_PNG
     if (png.lines != 0) job.arrangement.line_count = static_cast<std::uint16_t>(png.lines);
-    if (!png.path.empty() && png.view != "equipotentials")
+    if (!png.path.empty() && png.view != "equipotentials" && !density_view)
         if (const int status = WritePng(job, png, argv[0]); status != 0) return status;
 #endif
 
@@ -185,15 +236,30 @@ int Run(int argc, char** argv)
         std::cerr << Lines(OutcomeMessage(outcome)) << '\n';
         return kExitRefused;
     }
-    if (const auto reason = cli::WriteStandardOutput(FormatC("%.18Lg", s.r_total) + '\n' +
-                                                      Lines(ResistanceMessage(s.r_total)) + '\n'))
-        return CannotWrite("standard output", *reason);
+
+    // The current field, when an output needs it; a refusal comes before
+    // anything of this run is written.
+    if (figure_options.Requested() || !density_path.empty() || density_view) {
+        AnalysisResult<cli::FieldFigures> figures =
+            cli::ComputeFieldFigures(job.film, CornerPotentials(s, job.film), figure_options);
+        if (!figures) {
+            std::cerr << "karvento-solve: " << EnglishText(figures.problem()) << '\n';
+            return figures.problem() == AnalysisProblem::OutOfRange ? kExitUsage : kExitRefused;
+        }
+        job.figures = *figures;
+    }
+    std::string report = FormatC("%.18Lg", s.r_total) + '\n' + Lines(ResistanceMessage(s.r_total)) + '\n';
+    if (figure_options.Requested()) report += cli::FiguresReport(*job.figures, figure_options);
+    if (const auto reason = cli::WriteStandardOutput(report)) return CannotWrite("standard output", *reason);
 
     if (!potentials_path.empty())
         if (const auto reason = WriteFileAtomically(potentials_path, PotentialsCsv(job.grid, s)))
             return CannotWrite(potentials_path, *reason);
+    if (!density_path.empty())
+        if (const auto reason = WriteFileAtomically(density_path, cli::DensityCsv(job.film, job.figures->field)))
+            return CannotWrite(density_path, *reason);
 #ifdef KARVENTO_PNG
-    if (!png.path.empty() && png.view == "equipotentials") return WritePng(job, png, argv[0]);
+    if (!png.path.empty() && (png.view == "equipotentials" || density_view)) return WritePng(job, png, argv[0]);
 #endif
     return 0;
 }

@@ -135,6 +135,119 @@ check "unwritable csv no file" test ! -e "$work/no"
 run --help
 check "help exit" test "$rc" -eq 0
 check "help text" grep -q -- '--potentials' <<<"$out"
+check "help density" grep -q -- '--density' <<<"$out"
+check "help figures" grep -q -- '--cell-size UM' <<<"$out"
+check "help scale" grep -q -- '--scale' <<<"$out"
+
+# Current flow. Without the new options standard output is as it was; with
+# them the figures follow the usual six lines.
+run "$examples/strip.kvt"
+plain=$out
+run "$examples/strip.kvt" --density "$work/d.csv"
+check "density keeps the report" test "$out" = "$plain"
+LC_ALL=de_DE.UTF-8 run "$examples/strip.kvt" --figures
+check "figures exit" test "$rc" -eq 0
+check "figures after the report" test "$(head -6 <<<"$out")" = "$plain"
+check "figures lines" test "$(wc -l <<<"$out")" -eq 12
+# A uniform strip 4 cells high: 0.25 A per cell width everywhere.
+check "figures hot spot" grep -qE '^Hot spot of current density: 0\.25 A per cell width at 1 A in cell \([2-9], [1-4]\), 1 times the mean$' <<<"$out"
+check "figures share 1" grep -qx 'Power share of material 1: 1' <<<"$out"
+check "figures share 2" grep -qx 'Power share of material 2: 0' <<<"$out"
+
+# The CSV: one row per visible cell (12 × 6), the file's characters, the
+# current of the strip and the identity: the cell powers add up to R. The
+# exact calculation's potentials carry a common scale error of about 1e-9
+# (the insulator's 1 GOhm against the electrodes' 1 nOhm), hence 1e-8.
+check "density header" test "$(head -1 "$work/d.csv")" = "x,y,material,jx,jy,j,power"
+check "density rows" test "$(wc -l <"$work/d.csv")" -eq $((12 * 6 + 1))
+check "density first cell" grep -q '^0,0,\.,' "$work/d.csv"
+check "density plus" grep -q '^1,1,+,' "$work/d.csv"
+check "density minus" grep -q '^10,4,-,' "$work/d.csv"
+check "density material" grep -q '^2,1,1,' "$work/d.csv"
+check "density last cell" test "$(tail -1 "$work/d.csv" | cut -d, -f1-3)" = "11,5,."
+r=$(head -1 <<<"$plain")
+check "density powers sum to R" awk -F, -v r="$r" 'NR > 1 { p += $7 } END { d = p - r; exit !(d < 1e-8 * r && -d < 1e-8 * r) }' "$work/d.csv"
+check "density strip cells" awk -F, 'NR > 1 && $3 == "1" { n++; if (($4 - 0.25)^2 > 1e-16 || $5^2 > 1e-16 || ($6 - 0.25)^2 > 1e-16) bad++ } END { exit !(n == 32 && bad == 0) }' "$work/d.csv"
+check "density column carries 1 A" awk -F, 'NR > 1 && $1 == 5 { s += $4 } END { exit !((s - 1)^2 < 1e-16) }' "$work/d.csv"
+# In the bend the current runs down the leg from the positive electrode at
+# the top, then right along the foot to the negative one.
+run "$examples/bent.kvt" --density "$work/bent.csv"
+check "density downwards" awk -F, '$1 == 3 && $2 == 10 { ok = $3 == "2" && $5 < -0.1 && $4^2 < 1e-4 } END { exit !ok }' "$work/bent.csv"
+check "density to the right" awk -F, '$1 == 15 && $2 == 4 { ok = $3 == "2" && $4 > 0.1 && $5^2 < 1e-4 } END { exit !ok }' "$work/bent.csv"
+LC_ALL=de_DE.UTF-8 run "$examples/strip.kvt" --density "$work/d2.csv"
+check "density numbers with points" awk -F, 'NR > 1 && NF != 7 { bad++ } END { exit bad > 0 }' "$work/d2.csv"
+check "density same in any locale" cmp -s "$work/d.csv" "$work/d2.csv"
+
+# The operating point: a current, a voltage or a power that mean the same
+# give the same figures; the limit passes or fails at the peak power density.
+run "$examples/strip.kvt" --cell-size 500 --current 500 --power-limit 0.07
+by_current=$out
+check "physical exit" test "$rc" -eq 0
+check "physical cell size" grep -qx 'Cell size: 500 um' <<<"$out"
+check "physical operating point" grep -qx 'Operating point: 500 mA, 1 V, 500 mW' <<<"$out"
+check "physical current density" grep -qx 'Peak sheet current density: 0.25 A/mm (mean 0.25 A/mm)' <<<"$out"
+check "physical power density" grep -qx 'Peak power density: 0.0625 W/mm^2 (mean 0.0625 W/mm^2)' <<<"$out"
+check "limit pass" grep -qx 'Power density limit 0.07 W/mm^2: pass' <<<"$out"
+run "$examples/strip.kvt" --cell-size 500 --voltage 1 --power-limit 0.07
+check "voltage same figures" test "$out" = "$by_current"
+run "$examples/strip.kvt" --cell-size 500 --power 500 --power-limit 0.07
+check "power same figures" test "$out" = "$by_current"
+run "$examples/strip.kvt" --cell-size 500 --power 500 --power-limit 0.06
+check "limit fail" grep -qx 'Power density limit 0.06 W/mm^2: FAIL' <<<"$out"
+check "limit fail exit" test "$rc" -eq 0
+
+# Two materials in series: 1 ohm of material 1, 2 ohm of material 2. The
+# shares are 1/3 and 2/3 and the TCR (300·1 + 0·2)/3.
+printf 'rsheet2 2.0\n+11112222-\n+11112222-\n+11112222-\n+11112222-\n' >"$work/series.kvt"
+run "$work/series.kvt" --tcr1 300 --tcr2 0
+check "series exit" test "$rc" -eq 0
+check "series share 1" grep -qx 'Power share of material 1: 0.333333' <<<"$out"
+check "series share 2" grep -qx 'Power share of material 2: 0.666667' <<<"$out"
+check "series tcr" grep -qx 'Layout TCR: 100 ppm/K' <<<"$out"
+# The bent resistor holds only material 2: its TCR alone is enough.
+run "$examples/bent.kvt" --tcr2 -250
+check "one material tcr" grep -qx 'Layout TCR: -250 ppm/K' <<<"$out"
+
+# Bad values: one line, exit 2, nothing written.
+bad() {  # NAME EXPECTED-FIRST-LINE ARGS...
+    local name=$1 expected=$2; shift 2
+    rm -f "$work/bad.csv"
+    run "$examples/strip.kvt" --density "$work/bad.csv" "$@"
+    check "$name exit" test "$rc" -eq 2
+    check "$name message" test "$(head -1 <<<"$err")" = "karvento-solve: $expected"
+    check "$name no stdout" test -z "$out"
+    check "$name no csv" test ! -e "$work/bad.csv"
+}
+bad negative-size "--cell-size: The cell size must be a finite number greater than 0 (micrometres)." --cell-size -5 --current 1
+bad nan-size "--cell-size: The cell size must be a finite number greater than 0 (micrometres)." --cell-size nan --current 1
+bad letters "Could not convert: --cell-size = 12abc" --cell-size 12abc --current 1
+bad zero-current "--current: The current must be a finite number greater than 0 (milliamperes)." --cell-size 10 --current 0
+bad negative-voltage "--voltage: The voltage must be a finite number greater than 0 (volts)." --cell-size 10 --voltage -1
+bad infinite-power "--power: The power must be a finite number greater than 0 (milliwatts)." --cell-size 10 --power inf
+bad negative-limit "--power-limit: The power density limit must be a finite number of at least 0 (W/mm^2)." --cell-size 10 --power 1 --power-limit -1
+bad nan-tcr "--tcr1: The temperature coefficient of material 1 must be a finite number (ppm/K)." --tcr1 nan
+bad two-points "--current excludes --voltage" --cell-size 10 --current 1 --voltage 1
+bad size-alone "--cell-size needs an operating point: --current, --voltage or --power" --cell-size 10
+bad point-alone "--power needs --cell-size" --power 10
+bad limit-alone "--power-limit needs --cell-size and an operating point (--current, --voltage or --power)" --power-limit 1
+bad tcr-missing "--tcr1 is needed as well: the arrangement contains material 1" --tcr2 100
+bad scale-without-density "--scale applies only to --view density" --png "$work/bad.png" --scale log
+bad too-large "The figures are too large to represent; check the cell size and the operating point." --cell-size 1e-300 --current 1e300
+check "scale without density no png" test ! -e "$work/bad.png"
+run "$work/in.kvt" --density "$work/in.kvt"
+check "density over input exit" test "$rc" -eq 2
+check "density over input message" test "$(head -1 <<<"$err")" = "karvento-solve: --density $work/in.kvt would overwrite the input file"
+check "density over input untouched" test "$(cksum <"$work/in.kvt")" = "$before"
+run "$examples/strip.kvt" --density "$work/same.csv" --potentials "$work/same.csv"
+check "density twice exit" test "$rc" -eq 2
+check "density twice message" grep -q 'name the same file' <<<"$err"
+run "$examples/strip.kvt" --density /dev/full
+check "density full disk exit" test "$rc" -eq 3
+check "density full disk message" test "$err" = "karvento-solve: cannot write /dev/full: No space left on device"
+run "$work/noplus.kvt" --density "$work/refused.csv" --figures
+check "density refused exit" test "$rc" -eq 1
+check "density refused no file" test ! -e "$work/refused.csv"
+check "density refused no stdout" test -z "$out"
 
 echo "cli: $passes passed, $failures failed"
 test "$failures" -eq 0

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/exact_film.hpp"
+#include "drawing/density.hpp"
 #include "drawing/render.hpp"
 #include "drawing_support.hpp"
 #include "model/arrangement_file.hpp"
@@ -145,6 +147,27 @@ TEST_F(SolvePngTest, DrawsEachViewAsTheLibraryDoes)
     ExpectPngEquals(lines, Render(View::Equipotentials));
 }
 
+// The density view with its colour bar: in A per cell width at 1 A, or in
+// A/mm at an operating point (5 mA through cells of 100 µm: 0.05 A/mm per
+// A per cell width).
+TEST_F(SolvePngTest, DrawsTheDensityViewAsTheLibraryDoes)
+{
+    ASSERT_EQ(Calc(), CalcOutcome::Success);
+    const Film film = FilmOf(a, g.nx, g.ny);
+    const AnalysisResult<CurrentField> field = ComputeCurrentField(film, CornerPotentials(sol, film));
+    ASSERT_TRUE(field.ok());
+    const auto expect = [&](const std::string& options, DensityScale scale, const BarUnit& unit) {
+        const std::string path = Temporary("density.png").string();
+        ASSERT_EQ(Solve("--png " + path + " --view density " + options), 0) << options;
+        ExpectPngEquals(path, RenderDensityView(a, g, colours, *field, DensityRangeOf(a, *field, scale), unit));
+    };
+    expect("", DensityScale::Linear, {1.0, "A/cell"});
+    expect("--scale log", DensityScale::Logarithmic, {1.0, "A/cell"});
+    expect("--scale linear --cell-size 100 --current 5", DensityScale::Linear, {0.05, "A/mm"});
+    UseScheme(false);
+    expect("--dark --scale log --figures", DensityScale::Logarithmic, {1.0, "A/cell"});
+}
+
 TEST_F(SolvePngTest, RefusedCalculationAndBadOptions)
 {
     const std::string path = Temporary("refused.png").string();
@@ -159,6 +182,12 @@ TEST_F(SolvePngTest, RefusedCalculationAndBadOptions)
     EXPECT_EQ(Solve("--png " + path + " --view lines"), 2);
     EXPECT_EQ(Solve("--lines 5"), 2);
     EXPECT_EQ(Solve("--png /nonexistent-directory/x.png"), 3);
+    EXPECT_EQ(Solve("--png " + path + " --scale log"), 2);  // the scale only with the density view
+    EXPECT_EQ(Solve("--png " + path + " --view density --scale cubic"), 2);
+    EXPECT_EQ(Solve("--scale log"), 2);
+    std::filesystem::remove(path);
+    EXPECT_EQ(Solve("--png " + path + " --view density", no_minus), 1);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // Every view of every example, in both schemes, has the pixels it had

@@ -1,0 +1,64 @@
+// What karvento-solve tells about where the current flows: the figures it
+// adds to the report and the density CSV, from the current field of a
+// successful calculation.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "analysis/analysis_result.hpp"
+#include "analysis/field.hpp"
+#include "analysis/figures.hpp"
+#include "analysis/film.hpp"
+
+namespace karvento::cli {
+
+// The figure options as given; absent ones were not given.
+struct FigureOptions {
+    bool figures = false;  // hot spots and power shares without further input
+    std::optional<double> cell_size_um;
+    std::optional<OperatingPoint> operating_point;
+    std::optional<double> tcr1_ppm, tcr2_ppm;
+    std::optional<double> power_limit_w_per_mm2;
+
+    // Whether the report gets the figures at all.
+    bool Requested() const
+    {
+        return figures || cell_size_um || operating_point || tcr1_ppm || tcr2_ppm || power_limit_w_per_mm2;
+    }
+    bool Physical() const { return cell_size_um && operating_point; }
+};
+
+// Why the options cannot be used, or nothing: a value out of range, or a
+// cell size, operating point or power limit without what it needs.
+std::optional<std::string> CheckFigureOptions(const FigureOptions& options);
+
+// Why the temperature coefficients do not fit the arrangement, or nothing:
+// the coefficient of a material the film contains may not be left out when
+// the other is given.
+std::optional<std::string> CheckTcrFor(const FigureOptions& options, const Film& film);
+
+// The field and what the options ask of it.
+struct FieldFigures {
+    CurrentField field;
+    std::optional<double> layout_tcr_ppm;
+    std::optional<PhysicalFigures> physical;
+};
+
+// Refuses what the analyses refuse (see ComputeCurrentField, LayoutTcr and
+// ToPhysicalUnits).
+AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<const Extended> potential,
+                                                 const FigureOptions& options);
+
+// The lines the report gets after the resistance, each ending in "\n".
+std::string FiguresReport(const FieldFigures& figures, const FigureOptions& options);
+
+// Header "x,y,material,jx,jy,j,power" and one line per cell, row by row from
+// the bottom, each row from the left: column, row, the material's character
+// in arrangement files, the current vector and its magnitude in A per cell
+// width and the cell's power in W (1 A into the positive electrode), all
+// numbers "%.18Lg".
+std::string DensityCsv(const Film& film, const CurrentField& field);
+
+}  // namespace karvento::cli

@@ -1,0 +1,74 @@
+#include "cli/figure_arguments.hpp"
+
+#include <optional>
+#include <string>
+
+namespace karvento::cli {
+
+void FigureArguments::Add(CLI::App& app)
+{
+    const std::string group = "Current flow (after a successful calculation)";
+    app.add_flag("--figures", figures,
+                 "add the hot spots (largest current density and largest power: value at 1 A, ratio to the mean "
+                 "over the resistance material, cell) and each material's share of the power to the report")
+        ->group(group);
+    cell_size_option = app.add_option("--cell-size", cell_size,
+                                      "side of a cell in micrometres; with an operating point the report adds "
+                                      "the operating point, current and power densities (A/mm, W/mm^2)")
+                           ->type_name("UM")
+                           ->group(group);
+    current_option = app.add_option("--current", current, "operating point: the current in milliamperes")
+                         ->type_name("MA")
+                         ->group(group);
+    voltage_option = app.add_option("--voltage", voltage, "operating point: the voltage in volts")
+                         ->type_name("V")
+                         ->group(group);
+    power_option = app.add_option("--power", power, "operating point: the total power in milliwatts")
+                       ->type_name("MW")
+                       ->group(group);
+    current_option->excludes(voltage_option)->excludes(power_option);
+    voltage_option->excludes(power_option);
+    tcr1_option = app.add_option("--tcr1", tcr1,
+                                 "temperature coefficient of material 1 in ppm/K; adds the layout's temperature "
+                                 "coefficient to the report")
+                      ->type_name("PPM")
+                      ->group(group);
+    tcr2_option = app.add_option("--tcr2", tcr2,
+                                 "temperature coefficient of material 2 in ppm/K (either may be left out when "
+                                 "the arrangement does not contain that material)")
+                      ->type_name("PPM")
+                      ->group(group);
+    limit_option = app.add_option("--power-limit", limit,
+                                  "power density limit in W/mm^2: the report says pass or FAIL for the hot spot "
+                                  "(needs --cell-size and an operating point)")
+                       ->type_name("W_PER_MM2")
+                       ->group(group);
+}
+
+FigureOptions FigureArguments::Options() const
+{
+    FigureOptions o;
+    const auto given = [](const CLI::Option* option, double value) {
+        return option->count() > 0 ? std::optional<double>(value) : std::nullopt;
+    };
+    o.figures = figures;
+    o.cell_size_um = given(cell_size_option, cell_size);
+    if (current_option->count() > 0) o.operating_point = OperatingPoint{OperatingQuantity::CurrentMilliampere, current};
+    if (voltage_option->count() > 0) o.operating_point = OperatingPoint{OperatingQuantity::VoltageVolt, voltage};
+    if (power_option->count() > 0) o.operating_point = OperatingPoint{OperatingQuantity::PowerMilliwatt, power};
+    o.tcr1_ppm = given(tcr1_option, tcr1);
+    o.tcr2_ppm = given(tcr2_option, tcr2);
+    o.power_limit_w_per_mm2 = given(limit_option, limit);
+    return o;
+}
+
+const char* const kFiguresFooter =
+    "Current flow: each option of that group adds its lines to the report after the usual ones (the first line "
+    "stays R). With 1 A into the positive electrode, a cell's current density |J| is the current crossing it "
+    "per cell width (A) and its power is in W; the total power equals R. A material's share of the power is also "
+    "the relative sensitivity of R to its sheet resistance. --density writes every cell as CSV; --png --view "
+    "density colours the resistance material by |J|, outlines the cell of the largest |J| and puts a colour bar "
+    "to the right of the drawing area (numbers in A per cell width at 1 A, or in A/mm with --cell-size and an "
+    "operating point).";
+
+}  // namespace karvento::cli

@@ -1,0 +1,32 @@
+// The command-line options of the current-field figures: their help, and
+// the values given.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "cli/field_outputs.hpp"
+
+namespace karvento::cli {
+
+// The options of the current-field figures and what was given.
+struct FigureArguments {
+    bool figures = false;
+    double cell_size = 0, current = 0, voltage = 0, power = 0, tcr1 = 0, tcr2 = 0, limit = 0;
+    CLI::Option* cell_size_option = nullptr;
+    CLI::Option* current_option = nullptr;
+    CLI::Option* voltage_option = nullptr;
+    CLI::Option* power_option = nullptr;
+    CLI::Option* tcr1_option = nullptr;
+    CLI::Option* tcr2_option = nullptr;
+    CLI::Option* limit_option = nullptr;
+
+    // Adds the options to `app` in a group of their own.
+    void Add(CLI::App& app);
+    // The options as given, after parsing.
+    FigureOptions Options() const;
+};
+
+// What the figures mean, for the end of the help text.
+extern const char* const kFiguresFooter;
+
+}  // namespace karvento::cli

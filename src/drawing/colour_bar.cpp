@@ -1,0 +1,96 @@
+#include "drawing/colour_bar.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "drawing/colour_map.hpp"
+#include "model/format.hpp"
+
+namespace karvento {
+
+namespace {
+
+constexpr int kPad = 6;        // space to the canvas's edges
+constexpr int kBarWidth = 12;  // columns of colour inside the outline
+constexpr int kTickLength = 4;
+
+struct Label {
+    double value;
+    int row;
+};
+
+// The labels that keep a full text height apart, the ends first.
+std::vector<Label> Spaced(const std::vector<Label>& candidates, int font_height)
+{
+    std::vector<Label> kept;
+    for (const Label& c : candidates) {
+        bool room = true;
+        for (const Label& k : kept) room = room && std::abs(k.row - c.row) > font_height;
+        if (room) kept.push_back(c);
+    }
+    return kept;
+}
+
+}  // namespace
+
+int ColourBarLayout::Row(double t) const
+{
+    if (!(t > 0.0)) return bottom;
+    if (t >= 1.0) return top;
+    return bottom - static_cast<int>(std::lround(t * (bottom - top)));
+}
+
+ColourBarLayout ColourBarLayoutFor(int width, int height, int font_height)
+{
+    ColourBarLayout l;
+    const int half = font_height / 2;
+    l.left = kPad + 1;
+    l.right = l.left + kBarWidth - 1;
+    // A number is centred on its row: the top one stays below the caption,
+    // the bottom one inside the canvas.
+    l.top = kPad + font_height + 3 + half;
+    l.bottom = height - 1 - kPad - (font_height - half);
+    l.tick_x = l.right + 2;
+    l.label_x = l.tick_x + kTickLength + 2;
+    l.fits = l.bottom > l.top && l.label_x < width;
+    return l;
+}
+
+void DrawColourBar(Canvas& canvas, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit)
+{
+    // 1. Background and caption.
+    canvas.pen = Pen{colours.background_colour, 1, PenStyle::Solid};
+    canvas.brush = Brush{colours.background_colour, BrushStyle::Solid};
+    canvas.Rectangle(0, 0, canvas.width(), canvas.height());
+    canvas.brush.style = BrushStyle::Clear;
+    canvas.font.colour = colours.frame_colour;
+    canvas.TextOut(kPad, kPad, unit.caption);
+    const ColourBarLayout l = ColourBarLayoutFor(canvas.width(), canvas.height(), canvas.font.height);
+    if (!l.fits) return;
+
+    // 2. The colours, one row each, and their outline.
+    const double rows = l.bottom - l.top;
+    for (int y = l.top; y <= l.bottom; ++y) {
+        canvas.pen.colour = Viridis((l.bottom - y) / rows);
+        canvas.MoveTo(l.left, y);
+        canvas.LineTo(l.right + 1, y);
+    }
+    canvas.pen.colour = colours.frame_colour;
+    canvas.Rectangle(l.left - 1, l.top - 1, l.right + 2, l.bottom + 2);
+
+    // 3. Tick marks at the ends and the round numbers; numbers where they
+    //    leave room for each other.
+    const double f = unit.factor;
+    if (!(std::isfinite(f) && f > 0.0)) return;
+    std::vector<Label> labels{{range.high * f, l.top}, {range.low * f, l.bottom}};
+    for (const double v : DensityTicks(range, f)) labels.push_back({v, l.Row(DensityPosition(range, v / f))});
+    for (const Label& t : labels) {
+        canvas.MoveTo(l.tick_x, t.row);
+        canvas.LineTo(l.tick_x + kTickLength, t.row);
+    }
+    for (const Label& t : Spaced(labels, canvas.font.height))
+        canvas.TextOut(l.label_x, t.row - canvas.font.height / 2, FormatC("%.3g", t.value));
+}
+
+}  // namespace karvento

@@ -1,0 +1,48 @@
+// The colour bar of the density view: the colour map from its low end at the
+// bottom to its high end at the top, marked with round numbers, drawn on a
+// canvas of its own (a strip beside a picture, or a panel of the analysis
+// window).
+#pragma once
+
+#include <string>
+
+#include "drawing/canvas.hpp"
+#include "drawing/colours.hpp"
+#include "drawing/density_scale.hpp"
+
+namespace karvento {
+
+// What the numbers on the bar mean.
+struct BarUnit {
+    // A number is a density (A per cell width at 1 A) times this factor: 1,
+    // or PhysicalFigures::current_density_per_unit for A/mm.
+    double factor = 1.0;
+    // Written above the bar, e.g. "A/mm".
+    std::string caption = "A";
+};
+
+// Where the parts of a bar lie on a canvas of width × height pixels with
+// text font_height pixels high.
+struct ColourBarLayout {
+    int left = 0, right = 0;  // columns of the colours, both included
+    int top = 0, bottom = 0;  // rows of the colours: top shows the high end
+    int tick_x = 0;           // first column of a tick mark (4 pixels long)
+    int label_x = 0;          // left edge of the numbers
+    bool fits = false;        // room for the bar (else only the background)
+
+    // The row of position t (0 low … 1 high) on the bar.
+    int Row(double t) const;
+};
+
+ColourBarLayout ColourBarLayoutFor(int width, int height, int font_height);
+
+// Fills the canvas with the background colour and draws the caption at the
+// top left, the outlined bar, and tick marks with numbers (printf "%.3g",
+// always "." as decimal point) in the frame colour: the two ends of the range
+// and those of DensityTicks that leave room between the numbers. Text uses
+// canvas.font (its family and height); needs a QGuiApplication. A canvas
+// too small for the bar keeps just the background and what text fits; a
+// unit factor that is not finite and positive leaves out the numbers.
+void DrawColourBar(Canvas& canvas, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit);
+
+}  // namespace karvento

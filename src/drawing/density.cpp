@@ -1,0 +1,78 @@
+#include "drawing/density.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "drawing/cells.hpp"
+#include "drawing/layout.hpp"
+
+namespace karvento {
+
+namespace {
+
+bool IsResistive(Material m) { return m == Material::Wid1 || m == Material::Wid2; }
+bool IsElectrode(Material m) { return m == Material::Plus || m == Material::Minus; }
+
+// A resistive cell by its density, an electrode in its material's colour,
+// the insulator as background.
+Colour CellColour(Material m, const CellFlow& flow, const DensityRange& range, const ColourScheme& colours)
+{
+    const Colour material = colours.material(m);  // refuses a code no material has
+    if (IsResistive(m)) return DensityColour(range, static_cast<double>(flow.j));
+    return IsElectrode(m) ? material : colours.background_colour;
+}
+
+// Two rings around cell (i, j): on its grid lines and one pixel inside.
+void OutlineCell(Canvas& canvas, const GridGeometry& s, int i, int j, Colour colour)
+{
+    const int r = s.raster;
+    const int left = s.grid_left + i * r, top = s.grid_bottom - (j + 1) * r;
+    canvas.pen = Pen{colour, 1, PenStyle::Solid};
+    canvas.brush.style = BrushStyle::Clear;
+    canvas.Rectangle(left, top, left + r + 1, top + r + 1);
+    canvas.Rectangle(left + 1, top + 1, left + r, top + r);
+}
+
+// `left` and `right` side by side, top-aligned, on the background of `fill`.
+Canvas SideBySide(const Canvas& left, const Canvas& right, Colour fill)
+{
+    Canvas both(left.width() + right.width(), std::max(left.height(), right.height()), fill);
+    for (const auto& [part, x0] : {std::pair<const Canvas&, int>{left, 0}, {right, left.width()}})
+        for (int y = 0; y < part.height(); ++y)
+            std::copy_n(part.pixels().begin() + static_cast<std::ptrdiff_t>(y) * part.width(), part.width(),
+                        both.pixels().begin() + static_cast<std::ptrdiff_t>(y) * both.width() + x0);
+    return both;
+}
+
+}  // namespace
+
+void DrawDensity(Canvas& canvas, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours,
+                 const CurrentField& field, const DensityRange& range)
+{
+    if (field.columns != s.nx || field.rows != s.ny)
+        throw std::invalid_argument("the current field does not belong to this grid");
+    ClearDrawingArea(canvas, s, colours);
+    for (int i = 0; i < s.nx; ++i) {
+        for (int j = 0; j < s.ny; ++j) {
+            const Material m = a.quad[i][j];
+            FillCell(canvas, s, i, j, CellColour(m, field.at(i, j), range, colours));
+            DrawCellSign(canvas, s, i, j, m, colours);
+        }
+    }
+    canvas.brush.style = BrushStyle::Clear;
+    DrawGridLines(canvas, s, colours);
+    if (field.peak_current) OutlineCell(canvas, s, field.peak_current->column, field.peak_current->row, kHotSpotOutline);
+}
+
+Canvas RenderDensityView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+                         const CurrentField& field, const DensityRange& range, const BarUnit& unit)
+{
+    Canvas area(grid.area_right, grid.area_bottom);
+    LayoutGrid(area, GridGeometry{}, grid, colours);
+    DrawDensity(area, a, grid, colours, field, range);
+    Canvas bar(kColourBarStripWidth, grid.area_bottom, colours.background_colour);
+    DrawColourBar(bar, colours, range, unit);
+    return SideBySide(area, bar, colours.background_colour);
+}
+
+}  // namespace karvento
