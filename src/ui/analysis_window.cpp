@@ -1,10 +1,13 @@
 #include "ui/analysis_window.hpp"
 
 #include <QFormLayout>
+#include <QImage>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "drawing/colour_bar.hpp"
 #include "ui/qt_widgets.hpp"
 
 namespace karvento {
@@ -77,11 +80,17 @@ QWidget* AnalysisWindow::BuildFieldTab()
     });
     column->addLayout(form);
 
+    // The figures, and beside them the colour bar of the density view.
+    auto* figures_row = new QHBoxLayout();
     figures_ = new QLabel(tab);
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     figures_->setWordWrap(true);
     figures_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    column->addWidget(figures_, 1);
+    figures_row->addWidget(figures_, 1);
+    colour_bar_ = new QLabel(tab);
+    colour_bar_->setFixedSize(110, 260);
+    figures_row->addWidget(colour_bar_, 0, Qt::AlignTop);
+    column->addLayout(figures_row, 1);
 
     auto* view_row = new QHBoxLayout();
     density_button_ = new QPushButton("Stromdichte anzeigen", tab);
@@ -97,6 +106,7 @@ QWidget* AnalysisWindow::BuildFieldTab()
         logic_.ShowDensityView(scale_->currentIndex() == 1);
         if (main_changed_) main_changed_();
     });
+    connect(scale_, &QComboBox::currentIndexChanged, this, [this] { DrawBar(); });
     return tab;
 }
 
@@ -112,6 +122,22 @@ void AnalysisWindow::Refresh()
         hints_[k]->setVisible(!view.hints[k].empty());
     }
     density_button_->setEnabled(logic_.field() != nullptr);
+    DrawBar();
+}
+
+void AnalysisWindow::DrawBar()
+{
+    if (!logic_.field()) {
+        colour_bar_->clear();
+        return;
+    }
+    Canvas bar(colour_bar_->width(), colour_bar_->height(), logic_.colours().background_colour);
+    bar.font.height = 13;
+    DrawColourBar(bar, logic_.colours(), logic_.DensityRangeNow(scale_->currentIndex() == 1),
+                  {1.0, "A je Zellbreite"});
+    const QImage image(reinterpret_cast<const uchar*>(bar.pixels().data()), bar.width(), bar.height(),
+                       bar.width() * 4, QImage::Format_RGB32);
+    colour_bar_->setPixmap(QPixmap::fromImage(image.copy()));
 }
 
 void AnalysisWindow::Remember() const

@@ -34,10 +34,12 @@ public:
     QLabel* figures() const { return figures_; }
     QPushButton* density_button() const { return density_button_; }
     QComboBox* scale() const { return scale_; }
+    QLabel* colour_bar() const { return colour_bar_; }
     QTabWidget* tabs() const { return tabs_; }
 
 private:
     QWidget* BuildFieldTab();
+    void DrawBar();
     void Remember() const;
 
     MainFormLogic& logic_;
@@ -49,6 +51,7 @@ private:
     QLabel* figures_ = nullptr;
     QPushButton* density_button_ = nullptr;
     QComboBox* scale_ = nullptr;
+    QLabel* colour_bar_ = nullptr;
 };
 
 }  // namespace karvento

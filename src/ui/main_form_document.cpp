@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "drawing/density.hpp"
 #include "drawing/layout.hpp"
 #include "drawing/render.hpp"
 #include "drawing/views.hpp"
@@ -174,9 +175,13 @@ void MainFormLogic::B_wiederholenClick()
 bool MainFormLogic::ConfirmDiscard()
 {
     if (!modified()) return true;
-    const std::string name = file_path_.empty() ? std::string() : " " + Quoted(FileName(file_path_));
-    switch (dialogs_.Message(MessageKind::Warning, "Die Anordnung" + name + " wurde geändert.\r\rÄnderungen speichern?",
-                             MessageButtons::YesNoCancel)) {
+    std::string question = "Die Anordnung";
+    if (!file_path_.empty()) {
+        question += ' ';
+        question += Quoted(FileName(file_path_));
+    }
+    question += " wurde geändert.\r\rÄnderungen speichern?";
+    switch (dialogs_.Message(MessageKind::Warning, question, MessageButtons::YesNoCancel)) {
     case Answer::Yes: return file_path_.empty() ? SaveAs() : SaveTo(file_path_);
     case Answer::No: return true;
     default: return false;
@@ -354,9 +359,14 @@ void MainFormLogic::ShowDensityView(bool logarithmic)
 {
     Guard([&] {
         if (!solution_.result_valid || !field_) return;
-        (void)logarithmic;  // the view itself follows
-        DrawRegions(canvas_, arrangement_, grid_, colours_);
+        DrawDensity(canvas_, arrangement_, grid_, colours_, *field_, DensityRangeNow(logarithmic));
     });
+}
+
+DensityRange MainFormLogic::DensityRangeNow(bool logarithmic) const
+{
+    if (!field_) return {};
+    return DensityRangeOf(arrangement_, *field_, logarithmic ? DensityScale::Logarithmic : DensityScale::Linear);
 }
 
 // ---------------------------------------------------------------- the point under the mouse

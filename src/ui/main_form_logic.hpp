@@ -17,6 +17,7 @@
 #include "analysis/field.hpp"
 #include "drawing/canvas.hpp"
 #include "drawing/colours.hpp"
+#include "drawing/density_scale.hpp"
 #include "model/arrangement.hpp"
 #include "model/arrangement_change.hpp"
 #include "model/calculate.hpp"
@@ -99,6 +100,8 @@ public:
     // The density view of the last result (the analysis window's button);
     // nothing without a valid result.
     void ShowDensityView(bool logarithmic);
+    // The colour range of that view for the current field.
+    DensityRange DensityRangeNow(bool logarithmic) const;
 
     // A file given on the command line (nothing is asked first) or dropped
     // on the window (unsaved changes are asked for first).

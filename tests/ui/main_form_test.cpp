@@ -104,7 +104,9 @@ TEST_F(MainFormTest, RequestedSizeTakesThePlaceOfTheScreen)
         EXPECT_EQ(fake_controls.client_height, c.window_height - 32);
         EXPECT_EQ(logic.startup_failed(), c.refused) << c.width << "x" << c.height;
         EXPECT_EQ(fake_dialogs.messages.size(), c.refused ? 1u : 0u);
-        if (!c.refused) EXPECT_EQ(logic.grid().area_right, c.window_width - 275);
+        if (!c.refused) {
+            EXPECT_EQ(logic.grid().area_right, c.window_width - 275);
+        }
     }
 }
 
