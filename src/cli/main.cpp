@@ -2,7 +2,11 @@
 // the desktop program, with exactly the same calculation run.
 //
 // Exit codes: 0 success, 1 calculation refused (German reason on stderr),
-// 2 bad arguments or malformed file, 3 an output file could not be written.
+// 2 bad arguments or malformed file, 3 an output could not be written.
+//
+// Every output path is checked before anything is written: none may be
+// empty, be the input file or be named twice. Files are written whole or not
+// at all.
 //
 // --png draws the drawing area as the desktop program shows it; the region
 // and network views are written before the calculation (whatever its
@@ -10,13 +14,16 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "cli/outputs.hpp"
 #include "model/arrangement_file.hpp"
 #include "model/calculate.hpp"
+#include "model/file_write.hpp"
 #include "model/format.hpp"
 #include "model/report.hpp"
 
@@ -41,19 +48,24 @@ std::string Lines(std::string text)
     return text;
 }
 
-// One line per grid corner in node order: x,y,node,potential.
-bool WritePotentials(const State& s, const std::string& path)
+int CannotWrite(const std::string& what, const std::string& reason)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << "x,y,node,potential\n";
+    std::cerr << "karvento-solve: cannot write " << Excerpt(what, 80) << ": " << reason << '\n';
+    return kExitOutput;
+}
+
+// One line per grid corner in node order: x,y,node,potential.
+std::string PotentialsCsv(const State& s)
+{
+    std::string csv = "x,y,node,potential\n";
     for (int y = 0; y <= s.ny; ++y) {
         for (int x = 0; x <= s.nx; ++x) {
             const int node = NodeIndex(s, x, y);
-            out << x << ',' << y << ',' << node << ',' << FormatC("%.18Lg", s.potential[node]) << '\n';
+            csv += std::to_string(x) + ',' + std::to_string(y) + ',' + std::to_string(node) + ',' +
+                   FormatC("%.18Lg", s.potential[node]) + '\n';
         }
     }
-    out.close();
-    return static_cast<bool>(out);
+    return csv;
 }
 
 #ifdef KARVENTO_PNG
@@ -64,11 +76,19 @@ struct PngRequest {
     int lines = 0;  // 0: the file's
 };
 
+// Qt's own warnings (a missing runtime folder and the like) are not ours to
+// show; what goes wrong with a picture is reported by the caller.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "karvento-solve: " << message.toStdString() << '\n';
+}
+
 // Draws the requested view inside a QGuiApplication of its own (offscreen
 // unless a platform is chosen), which the text of the electrode signs needs.
 int WritePng(State& s, const PngRequest& png, char* program)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietQtMessages);
     int qt_argc = 1;
     char* qt_argv[] = {program, nullptr};
     const QGuiApplication gui(qt_argc, qt_argv);
@@ -77,21 +97,30 @@ int WritePng(State& s, const PngRequest& png, char* program)
                       : png.view == "equipotentials" ? View::Equipotentials
                                                      : View::Regions;
     const Canvas canvas = RenderView(s, view, [](const std::string& m) { std::cerr << Lines(m) << '\n'; });
-    if (!SavePng(canvas, png.path)) {
-        std::cerr << "karvento-solve: cannot write " << png.path << '\n';
-        return kExitOutput;
-    }
+    if (const auto reason = SavePng(canvas, png.path)) return CannotWrite(png.path, *reason);
     return 0;
 }
 #endif
 
+// An argument error: one line, and where to find help.
+int UsageError(const std::string& message)
+{
+    std::string line = message;
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::cerr << "karvento-solve: " << line << "\nRun 'karvento-solve --help' for the options.\n";
+    return kExitUsage;
+}
+
 int Run(int argc, char** argv)
 {
     CLI::App app{"Calculates the resistance between the electrodes of a Karvento arrangement file (.kvt)."};
+    app.set_version_flag("--version", "karvento-solve " KARVENTO_VERSION);
     std::string file;
     std::string potentials_path;
     app.add_option("FILE", file, "arrangement file")->required();
-    app.add_option("--potentials", potentials_path, "also write the potential of every grid corner as CSV");
+    auto* potentials_option =
+        app.add_option("--potentials", potentials_path, "also write the potential of every grid corner as CSV");
 #ifdef KARVENTO_PNG
     PngRequest png;
     auto* png_option = app.add_option("--png", png.path, "also draw the drawing area as a PNG picture");
@@ -99,18 +128,30 @@ int Run(int argc, char** argv)
         ->check(CLI::IsMember({"regions", "network", "equipotentials"}))
         ->needs(png_option);
     app.add_flag("--dark", png.dark, "dark colour scheme for --png")->needs(png_option);
-    app.add_option("--lines", png.lines, "equipotential lines for --png: 5, 10, 15, 20 or 25 (default: the file's)")
-        ->check(CLI::IsMember({5, 10, 15, 20, 25}))
-        ->needs(png_option);
+    auto* lines_option =
+        app.add_option("--lines", png.lines,
+                       "equipotential lines for --png --view equipotentials: 5, 10, 15, 20 or 25 (default: the file's)")
+            ->check(CLI::IsMember({5, 10, 15, 20, 25}))
+            ->needs(png_option);
 #endif
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "karvento-solve: " << e.what() << "\n\n" << app.help();
-        return kExitUsage;
+        return UsageError(e.what());
     }
+
+    std::vector<cli::OutputFile> outputs;
+    if (potentials_option->count() > 0) outputs.push_back({"--potentials", potentials_path});
+#ifdef KARVENTO_PNG
+    if (png_option->count() > 0) outputs.push_back({"--png", png.path});
+    if (lines_option->count() > 0 && png.view != "equipotentials")
+        return UsageError("--lines applies only to --view equipotentials");
+#endif
+    if (const auto problem = cli::CheckOutputs(file, outputs)) return UsageError(*problem);
 
     auto state = std::make_unique<State>();
     State& s = *state;
@@ -133,12 +174,13 @@ int Run(int argc, char** argv)
         std::cerr << Lines(OutcomeMessage(outcome)) << '\n';
         return kExitRefused;
     }
-    std::cout << FormatC("%.18Lg", s.r_total) << '\n' << Lines(ResistanceMessage(s.r_total)) << '\n';
+    if (const auto reason = cli::WriteStandardOutput(FormatC("%.18Lg", s.r_total) + '\n' +
+                                                      Lines(ResistanceMessage(s.r_total)) + '\n'))
+        return CannotWrite("standard output", *reason);
 
-    if (!potentials_path.empty() && !WritePotentials(s, potentials_path)) {
-        std::cerr << "karvento-solve: cannot write " << potentials_path << '\n';
-        return kExitOutput;
-    }
+    if (!potentials_path.empty())
+        if (const auto reason = WriteFileAtomically(potentials_path, PotentialsCsv(s)))
+            return CannotWrite(potentials_path, *reason);
 #ifdef KARVENTO_PNG
     if (!png.path.empty() && png.view == "equipotentials") return WritePng(s, png, argv[0]);
 #endif

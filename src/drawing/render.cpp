@@ -1,10 +1,13 @@
 #include "drawing/render.hpp"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <stdexcept>
 
 #include "drawing/layout.hpp"
+#include "model/file_write.hpp"
 
 namespace karvento {
 
@@ -28,12 +31,23 @@ Canvas RenderView(State& s, View view, const ErrorReport& report_error)
     return canvas;
 }
 
-bool SavePng(const Canvas& canvas, const std::string& path)
+std::string EncodePng(const Canvas& canvas)
 {
-    if (canvas.width() == 0 || canvas.height() == 0) return false;
+    if (canvas.width() == 0 || canvas.height() == 0) return {};
     const QImage image(reinterpret_cast<const uchar*>(canvas.pixels().data()), canvas.width(), canvas.height(),
                        canvas.width() * static_cast<int>(sizeof(std::uint32_t)), QImage::Format_RGB32);
-    return image.save(QString::fromStdString(path), "PNG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return bytes.toStdString();
+}
+
+std::optional<std::string> SavePng(const Canvas& canvas, const std::string& path)
+{
+    const std::string png = EncodePng(canvas);
+    if (png.empty()) return "the picture is empty";
+    return WriteFileAtomically(path, png);
 }
 
 }  // namespace karvento

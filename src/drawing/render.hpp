@@ -2,6 +2,7 @@
 // it, and written as a PNG picture.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "drawing/canvas.hpp"
@@ -24,7 +25,11 @@ int ViewWindowHeight(const State& s);
 // QGuiApplication for the electrode signs.
 Canvas RenderView(State& s, View view, const ErrorReport& report_error);
 
-// Writes the canvas as a PNG file; false when it cannot be written.
-bool SavePng(const Canvas& canvas, const std::string& path);
+// The canvas as the bytes of a PNG picture; empty for an empty canvas.
+std::string EncodePng(const Canvas& canvas);
+
+// Writes the canvas as a PNG file, whole or not at all; the reason when it
+// cannot be written.
+std::optional<std::string> SavePng(const Canvas& canvas, const std::string& path);
 
 }  // namespace karvento

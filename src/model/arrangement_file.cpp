@@ -1,9 +1,15 @@
 #include "arrangement_file.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <set>
+
+#include "model/format.hpp"
 
 namespace karvento {
 
@@ -11,6 +17,11 @@ ArrangementError::ArrangementError(const std::string& file, int line, int column
     : std::runtime_error(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message),
       line(line),
       column(column)
+{
+}
+
+ArrangementError::ArrangementError(const std::string& file, const std::string& message)
+    : std::runtime_error(file + ": " + message), line(0), column(0)
 {
 }
 
@@ -135,7 +146,7 @@ private:
         const std::string_view key = line.substr(0, key_end);
         const std::size_t value_start = key_end == std::string_view::npos ? key_end : line.find_first_not_of(" \t", key_end);
         if (key != "rsheet2" && key != "raster" && key != "lines")
-            Fail(number, 1, "unknown header key '" + std::string(key) + "' (expected rsheet2, raster or lines)");
+            Fail(number, 1, "unknown header key '" + Excerpt(key) + "' (expected rsheet2, raster or lines)");
         if (value_start == std::string_view::npos) Fail(number, static_cast<int>(line.size()) + 1, "header '" + std::string(key) + "' has no value");
         const std::string_view value = line.substr(value_start);
         const int column = static_cast<int>(value_start) + 1;
@@ -145,17 +156,17 @@ private:
 
         if (key == "rsheet2") {
             const auto index = ParseSheetIndex(value);
-            if (!index) Fail(number, column, "bad rsheet2 value '" + std::string(value) + "' (expected one of " + kSheetSpellings + ")");
+            if (!index) Fail(number, column, "bad rsheet2 value '" + Excerpt(value) + "' (expected one of " + kSheetSpellings + ")");
             result_.sheet_index = *index;
         } else if (key == "raster") {
             const auto raster = ParseInt(value);
             if (!raster || *raster < 16 || *raster > 60 || *raster % 4 != 0)
-                Fail(number, column, "bad raster value '" + std::string(value) + "' (expected 16, 20, ..., 60)");
+                Fail(number, column, "bad raster value '" + Excerpt(value) + "' (expected 16, 20, ..., 60)");
             result_.raster = *raster;
         } else {
             const auto lines = ParseInt(value);
             if (!lines || *lines < 5 || *lines > 25 || *lines % 5 != 0)
-                Fail(number, column, "bad lines value '" + std::string(value) + "' (expected 5, 10, 15, 20 or 25)");
+                Fail(number, column, "bad lines value '" + Excerpt(value) + "' (expected 5, 10, 15, 20 or 25)");
             result_.lines = *lines;
         }
     }
@@ -168,7 +179,7 @@ private:
             const auto material = CellMaterial(line[i]);
             if (!material) {
                 const std::string shown(line.substr(i, Utf8Length(line, i)));
-                Fail(number, column, "unknown character '" + shown + "' (expected . + - 1 2)");
+                Fail(number, column, "unknown character '" + Excerpt(shown) + "' (expected . + - 1 2)");
             }
             if (column > kMaxNx) Fail(number, column, "more than " + std::to_string(kMaxNx) + " columns");
             if (result_.rows > 0 && column > result_.columns)
@@ -191,21 +202,23 @@ private:
 
 Arrangement ParseArrangement(std::string_view text, const std::string& file_name)
 {
-    if (text.size() > kMaxArrangementFileSize) throw ArrangementError(file_name, 1, 1, "file is larger than 1 MiB");
+    if (text.size() > kMaxArrangementFileSize) throw ArrangementError(file_name, "file is larger than 1 MiB");
     return Parser(text, file_name).Run();
 }
 
 Arrangement ReadArrangementFile(const std::string& path)
 {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw ArrangementError(path, "is a directory");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw ArrangementError(path, 1, 1, "cannot open the file for reading");
+    if (!in) throw ArrangementError(path, std::strerror(errno));
     std::string text;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxArrangementFileSize) throw ArrangementError(path, 1, 1, "file is larger than 1 MiB");
+        if (text.size() > kMaxArrangementFileSize) throw ArrangementError(path, "file is larger than 1 MiB");
     }
-    if (in.bad()) throw ArrangementError(path, 1, 1, "read error");
+    if (in.bad()) throw ArrangementError(path, "read error");
     return ParseArrangement(text, path);
 }
 

@@ -25,10 +25,12 @@ struct Arrangement {
     Material at(int column, int row) const { return cells[static_cast<std::size_t>(rows - 1 - row) * columns + column]; }
 };
 
-// what() is "FILE:LINE:COLUMN: what is wrong".
+// what() is "FILE:LINE:COLUMN: what is wrong", or "FILE: what is wrong"
+// for the file as a whole (line and column 0 then).
 class ArrangementError : public std::runtime_error {
 public:
     ArrangementError(const std::string& file, int line, int column, const std::string& message);
+    ArrangementError(const std::string& file, const std::string& message);
     int line, column;
 };
 

@@ -1,5 +1,8 @@
 #include "calculate.hpp"
 
+#include <cmath>
+
+#include "electrode_checks.hpp"
 #include "solver.hpp"
 
 namespace karvento {
@@ -94,6 +97,10 @@ CalcOutcome Calculate(State& s, const CalculationHooks& hooks)
     if (s.plus_count == 0) return CalcOutcome::MissingPlus;
     s.minus_count = CountCells(s, Material::Minus);
     if (s.minus_count == 0) return CalcOutcome::MissingMinus;
+    if (CountRegions(s.quad, s.nx, s.ny, Material::Plus) > 1) return CalcOutcome::PlusRegions;
+    if (CountRegions(s.quad, s.nx, s.ny, Material::Minus) > 1) return CalcOutcome::MinusRegions;
+    if (!HasResistanceMaterial(s.quad, s.nx, s.ny)) return CalcOutcome::NoResistance;
+    if (!ElectrodesConnected(s.quad, s.nx, s.ny)) return CalcOutcome::NoConduction;
 
     s.potential.fill(0.0L);
     s.source.fill(0.0L);
@@ -109,9 +116,12 @@ CalcOutcome Calculate(State& s, const CalculationHooks& hooks)
         solved = GaussSolve(s.matrix, s.potential, s.source, s.node_count, s.minus_node);
     }
     if (solved != SolveResult::Ok) return CalcOutcome::Singular;
+    // A value that cannot be a resistance is never reported as one.
+    const Extended r = s.potential[s.plus_node];
+    if (!std::isfinite(r) || !(r > 0.0L)) return CalcOutcome::Singular;
 
     s.result_valid = true;
-    s.r_total = s.potential[s.plus_node];
+    s.r_total = r;
     return CalcOutcome::Success;
 }
 
@@ -127,6 +137,19 @@ const char* OutcomeMessage(CalcOutcome outcome)
         return "In Ihrer Anordnung fehlt aktuell die positive Elektrode.\r\rDeshalb ist hier keine Berechnung möglich.";
     case CalcOutcome::MissingMinus:
         return "In Ihrer Anordnung fehlt aktuell die negative Elektrode.\r\rDeshalb ist hier keine Berechnung möglich.";
+    case CalcOutcome::PlusRegions:
+        return "In Ihrer Anordnung besteht die positive Elektrode aus mehreren getrennten Gebieten.\r\r"
+               "Diese Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
+               "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich.";
+    case CalcOutcome::MinusRegions:
+        return "In Ihrer Anordnung besteht die negative Elektrode aus mehreren getrennten Gebieten.\r\r"
+               "Diese Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
+               "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich.";
+    case CalcOutcome::NoResistance:
+        return "In Ihrer Anordnung fehlt aktuell ein Widerstandsbereich.\r\rDeshalb ist hier keine Berechnung möglich.";
+    case CalcOutcome::NoConduction:
+        return "In Ihrer Anordnung gibt es keine leitende Verbindung zwischen den Elektroden: sie sind nur über "
+               "den isolierenden Bereich verbunden.\r\rDeshalb ist hier keine sinnvolle Berechnung möglich.";
     case CalcOutcome::Singular:
         return "Das Gleichungssystem der Knotenpotentiale ist singulär und hat keine eindeutige Lösung.\r\r"
                "Für diese Anordnung ist deshalb kein Ergebnis möglich.";

@@ -13,7 +13,11 @@ enum class CalcOutcome {
     ShortCircuit,   // the electrodes touch at an edge or a corner
     MissingPlus,    // no Plus cell in the grid
     MissingMinus,   // no Minus cell in the grid
-    Singular,       // the solver found no usable pivot
+    PlusRegions,    // the Plus cells form more than one region
+    MinusRegions,   // the Minus cells form more than one region
+    NoResistance,   // no cell of Wid1 or Wid2
+    NoConduction,   // the electrodes are joined only through insulator
+    Singular,       // the solver found no usable pivot, or no positive finite resistance
 };
 
 // Points at which the desktop program redraws and shows its progress window.
@@ -26,6 +30,9 @@ struct CalculationHooks {
 // Runs on the arrangement in s.quad over the grid s.nx × s.ny (which must be
 // laid out). On Success: potential, plus_node, minus_node and r_total are set
 // and result_valid is true. A refusal changes what the run had reached only.
+// After the electrode counts, each electrode must be one region, a
+// resistance material must exist and join the electrodes; otherwise the run
+// is refused before anything is assembled (plus_node and minus_node −1).
 CalcOutcome Calculate(State& s, const CalculationHooks& hooks = {});
 
 // The German message for a refused run ("\r" marks a line break); empty for Success.

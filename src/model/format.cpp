@@ -38,3 +38,24 @@ std::string FormatC(const char* format, ...)
 }
 
 }  // namespace karvento
+
+namespace karvento {
+
+std::string Excerpt(std::string_view text, std::size_t max_characters)
+{
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool continuation = (byte & 0xC0) == 0x80;
+        if (!continuation && characters++ == max_characters) return out + "...";
+        if (byte == '\r') out += "\\r";
+        else if (byte == '\t') out += "\\t";
+        else if (byte == '\n') out += "\\n";
+        else if (byte < 0x20 || byte == 0x7F) out += FormatC("\\x%02X", byte);
+        else out += text[i];
+    }
+    return out;
+}
+
+}  // namespace karvento

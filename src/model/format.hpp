@@ -9,3 +9,14 @@ namespace karvento {
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace karvento
+
+#include <string_view>
+
+namespace karvento {
+
+// A piece of user input fit to quote in a one-line message: control
+// characters written as \r, \t or \xNN, and text beyond max_characters
+// (UTF-8 characters) cut off with "...".
+std::string Excerpt(std::string_view text, std::size_t max_characters = 32);
+
+}  // namespace karvento

@@ -27,12 +27,13 @@ static_assert((kMaxNx + 1) * (kMaxNy + 1) == kMaxNodes);
 static_assert(kMaxNx + 1 <= BandMatrix::kBand, "the band must hold a full-width grid");
 
 using NodeVector = CheckedArray<Extended, kNodeCapacity>;
+// The cell grid, indexed quad[column][row], row 0 at the bottom.
+using Quad = CheckedArray<CheckedArray<Material, kQuadRows>, kQuadColumns>;
 
 struct State {
     State();
 
-    // The cell grid, indexed quad[column][row], row 0 at the bottom.
-    CheckedArray<CheckedArray<Material, kQuadRows>, kQuadColumns> quad{};
+    Quad quad{};
     // Conductance of one of the four edge resistors of a cell, per material.
     CheckedArray<Extended, kMaterialCount> edge_conductance{};
 

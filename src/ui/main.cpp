@@ -1,7 +1,16 @@
-// karvento: the desktop program. Takes no arguments.
+// karvento: the desktop program.
+//
+//   karvento [--size WIDTHxHEIGHT]
+//
+// --size gives the main window that outer size (cut to the screen) in place
+// of the screen's, for screens the program would refuse.
+#include <CLI/CLI.hpp>
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
+#include <string>
 
 #include "ui/program.hpp"
 
@@ -16,23 +25,68 @@ bool HasDisplay()
     return false;
 }
 
+// Installed only while the application starts: a display that cannot be
+// opened ends the program with one line instead of Qt's abort, and Qt's
+// warnings on the way there are not shown.
+void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString&)
+{
+    if (type != QtFatalMsg) return;
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "karvento: cannot open the display %s; the desktop program needs a screen.\n",
+                 display && *display ? display : "(none)");
+    std::_Exit(1);
+}
+
+struct Arguments {
+    int width = 0, height = 0;
+};
+
+// Parses the command line; exits on --help or an error.
+Arguments ParseArguments(int argc, char** argv)
+{
+    CLI::App app{"Karvento: resistance of planar film resistors (the desktop program)."};
+    Arguments arguments;
+    std::string size;
+    app.add_option("--size", size, "outer size of the main window, WIDTHxHEIGHT in pixels, e.g. 1600x900 "
+                                   "(at most the screen's)");
+    try {
+        app.parse(argc, argv);
+        std::smatch match;
+        if (!size.empty()) {
+            if (!std::regex_match(size, match, std::regex("([0-9]{1,5})x([0-9]{1,5})")))
+                throw CLI::ValidationError("--size", "expects WIDTHxHEIGHT in pixels, e.g. 1600x900");
+            arguments.width = std::stoi(match[1]);
+            arguments.height = std::stoi(match[2]);
+            if (arguments.width < 1 || arguments.height < 1 || arguments.width > 65535 || arguments.height > 65535)
+                throw CLI::ValidationError("--size", "width and height must lie between 1 and 65535");
+        }
+    } catch (const CLI::CallForHelp& e) {
+        std::exit(app.exit(e));
+    } catch (const CLI::Error& e) {
+        std::fprintf(stderr, "karvento: %s\nRun 'karvento --help' for the options.\n", e.what());
+        std::exit(2);
+    }
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const Arguments arguments = ParseArguments(argc, argv);
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "karvento: no display found (DISPLAY is not set); the desktop program needs a screen.\n");
         return 1;
     }
-    QApplication app(argc, argv);
-    if (QApplication::arguments().size() > 1) {
-        std::fprintf(stderr, "usage: karvento (the program takes no arguments)\n");
-        return 2;
-    }
+    qInstallMessageHandler(StartupMessages);
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication app(qt_argc, qt_argv);
+    qInstallMessageHandler(nullptr);
     QApplication::setQuitOnLastWindowClosed(false);
     karvento::Program program;
-    program.Start();
+    program.Start(arguments.width, arguments.height);
     const int status = QApplication::exec();
     return program.state().startup_failed ? 1 : status;
 }

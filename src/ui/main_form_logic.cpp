@@ -107,12 +107,15 @@ void MainFormLogic::StartUp(const ScreenGeometry& screen)
 
     // The window takes the screen's width and the screen's height less
     // its own title bar and frame.
-    const int screen_width = checked_narrow<std::uint16_t>(screen.width);
-    const int screen_height = checked_narrow<std::uint16_t>(screen.height);
+    const bool requested = screen.requested_width > 0 && screen.requested_height > 0;
+    const int screen_width =
+        checked_narrow<std::uint16_t>(requested ? std::min(screen.requested_width, screen.width) : screen.width);
+    const int screen_height =
+        checked_narrow<std::uint16_t>(requested ? std::min(screen.requested_height, screen.height) : screen.height);
     const int frame_width = screen.frame_left + screen.frame_right;
     const int frame_height = screen.frame_top + screen.frame_bottom;
     window_width_ = screen_width;
-    window_height_ = screen_height - frame_height;
+    window_height_ = requested ? screen_height : screen_height - frame_height;
     const int client_width = std::max(0, window_width_ - frame_width);
     const int client_height = std::max(0, window_height_ - frame_height);
     controls_.PlaceForm(client_width, client_height);
@@ -287,6 +290,10 @@ void MainFormLogic::RunCalculation()
     case CalcOutcome::ShortCircuit:
     case CalcOutcome::MissingPlus:
     case CalcOutcome::MissingMinus:
+    case CalcOutcome::PlusRegions:
+    case CalcOutcome::MinusRegions:
+    case CalcOutcome::NoResistance:
+    case CalcOutcome::NoConduction:
         dialogs_.Message(MessageKind::Warning, OutcomeMessage(outcome), MessageButtons::Ok);
         DrawRegions(s_, canvas_);
         break;

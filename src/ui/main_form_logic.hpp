@@ -21,6 +21,10 @@ namespace karvento {
 struct ScreenGeometry {
     int width = 0, height = 0;
     int frame_left = 0, frame_top = 0, frame_right = 0, frame_bottom = 0;
+    // An outer window size asked for on the command line (0 × 0: none).
+    // The window then takes it, cut to the screen, in place of the
+    // screen's size, and the screen test judges that size.
+    int requested_width = 0, requested_height = 0;
 };
 
 class MainFormLogic {

@@ -27,7 +27,7 @@ Program::Program(Dialogs* dialogs)
     form2_.SetCloseHandler([this] { logic_.B_ende_textClick(); });
 }
 
-void Program::Start()
+void Program::Start(int requested_width, int requested_height)
 {
     // The frame the window system puts around the window is known only
     // once the window is on the screen.
@@ -38,7 +38,8 @@ void Program::Start()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();
 
-    logic_.FormCreate({area.width(), area.height(), frame.left(), frame.top(), frame.right(), frame.bottom()});
+    logic_.FormCreate({area.width(), area.height(), frame.left(), frame.top(), frame.right(), frame.bottom(),
+                       requested_width, requested_height});
     form1_.update();
 
     form2_.resize(std::max(1, kForm2Width - frame.left() - frame.right()),

@@ -20,8 +20,9 @@ public:
 
     // Shows the main window, measures its frame and runs the start-up
     // handler; the window then shows the empty grid (or closes on its first
-    // paint when the screen is refused).
-    void Start();
+    // paint when the screen is refused). A requested outer size (from
+    // --size) takes the place of the screen's.
+    void Start(int requested_width = 0, int requested_height = 0);
 
     State& state() { return *state_; }
     Form1Window& form1() { return form1_; }

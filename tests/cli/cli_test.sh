@@ -57,17 +57,80 @@ check "binary message" test "$err" = "$work/binary.kvt:1:2: binary data: NUL byt
 
 run "$work/none.kvt"
 check "missing file exit" test "$rc" -eq 2
-check "missing file message" test "$err" = "$work/none.kvt:1:1: cannot open the file for reading"
+check "missing file message" test "$err" = "$work/none.kvt: No such file or directory"
+run "$work"
+check "directory exit" test "$rc" -eq 2
+check "directory message" test "$err" = "$work: is a directory"
 
+# Old Mac line ends: the CR is named, never printed raw.
+printf '+1-\r+1-\r' >"$work/cr.kvt"
+run "$work/cr.kvt"
+check "cr message" test "$err" = "$work/cr.kvt:1:4: unknown character '\\r' (expected . + - 1 2)"
+
+# Argument errors: one line and a hint, not the whole help.
 run
 check "no arguments exit" test "$rc" -eq 2
-check "no arguments usage" grep -q 'Usage' <<<"$err"
+check "no arguments message" test "$(head -1 <<<"$err")" = "karvento-solve: FILE is required"
+check "no arguments hint" test "$(wc -l <<<"$err")" -eq 2
 run "$examples/strip.kvt" --frobnicate
 check "unknown option exit" test "$rc" -eq 2
+check "unknown option hint" test "$(tail -1 <<<"$err")" = "Run 'karvento-solve --help' for the options."
+run --version
+check "version" grep -qE '^karvento-solve [0-9]+\.[0-9]+' <<<"$out"
+
+# Refusals of the calculation, with their German reasons.
+refused() {  # NAME TEXT EXPECTED-FIRST-LINE
+    printf "$2" >"$work/$1.kvt"
+    run "$work/$1.kvt"
+    check "$1 exit" test "$rc" -eq 1
+    check "$1 message" test "$(head -1 <<<"$err")" = "$3"
+    check "$1 no stdout" test -z "$out"
+}
+refused two-plus '+111-\n+111.\n....+\n' \
+    "In Ihrer Anordnung besteht die positive Elektrode aus mehreren getrennten Gebieten."
+refused two-minus '+111-\n+111.\n+...-\n' \
+    "In Ihrer Anordnung besteht die negative Elektrode aus mehreren getrennten Gebieten."
+refused no-material '+...-\n' "In Ihrer Anordnung fehlt aktuell ein Widerstandsbereich."
+refused open-circuit '+11.11-\n' \
+    "In Ihrer Anordnung gibt es keine leitende Verbindung zwischen den Elektroden: sie sind nur über den isolierenden Bereich verbunden."
+
+# Outputs never destroy the input or each other, and a failed write is a failure.
+cp "$examples/strip.kvt" "$work/in.kvt"
+before=$(cksum <"$work/in.kvt")
+run "$work/in.kvt" --potentials "$work/in.kvt"
+check "potentials over input exit" test "$rc" -eq 2
+check "potentials over input message" grep -q 'would overwrite the input file' <<<"$err"
+run "$work/in.kvt" --png "$work/../$(basename "$work")/in.kvt"
+check "png over input exit" test "$rc" -eq 2
+check "input untouched" test "$(cksum <"$work/in.kvt")" = "$before"
+run "$work/in.kvt" --potentials "$work/same" --png "$work/same"
+check "same output twice exit" test "$rc" -eq 2
+check "same output twice message" grep -q 'name the same file' <<<"$err"
+check "same output twice nothing written" test ! -e "$work/same"
+run "$work/in.kvt" --potentials ""
+check "empty output exit" test "$rc" -eq 2
+run "$work/in.kvt" --png /dev/full
+check "png full disk exit" test "$rc" -eq 3
+check "png full disk message" test "$err" = "karvento-solve: cannot write /dev/full: No space left on device"
+"$solve" "$work/in.kvt" >/dev/full 2>"$work/err"
+rc=$?
+check "stdout full exit" test "$rc" -eq 3
+check "stdout full message" test "$(cat "$work/err")" = "karvento-solve: cannot write standard output: No space left on device"
+run "$work/in.kvt" --png "$work/x.png" --lines 10
+check "lines without equipotentials exit" test "$rc" -eq 2
+# An existing output is replaced whole, with no temporary file left behind.
+printf 'old' >"$work/p2.csv"
+run "$work/in.kvt" --potentials "$work/p2.csv"
+check "replaced csv" test "$(head -1 "$work/p2.csv")" = "x,y,node,potential"
+check "no temporary files" test -z "$(ls -A "$work" | grep '^\.')"
+# Qt says nothing of its own, even without a runtime folder.
+env -u XDG_RUNTIME_DIR "$solve" "$work/in.kvt" --png "$work/q.png" >/dev/null 2>"$work/err"
+check "png without runtime folder quiet" test ! -s "$work/err"
 
 run "$examples/strip.kvt" --potentials "$work/no/such/dir/p.csv"
 check "unwritable csv exit" test "$rc" -eq 3
-check "unwritable csv message" grep -q 'cannot write' <<<"$err"
+check "unwritable csv message" test "$err" = "karvento-solve: cannot write $work/no/such/dir/p.csv: No such file or directory"
+check "unwritable csv no file" test ! -e "$work/no"
 
 run --help
 check "help exit" test "$rc" -eq 0

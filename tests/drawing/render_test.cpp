@@ -86,15 +86,16 @@ TEST_F(RenderTest, SavedPngHoldsTheCanvasPixels)
     s.light_background = false;
     const Canvas canvas = RenderView(s, View::Network, NoReport);
     const std::string path = Temporary("network.png").string();
-    ASSERT_TRUE(SavePng(canvas, path));
+    ASSERT_EQ(SavePng(canvas, path), std::nullopt);
     const QImage image = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(image.width(), canvas.width());
     ASSERT_EQ(image.height(), canvas.height());
     for (int y = 0; y < canvas.height(); ++y)
         for (int x = 0; x < canvas.width(); ++x)
             ASSERT_EQ(image.pixel(x, y), canvas.pixels()[static_cast<std::size_t>(y) * canvas.width() + x]);
-    EXPECT_FALSE(SavePng(canvas, "/nonexistent-directory/x.png"));
-    EXPECT_FALSE(SavePng(Canvas(0, 0), Temporary("empty.png").string()));
+    EXPECT_EQ(SavePng(canvas, "/nonexistent-directory/x.png"), "No such file or directory");
+    EXPECT_EQ(SavePng(canvas, "/dev/full"), "No space left on device");
+    EXPECT_TRUE(SavePng(Canvas(0, 0), Temporary("empty.png").string()).has_value());
 }
 
 // karvento-solve --png draws exactly what RenderView draws.
@@ -151,6 +152,7 @@ TEST_F(SolvePngTest, RefusedCalculationAndBadOptions)
     EXPECT_EQ(Solve("--png " + path, no_minus), 1);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(Solve("--png " + path + " --lines 7"), 2);
+    EXPECT_EQ(Solve("--png " + path + " --lines 10"), 2);   // lines only with the equipotential view
     EXPECT_EQ(Solve("--png " + path + " --view lines"), 2);
     EXPECT_EQ(Solve("--lines 5"), 2);
     EXPECT_EQ(Solve("--png /nonexistent-directory/x.png"), 3);

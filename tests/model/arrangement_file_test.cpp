@@ -68,6 +68,10 @@ const BadFile kBadFiles[] = {
     {"+-\n+\xff\n", "f.kvt:2:2: not valid UTF-8"},
     {"+-\n\xc3\x28\n", "f.kvt:2:1: not valid UTF-8"},
     {"+-\n.\x00.\n", "f.kvt:2:2: binary data: NUL byte"},
+    // Control characters and long values are quoted escaped and cut short.
+    {"+-\r+.\r", "f.kvt:1:3: unknown character '\\r' (expected . + - 1 2)"},
+    {"raster 1234567890123456789012345678901234567890\n+\n",
+     "f.kvt:1:8: bad raster value '12345678901234567890123456789012...' (expected 16, 20, ..., 60)"},
 };
 
 TEST(ArrangementFile, RefusesBadFilesWithTheirPosition)
@@ -116,13 +120,24 @@ TEST(ArrangementFile, RefusesGridsBeyondTheCapacity)
     EXPECT_THROW(ParseArrangement(std::string(kMaxArrangementFileSize + 1, '#'), "big"), ArrangementError);
 }
 
+TEST(ArrangementFile, ADirectoryIsNotAFile)
+{
+    try {
+        ReadArrangementFile("/tmp");
+        ADD_FAILURE();
+    } catch (const ArrangementError& e) {
+        EXPECT_STREQ(e.what(), "/tmp: is a directory");
+    }
+}
+
 TEST(ArrangementFile, UnreadableFileIsAnError)
 {
     try {
         ReadArrangementFile("/nonexistent/dir/x.kvt");
         ADD_FAILURE();
     } catch (const ArrangementError& e) {
-        EXPECT_STREQ(e.what(), "/nonexistent/dir/x.kvt:1:1: cannot open the file for reading");
+        EXPECT_STREQ(e.what(), "/nonexistent/dir/x.kvt: No such file or directory");
+        EXPECT_EQ(e.line, 0);
     }
 }
 

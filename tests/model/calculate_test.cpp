@@ -56,7 +56,7 @@ TEST_F(CalculateTest, ElectrodesSeparatedByOneIsoColumnAreAccepted)
 {
     Fill(0, 0, 9, 7, Material::Wid1);
     Fill(3, 0, 3, 7, Material::Plus);
-    Fill(4, 0, 4, 7, Material::Iso);
+    Fill(4, 0, 4, 6, Material::Iso);   // the top cell of the column joins them through Wid1
     Fill(5, 0, 5, 7, Material::Minus);
     EXPECT_EQ(Calculate(s), CalcOutcome::Success);
     EXPECT_FALSE(s.short_circuit);
@@ -124,16 +124,31 @@ TEST_F(CalculateTest, StripResistanceIsLengthOverHeight)
     }
 }
 
+// A value that cannot be a resistance is treated like a singular system:
+// here a material of negative conductance makes R negative.
+TEST_F(CalculateTest, ANonPositiveResistanceIsNeverAResult)
+{
+    Fill(1, 0, 4, 2, Material::Wid1);
+    Fill(0, 0, 0, 2, Material::Plus);
+    Fill(5, 0, 5, 2, Material::Minus);
+    s.edge_conductance[material_code(Material::Wid1)] = -0.5L;
+    s.r_total = 3;
+    EXPECT_EQ(Calculate(s), CalcOutcome::Singular);
+    EXPECT_FALSE(s.result_valid);
+    EXPECT_EQ(s.r_total, 3);
+}
+
 TEST_F(CalculateTest, CurrentEntersTheTopmostPlusCellOfTheRightmostPlusColumn)
 {
     Fill(0, 0, 9, 7, Material::Wid1);
     Fill(0, 0, 0, 7, Material::Plus);
-    Fill(4, 1, 4, 2, Material::Plus);   // a second Plus region, further right
+    Fill(1, 1, 3, 1, Material::Plus);   // a bar joins the column to a part further right
+    Fill(4, 1, 4, 2, Material::Plus);
     Fill(9, 0, 9, 7, Material::Minus);
     ASSERT_EQ(Calculate(s), CalcOutcome::Success);
     EXPECT_EQ(s.plus_node, NodeIndex(s, 4, 2));
     EXPECT_EQ(s.minus_node, NodeIndex(s, 9, 7));
-    EXPECT_EQ(s.plus_count, 10);
+    EXPECT_EQ(s.plus_count, 13);
     EXPECT_EQ(s.minus_count, 8);
 }
 
@@ -239,7 +254,9 @@ TEST_F(CalculateTest, RandomArrangementsMatchTheDenseAlgorithm)
                                      {}};
         const CalcOutcome outcome = Calculate(s, hooks);
         if (outcome != CalcOutcome::Success) {
-            EXPECT_EQ(outcome, CalcOutcome::ShortCircuit) << "trial " << trial;
+            EXPECT_TRUE(outcome == CalcOutcome::ShortCircuit || outcome == CalcOutcome::NoConduction ||
+                        outcome == CalcOutcome::NoResistance)
+                << "trial " << trial << " outcome " << static_cast<int>(outcome);
             continue;
         }
         ASSERT_TRUE(testing::DenseGaussSolve(dense, s.minus_node));

@@ -29,6 +29,26 @@ refused_screen 1920 767
 refused_screen 1921 1080
 echo "ok: screens 1920x767 and 1921x1080 refused"
 
+# A display that cannot be opened: one line and exit status 1, no abort.
+status=0
+DISPLAY=:9876 QT_QPA_PLATFORM=xcb "$KARVENTO" >"$work/nodisplay.log" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "an unreachable display should end with status 1, not $status"
+[ "$(wc -l <"$work/nodisplay.log")" -eq 1 ] || fail "an unreachable display should give one line: $(cat "$work/nodisplay.log")"
+grep -q "cannot open the display :9876" "$work/nodisplay.log" || fail "unexpected message: $(cat "$work/nodisplay.log")"
+echo "ok: unreachable display"
+
+# A 2560-pixel screen is refused as it is, but usable with --size.
+start_x 2560 1440
+start_program --size 1600x900
+layout 40 1600 900
+wait_for "the main window at 1600x900" window_visible 'K A R V E N T O'
+wait_for "the frame of a 1600x900 window" pixels_are $((AREA_RIGHT - 1)) 300 $BLACK $AREA_RIGHT 300 $WHITE \
+    $GRID_LEFT $GRID_TOP $BLACK
+click $(button $B_ENDE)
+wait_for "the program to end" program_ended
+app_pid=""
+echo "ok: --size on a 2560x1440 screen"
+
 # ================================================================ a session
 
 start_x 1920 1080
@@ -50,6 +70,19 @@ wait_for "the painted cells" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $S1 $
     $(cell_px $((S0 - 1)) $R0) $PLUS $(cell_px $((S1 + 1)) $R1) $MINUS \
     $(cell_px $((S1 + 2)) $R1) $WHITE $(cell_px $S0 $((R1 + 1))) $WHITE
 echo "ok: regions painted"
+
+# A stray Plus cell: the positive electrode is two regions, so the
+# calculation is refused with a warning and there is no result.
+paint "$B_PLUS" $((S1 + 4)) $((R1 + 4)) $((S1 + 4)) $((R1 + 4))
+click $(button $B_RECHNEN)
+wait_for "the warning about the split electrode" window_visible '^Warnung$'
+key_to_window '^Warnung$' Return
+wait_for "the warning to close" window_gone '^Warnung$'
+click $(button $B_RANZ)
+sleep 0.5
+window_gone '^Informationen$' || fail "a refused calculation must not offer a resistance"
+paint "$B_ISO" $((S1 + 4)) $((R1 + 4)) $((S1 + 4)) $((R1 + 4))
+echo "ok: a stray electrode cell is refused"
 
 # Calculation, then the equipotential lines: 10 lines at the levels k/11
 # cross the strip where x = S1 + 1 - 4 k / 11 (in cells).

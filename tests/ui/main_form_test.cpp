@@ -189,6 +189,38 @@ TEST_F(MainFormTest, WindowLeavesRoomForTitleBarAndFrame)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// karvento --size: the window takes the asked-for outer size, cut to the
+// screen, and the screen test judges that size.
+TEST_F(MainFormTest, RequestedSizeTakesThePlaceOfTheScreen)
+{
+    struct Case {
+        int screen_width, screen_height, width, height;
+        int window_width, window_height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {2560, 1440, 1600, 900, 1600, 900, false},   // a wide screen, usable with --size
+        {2560, 1440, 1920, 1440, 1920, 1440, false},
+        {1920, 1080, 2500, 1000, 1920, 1000, false}, // cut to the screen
+        {2560, 1440, 1600, 700, 1600, 700, true},    // too low for the program
+        {2560, 1440, 2000, 900, 2000, 900, true},    // too wide
+    };
+    for (const Case& c : cases) {
+        auto st = std::make_unique<State>();
+        FakeControls fake_controls;
+        ScriptedDialogs fake_dialogs;
+        MainFormLogic logic{*st, fake_controls, fake_dialogs};
+        logic.FormCreate({c.screen_width, c.screen_height, 2, 30, 2, 2, c.width, c.height});
+        EXPECT_EQ(logic.window_width(), c.window_width) << c.width << "x" << c.height;
+        EXPECT_EQ(logic.window_height(), c.window_height) << c.width << "x" << c.height;
+        EXPECT_EQ(fake_controls.client_width, c.window_width - 4);
+        EXPECT_EQ(fake_controls.client_height, c.window_height - 32);
+        EXPECT_EQ(st->startup_failed, c.refused) << c.width << "x" << c.height;
+        EXPECT_EQ(fake_dialogs.messages.size(), c.refused ? 1u : 0u);
+        if (!c.refused) EXPECT_EQ(st->area_right, c.window_width - 275);
+    }
+}
+
 struct ScreenCase {
     int width, height;
     const char* message;   // nullptr: accepted
@@ -655,7 +687,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"no_minus",
                     {{kW1, 2, 2, 8, 8}, {kP, 3, 3, 3, 3}},
                     "In Ihrer Anordnung fehlt aktuell die negative Elektrode.\r\rDeshalb ist hier keine Berechnung "
-                    "möglich."}),
+                    "möglich."},
+        RefusalCase{"stray_plus_cell",
+                    {{kW1, 3, 2, 7, 8}, {kP, 2, 2, 2, 8}, {kM, 8, 2, 8, 8}, {kP, 12, 12, 12, 12}},
+                    "In Ihrer Anordnung besteht die positive Elektrode aus mehreren getrennten Gebieten.\r\rDiese "
+                    "Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
+                    "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich."},
+        RefusalCase{"two_minus_regions",
+                    {{kW1, 3, 2, 7, 8}, {kP, 2, 2, 2, 8}, {kM, 8, 2, 8, 4}, {kM, 8, 6, 8, 8}},
+                    "In Ihrer Anordnung besteht die negative Elektrode aus mehreren getrennten Gebieten.\r\rDiese "
+                    "Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
+                    "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich."},
+        RefusalCase{"material_painted_over",
+                    {{kP, 2, 2, 2, 8}, {kW1, 4, 4, 4, 4}, {kM, 8, 2, 8, 8}, {kIso, 4, 4, 4, 4}},
+                    "In Ihrer Anordnung fehlt aktuell ein Widerstandsbereich.\r\rDeshalb ist hier keine Berechnung "
+                    "möglich."},
+        RefusalCase{"open_circuit",
+                    {{kW1, 3, 2, 7, 8}, {kP, 2, 2, 2, 8}, {kM, 8, 2, 8, 8}, {kIso, 5, 2, 5, 8}},
+                    "In Ihrer Anordnung gibt es keine leitende Verbindung zwischen den Elektroden: sie sind nur über "
+                    "den isolierenden Bereich verbunden.\r\rDeshalb ist hier keine sinnvolle Berechnung möglich."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, SingularSystemIsAnErrorAndHidesTheProgressWindow)

@@ -44,10 +44,10 @@ start_x() {   # width height
     export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-start_program() {
+start_program() {   # [arguments of karvento]
     mkdir -p -m 700 "$work/runtime"
     : >"$work/app.log"
-    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb "$KARVENTO" >"$work/app.log" 2>&1 &
+    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb "$KARVENTO" "$@" >"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
@@ -115,21 +115,24 @@ drag() {   # x1 y1 x2 y2 [button]
 }
 
 # ================================================================ geometry
-# The window is W x H with W, H the screen size (no frame). The drawing area
+# The window is W x H with W, H the screen size (no frame) or the size
+# given with --size. The drawing area
 # ends at W - 275 and H - 38; the grid starts 10 pixels in and holds as many
 # whole cells as leave at least 10 pixels to the right and below. The
 # control column starts at W - 255.
 
-layout() {   # raster
+layout() {   # raster [window width height]
     RASTER=$1
-    AREA_RIGHT=$((SCREEN_W - 275))
-    AREA_BOTTOM=$((SCREEN_H - 38))
+    WINDOW_W=${2:-$SCREEN_W}
+    WINDOW_H=${3:-$SCREEN_H}
+    AREA_RIGHT=$((WINDOW_W - 275))
+    AREA_BOTTOM=$((WINDOW_H - 38))
     GRID_LEFT=10
     GRID_TOP=10
     NX=$(((AREA_RIGHT - 10 - GRID_LEFT) / RASTER))
     NY=$(((AREA_BOTTOM - 10 - GRID_TOP) / RASTER))
     GRID_BOTTOM=$((GRID_TOP + NY * RASTER))
-    COLUMN_LEFT=$((SCREEN_W - 255))
+    COLUMN_LEFT=$((WINDOW_W - 255))
 }
 
 cell_x() { echo $((GRID_LEFT + $1 * RASTER + RASTER / 2)); }
@@ -152,7 +155,7 @@ radio() {   # group_top item
 }
 RG_ANZ_WAHL=460; RG_HIGR=620
 # The raster combo box: 40 x 22 at (W - 75, 35).
-cb_raster() { echo "$((SCREEN_W - 75 + 12)) $((35 + 11))"; }
+cb_raster() { echo "$((WINDOW_W - 75 + 12)) $((35 + 11))"; }
 
 paint() {   # button column1 row1 column2 row2 [mouse button]
     click $(button $1)

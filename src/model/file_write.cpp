@@ -1,0 +1,88 @@
+#include "model/file_write.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace karvento {
+
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// Writes all of data to fd; the errno of the failure, or 0.
+int WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+std::optional<std::string> WriteDirectly(const std::string& path, std::string_view data)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return Reason(errno);
+    int error = WriteAll(fd, data);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return Reason(error);
+    return std::nullopt;
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view data)
+{
+    namespace fs = std::filesystem;
+    if (path.empty()) return "empty file name";
+
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return Reason(EISDIR);
+    if (exists && !S_ISREG(info.st_mode)) return WriteDirectly(path, data);
+
+    // A link is followed: the file it names is replaced, the link stays.
+    std::error_code ec;
+    const fs::path target = exists ? fs::canonical(path, ec) : fs::path(path);
+    if (ec) return ec.message();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string hidden_name = ".";
+    hidden_name += target.filename().string();
+    hidden_name += ".XXXXXX";
+    std::string temporary = (folder / hidden_name).string();
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return Reason(errno);
+    temporary = name.data();
+
+    int error = WriteAll(fd, data);
+    if (error == 0 && ::fchmod(fd, exists ? (info.st_mode & 07777) : NewFileMode()) != 0) error = errno;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return Reason(error);
+    }
+    return std::nullopt;
+}
+
+}  // namespace karvento

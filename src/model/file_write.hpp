@@ -1,0 +1,18 @@
+// Writing a whole file so that a failure never leaves a damaged one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace karvento {
+
+// Writes `data` as the whole content of `path`. A regular file (or a new
+// one) is written to a temporary file in the same folder, flushed to the
+// disk and renamed over the target, so a failed write leaves the old file as
+// it was and no half file behind; the new file keeps the old one's
+// permissions. A device or a pipe is written directly. Returns nothing on
+// success, otherwise the reason ("No space left on device", "is a directory").
+std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view data);
+
+}  // namespace karvento

@@ -1,0 +1,133 @@
+#include "model/electrode_checks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/calculate.hpp"
+
+namespace karvento {
+namespace {
+
+// A grid from rows of characters, the top row first as in a file:
+// '.' Iso, '+' Plus, '-' Minus, '1' Wid1, '2' Wid2.
+struct Grid {
+    std::unique_ptr<State> state = std::make_unique<State>();
+    explicit Grid(const std::vector<std::string>& rows)
+    {
+        InitState(*state);
+        const int ny = static_cast<int>(rows.size()), nx = static_cast<int>(rows[0].size());
+        SetGridSize(*state, nx, ny);
+        for (int j = 0; j < ny; ++j) {
+            for (int i = 0; i < nx; ++i) {
+                const char c = rows[static_cast<std::size_t>(ny - 1 - j)][static_cast<std::size_t>(i)];
+                state->quad[i][j] = c == '+' ? Material::Plus : c == '-' ? Material::Minus : c == '1' ? Material::Wid1
+                                  : c == '2' ? Material::Wid2 : Material::Iso;
+            }
+        }
+    }
+    const Quad& quad() const { return state->quad; }
+    int nx() const { return state->nx; }
+    int ny() const { return state->ny; }
+};
+
+struct RegionCase {
+    const char* name;
+    std::vector<std::string> rows;
+    int plus_regions;
+};
+
+TEST(ElectrodeChecks, RegionsOfAnElectrode)
+{
+    const RegionCase cases[] = {
+        {"one region", {"++1-", "++1-"}, 1},
+        {"joined diagonally", {"+...", ".+..", "..+1"}, 1},
+        {"joined at a corner across a gap", {"+.1-", ".+1-"}, 1},
+        {"two separate", {"+.+1-"}, 2},
+        {"stray cell", {"+111-", "+111.", "....+"}, 2},
+        {"three in a row with gaps", {"+.+.+"}, 3},
+        {"none", {"111-"}, 0},
+        {"ring around material", {"+++", "+1+", "+++"}, 1},
+    };
+    for (const RegionCase& c : cases) {
+        const Grid g(c.rows);
+        EXPECT_EQ(CountRegions(g.quad(), g.nx(), g.ny(), Material::Plus), c.plus_regions) << c.name;
+    }
+}
+
+TEST(ElectrodeChecks, CellsBeyondTheGridDoNotJoinRegions)
+{
+    Grid g({"+.+"});
+    g.state->quad[1][1] = Material::Plus;  // row ny: outside the visible grid
+    EXPECT_EQ(CountRegions(g.quad(), g.nx(), g.ny(), Material::Plus), 2);
+}
+
+struct PathCase {
+    const char* name;
+    std::vector<std::string> rows;
+    bool resistance, connected;
+};
+
+TEST(ElectrodeChecks, ConductingPathBetweenTheElectrodes)
+{
+    const PathCase cases[] = {
+        {"through material 1", {"+111-"}, true, true},
+        {"through material 2", {"+2.", "..2", "..-"}, true, true},
+        {"both materials in series", {"+12-"}, true, true},
+        {"cells joined only at a corner", {"+1..", "..1-"}, true, true},
+        {"through insulator only", {"+.-"}, false, false},
+        {"material beside, not between", {"+...-", "11..."}, true, false},
+        {"material cut by an insulator column", {"+1.1-", "+1.1-"}, true, false},
+        {"material touching one electrode only", {"+11..-"}, true, false},
+    };
+    for (const PathCase& c : cases) {
+        const Grid g(c.rows);
+        EXPECT_EQ(HasResistanceMaterial(g.quad(), g.nx(), g.ny()), c.resistance) << c.name;
+        EXPECT_EQ(ElectrodesConnected(g.quad(), g.nx(), g.ny()), c.connected) << c.name;
+    }
+}
+
+// The calculation refuses what the checks find, in a fixed order, and
+// assembles nothing then.
+TEST(ElectrodeChecks, CalculationRefusesInOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        CalcOutcome expected;
+    };
+    const Case cases[] = {
+        {"two plus regions", {"+1-", "111", "+1."}, CalcOutcome::PlusRegions},
+        {"two minus regions", {"-1+", "111", "-1."}, CalcOutcome::MinusRegions},
+        {"plus before minus", {"+1-", "111", "+1-"}, CalcOutcome::PlusRegions},
+        {"no resistance material", {"+..-"}, CalcOutcome::NoResistance},
+        {"open circuit", {"+1.1-"}, CalcOutcome::NoConduction},
+        {"two parallel strips joined", {"+11-", "+.1-", "+11-"}, CalcOutcome::Success},
+    };
+    for (const Case& c : cases) {
+        Grid g(c.rows);
+        g.state->r_total = 7;
+        EXPECT_EQ(Calculate(*g.state), c.expected) << c.name;
+        if (c.expected != CalcOutcome::Success) {
+            EXPECT_EQ(g.state->plus_node, -1) << c.name;
+            EXPECT_EQ(g.state->r_total, 7) << c.name;
+            EXPECT_FALSE(g.state->result_valid) << c.name;
+            EXPECT_NE(std::string(OutcomeMessage(c.expected)), "") << c.name;
+        }
+    }
+}
+
+// Two strips of 2 ohm side by side, each with its electrode ends joined:
+// 1 ohm, as the parallel formula says (with separate electrodes the current
+// found only one strip).
+TEST(ElectrodeChecks, JoinedParallelStripsGiveTheParallelResistance)
+{
+    Grid g({"+11-", "+..-", "+11-"});
+    ASSERT_EQ(Calculate(*g.state), CalcOutcome::Success);
+    EXPECT_NEAR(static_cast<double>(g.state->r_total), 1.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace karvento
