@@ -17,9 +17,14 @@ namespace {
 
 using testing::Picture;
 
+struct Exact {
+    CalcOutcome outcome;
+    long double r;
+};
+
 // The exact 80-bit calculation of the same film with the given edge
-// conductance of the insulator; NaN when it refuses.
-long double ExactResistance(const Film& film, long double insulator = kStartupEdgeConductance[0])
+// conductance of the insulator.
+Exact ExactCalculation(const Film& film, long double insulator = kStartupEdgeConductance[0])
 {
     auto s = std::make_unique<State>();
     InitState(*s);
@@ -28,8 +33,8 @@ long double ExactResistance(const Film& film, long double insulator = kStartupEd
     s->edge_conductance[material_code(Material::Iso)] = insulator;
     for (int i = 0; i < film.columns; ++i)
         for (int j = 0; j < film.rows; ++j) s->quad[i][j] = film.at(i, j);
-    if (Calculate(*s) != CalcOutcome::Success) return std::numeric_limits<long double>::quiet_NaN();
-    return s->r_total;
+    const CalcOutcome outcome = Calculate(*s);
+    return {outcome, s->r_total};
 }
 
 struct StatusCase {
@@ -150,9 +155,8 @@ Film RandomFilm(std::mt19937& random, int columns, int rows, double holes)
 // same cells agree to 1e-7: the exact one's electrodes and insulator are
 // almost ideal. Its insulator leaks in proportion to its conductance; where
 // holes make the path long and winding that shifts R by up to 2e-7, so those
-// films are compared with a tenth of the leak as well. Without a conducting
-// path the exact network gives a meaningless value of the order of the
-// insulator's resistance.
+// films are compared with a tenth of the leak. Without a conducting path the
+// exact calculation refuses too.
 TEST(FilmSolver, AgreesWithTheExactCalculation)
 {
     std::mt19937 random(20261216);
@@ -161,14 +165,15 @@ TEST(FilmSolver, AgreesWithTheExactCalculation)
         const bool winding = trial % 3 == 0;
         const Film film = RandomFilm(random, 9 + trial % 11, 5 + trial % 7, winding ? 0.45 : 0.2);
         const FilmSolution solution = SolveFilm(film);
-        const long double exact = ExactResistance(film, winding ? kStartupEdgeConductance[0] / 10 : kStartupEdgeConductance[0]);
+        const Exact exact = ExactCalculation(film, winding ? kStartupEdgeConductance[0] / 10 : kStartupEdgeConductance[0]);
         if (solution.status == FilmStatus::Ok) {
             ++conducting;
-            EXPECT_NEAR(solution.resistance / static_cast<double>(exact), 1.0, 1e-7) << "trial " << trial;
+            ASSERT_EQ(exact.outcome, CalcOutcome::Success) << "trial " << trial;
+            EXPECT_NEAR(solution.resistance / static_cast<double>(exact.r), 1.0, 1e-7) << "trial " << trial;
         } else {
-            ASSERT_EQ(solution.status, FilmStatus::NoConductingPath) << "trial " << trial;
             ++severed;
-            EXPECT_GT(std::fabs(exact), 1e6L) << "trial " << trial;  // not even its sign means anything
+            EXPECT_EQ(solution.status, FilmStatus::NoConductingPath) << "trial " << trial;
+            EXPECT_EQ(exact.outcome, CalcOutcome::NoConduction) << "trial " << trial;
         }
     }
     EXPECT_GE(conducting, 40);
