@@ -1,6 +1,9 @@
 #include "analysis/film_solver.hpp"
 
 #include <cholmod.h>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,22 @@ cholmod_dense View(std::vector<double>& vector)
     return d;
 }
 
+// CHOLMOD's supernodal code runs many small OpenMP loops with a fixed team
+// of four threads; on a machine whose cores are busy those threads mostly
+// wait for each other (measured: half the run's time in the kernel). With
+// dynamic teams the runtime gives each loop only the cores that are free.
+// The caller's setting is restored afterwards.
+class DynamicThreadTeams {
+public:
+#ifdef _OPENMP
+    DynamicThreadTeams() : before_(omp_get_dynamic()) { omp_set_dynamic(1); }
+    ~DynamicThreadTeams() { omp_set_dynamic(before_); }
+
+private:
+    int before_;
+#endif
+};
+
 }  // namespace
 
 struct FilmSolver::Impl {
@@ -64,6 +83,11 @@ struct FilmSolver::Impl {
     {
         cholmod_start(&common);
         common.print = 0;  // refusals are reported through the status, not printed
+        // AMD alone: on these grid graphs METIS saves a third of the
+        // factorisation's work but its ordering takes longer than that
+        // (measured at 1.5 million unknowns: 12 s against 2 s for AMD).
+        common.nmethods = 1;
+        common.method[0].ordering = CHOLMOD_AMD;
     }
     ~Impl()
     {
@@ -91,7 +115,8 @@ struct FilmSolver::Impl {
 
     // 1. Check the electrodes and number the unknowns.
     // 2. Assemble the conductance matrix.
-    // 3. Order (AMD or METIS, whichever CHOLMOD finds sparser) and factorise.
+    // 3. Order (AMD) and factorise: supernodal with BLAS for large systems,
+    //    simplicial for small ones, as CHOLMOD finds faster.
     // 4. Solve for 1 A into the positive electrode.
     FilmStatus factorise_and_solve()
     {
@@ -101,6 +126,7 @@ struct FilmSolver::Impl {
         system = AssembleSystem(film, numbering);
 
         common.memory_usage = common.memory_inuse;
+        const DynamicThreadTeams teams;
         cholmod_sparse a = View(system);
         factor = cholmod_analyze(&a, &common);
         if (factor == nullptr || !cholmod_factorize(&a, factor, &common) || common.status != CHOLMOD_OK)

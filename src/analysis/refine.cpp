@@ -1,5 +1,6 @@
 #include "analysis/refine.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -51,16 +52,20 @@ ContinuumEstimate Extrapolate(const std::vector<RefinementLevel>& levels)
     if (m == 2) return {last, std::abs(last - levels[0].r), kNaN, false};
     ContinuumEstimate e = FromThree(levels[m - 3].r, levels[m - 2].r, last);
     if (m >= 4 && e.extrapolated) {
+        // Two extrapolations can agree by chance: never claim that more
+        // than nine tenths of the last level's error were removed.
         const ContinuumEstimate before = FromThree(levels[m - 4].r, levels[m - 3].r, levels[m - 2].r);
-        if (before.extrapolated) e.error = std::abs(e.r - before.r);
+        if (before.extrapolated) e.error = std::max(std::abs(e.r - before.r), 0.1 * e.error);
     }
     return e;
 }
 
 std::size_t PredictNextLevelBytes(std::size_t bytes, long long nodes)
 {
+    // Measured on full-size layouts the formula alone comes within 20 % (the
+    // fill of the ordering varies): a quarter on top makes it an upper bound.
     const double n = std::max(2.0, static_cast<double>(nodes));
-    return static_cast<std::size_t>(static_cast<double>(bytes) * 4.0 * std::log2(4.0 * n) / std::log2(n));
+    return static_cast<std::size_t>(1.25 * static_cast<double>(bytes) * 4.0 * std::log2(4.0 * n) / std::log2(n));
 }
 
 RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options,

@@ -41,7 +41,8 @@ struct ContinuumEstimate {
 //    R(k) + (R(k) − R(k/2)) / (2^p − 1); the error is the size of that
 //    correction (an estimate of R(k)'s own error, so generous), or, when the
 //    three levels before were extrapolated too, the change from their
-//    extrapolated value. Differences at rounding level mean converged;
+//    extrapolated value but at least a tenth of the correction (two
+//    extrapolations may agree by chance). Differences at rounding level mean converged;
 //    differences that do not shrink by 2^0.5 or more are not extrapolated
 //    (the error is then the difference over 2^0.5 − 1).
 ContinuumEstimate Extrapolate(const std::vector<RefinementLevel>& levels);
@@ -78,8 +79,8 @@ RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& op
                                    const LevelFinished& level_finished = {}, std::stop_token stop = {});
 
 // The memory the level after one that took `bytes` with `nodes` unknowns is
-// expected to take: four times the nodes, and nested-dissection fill growing
-// as n·log n.
+// expected to take at most: four times the nodes, the factor's fill growing
+// as n·log n, and a quarter on top.
 std::size_t PredictNextLevelBytes(std::size_t bytes, long long nodes);
 
 }  // namespace karvento

@@ -117,7 +117,9 @@ TEST(Refinement, ExtrapolationFromThreeLevelsBeatsTheFinestOfThem)
     EXPECT_LT(std::abs(Extrapolate(levels).r - r16), std::abs(levels.back().r - r16));
 }
 
-// R(k) = R∞ + C·k^−p exactly: the extrapolation recovers R∞ and p.
+// R(k) = R∞ + C·k^−p exactly: the extrapolation recovers R∞ and p; its
+// error estimate stays a tenth of the finest level's error, since two
+// extrapolations that agree may do so by chance.
 TEST(Extrapolate, RecoversAPowerLaw)
 {
     std::vector<RefinementLevel> levels;
@@ -126,7 +128,7 @@ TEST(Extrapolate, RecoversAPowerLaw)
     EXPECT_TRUE(e.extrapolated);
     EXPECT_NEAR(e.r, 3.0, 1e-13);
     EXPECT_NEAR(e.order, 1.5, 1e-10);
-    EXPECT_LT(e.error, 1e-12);
+    EXPECT_NEAR(e.error, 0.1 * (levels.back().r - 3.0), 1e-13);
 }
 
 TEST(Extrapolate, FewOrUnusableLevels)
