@@ -14,6 +14,7 @@ const char* FilmStatusText(FilmStatus status)
     case FilmStatus::NoNegativeElectrode: return "the arrangement has no negative electrode";
     case FilmStatus::ElectrodesTouch: return "the electrodes touch each other (short circuit)";
     case FilmStatus::NoConductingPath: return "no conducting path between the electrodes";
+    case FilmStatus::NotComputed: return "nothing has been computed";
     }
     return "";
 }
@@ -26,6 +27,7 @@ const char* FilmStatusTextGerman(FilmStatus status)
     case FilmStatus::NoNegativeElectrode: return "In der Anordnung fehlt die negative Elektrode.";
     case FilmStatus::ElectrodesTouch: return "Die Elektroden berühren sich (Kurzschluss).";
     case FilmStatus::NoConductingPath: return "keine leitende Verbindung zwischen den Elektroden";
+    case FilmStatus::NotComputed: return "Es wurde nichts berechnet.";
     }
     return "";
 }
@@ -39,9 +41,9 @@ public:
 
     int find(int a)
     {
-        while (parent_[static_cast<std::size_t>(a)] != a) {
-            auto& p = parent_[static_cast<std::size_t>(a)];
-            p = parent_[static_cast<std::size_t>(p)];  // path halving
+        while (parent_[a] != a) {
+            auto& p = parent_[a];
+            p = parent_[p];  // path halving
             a = p;
         }
         return a;
@@ -50,7 +52,7 @@ public:
     {
         a = find(a);
         b = find(b);
-        if (a != b) parent_[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
     }
 
 private:
@@ -82,7 +84,7 @@ NodeNumbering NumberNodes(const Film& film)
             const Material m = film.at(i, j);
             if (m != Material::Plus && m != Material::Minus) continue;
             (m == Material::Plus ? any_plus : any_minus) = true;
-            for (int c : CornersOf(film, i, j)) electrode[static_cast<std::size_t>(c)] |= m == Material::Plus ? kPlus : kMinus;
+            for (int c : CornersOf(film, i, j)) electrode[c] |= m == Material::Plus ? kPlus : kMinus;
         }
     }
     for (unsigned char e : electrode) {
@@ -114,8 +116,8 @@ NodeNumbering NumberNodes(const Film& film)
         }
     }
     for (int c = 0; c < corners; ++c) {
-        if (electrode[static_cast<std::size_t>(c)] == kPlus) components.join(c, plus_entry);
-        if (electrode[static_cast<std::size_t>(c)] == kMinus) components.join(c, minus_entry);
+        if (electrode[c] == kPlus) components.join(c, plus_entry);
+        if (electrode[c] == kMinus) components.join(c, minus_entry);
     }
 
     // 3. Without film joining the electrodes there is nothing to solve.
@@ -132,8 +134,8 @@ NodeNumbering NumberNodes(const Film& film)
     result.plus = 0;
     int next = 1;
     for (int c = 0; c < corners; ++c) {
-        const unsigned char e = electrode[static_cast<std::size_t>(c)];
-        int& node = result.node[static_cast<std::size_t>(c)];
+        const unsigned char e = electrode[c];
+        int& node = result.node[c];
         if (e == kPlus) node = result.plus;
         else if (e == kMinus) node = kGroundNode;
         else if (components.find(c) == conducting) node = next++;
@@ -147,8 +149,8 @@ CellSides SidesOf(const Film& film, const NodeNumbering& numbering, int i, int j
     const auto c = CornersOf(film, i, j);
     CellSides sides{};
     for (int k = 0; k < 4; ++k) {
-        sides.a[k] = numbering.node[static_cast<std::size_t>(c[static_cast<std::size_t>(k)])];
-        sides.b[k] = numbering.node[static_cast<std::size_t>(c[static_cast<std::size_t>((k + 1) % 4)])];
+        sides.a[k] = numbering.node[c[k]];
+        sides.b[k] = numbering.node[c[(k + 1) % 4]];
     }
     return sides;
 }
@@ -184,9 +186,9 @@ NodalSystem AssembleSystem(const Film& film, const NodeNumbering& numbering)
     //    then place them, summing the diagonal on the way.
     std::vector<int> count(n + 1, 0);
     for_each_side([&](int a, int b, double g) {
-        if (a >= 0) diagonal[static_cast<std::size_t>(a)] += g;
-        if (b >= 0) diagonal[static_cast<std::size_t>(b)] += g;
-        if (a >= 0 && b >= 0) ++count[static_cast<std::size_t>(std::max(a, b)) + 1];
+        if (a >= 0) diagonal[a] += g;
+        if (b >= 0) diagonal[b] += g;
+        if (a >= 0 && b >= 0) ++count[std::max(a, b) + 1];
     });
     std::vector<int> start(n + 1, 0);
     std::partial_sum(count.begin(), count.end(), start.begin());
@@ -195,7 +197,7 @@ NodalSystem AssembleSystem(const Film& film, const NodeNumbering& numbering)
     for_each_side([&](int a, int b, double g) {
         if (a < 0 || b < 0) return;
         const int column = std::max(a, b);
-        raw[static_cast<std::size_t>(fill[static_cast<std::size_t>(column)]++)] = {std::min(a, b), -g};
+        raw[fill[column]++] = {std::min(a, b), -g};
     });
 
     // 3. Sort each column by row, merge the duplicates (two cells share a
@@ -227,22 +229,22 @@ void NodalSystem::multiply(const std::vector<double>& x, std::vector<double>& y)
 {
     y.assign(static_cast<std::size_t>(n), 0.0);
     for (int c = 0; c < n; ++c) {
-        for (int k = column_start[static_cast<std::size_t>(c)]; k < column_start[static_cast<std::size_t>(c) + 1]; ++k) {
-            const int r = row[static_cast<std::size_t>(k)];
-            const double v = value[static_cast<std::size_t>(k)];
-            y[static_cast<std::size_t>(r)] += v * x[static_cast<std::size_t>(c)];
-            if (r != c) y[static_cast<std::size_t>(c)] += v * x[static_cast<std::size_t>(r)];
+        for (int k = column_start[c]; k < column_start[c + 1]; ++k) {
+            const int r = row[k];
+            const double v = value[k];
+            y[r] += v * x[c];
+            if (r != c) y[c] += v * x[r];
         }
     }
 }
 
 double* NodalSystem::entry(int r, int c)
 {
-    const auto first = row.begin() + column_start[static_cast<std::size_t>(c)];
-    const auto last = row.begin() + column_start[static_cast<std::size_t>(c) + 1];
+    const auto first = row.begin() + column_start[c];
+    const auto last = row.begin() + column_start[c + 1];
     const auto it = std::lower_bound(first, last, r);
     if (it == last || *it != r) return nullptr;
-    return &value[static_cast<std::size_t>(it - row.begin())];
+    return &value[it - row.begin()];
 }
 
 }  // namespace karvento

@@ -19,6 +19,7 @@ enum class FilmStatus {
     NoNegativeElectrode,
     ElectrodesTouch,    // a Plus and a Minus cell share an edge or a corner
     NoConductingPath,   // no resistive film joins the two electrodes
+    NotComputed,        // a solver before compute(), or after it ran out of memory
 };
 
 // What the command line shows for a status (English); empty for Ok.

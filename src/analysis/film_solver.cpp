@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
+#include <new>
 #include <utility>
 
 namespace karvento {
@@ -72,7 +72,7 @@ struct FilmSolver::Impl {
     cholmod_dense* work_e = nullptr;
 
     Film film;
-    FilmStatus status = FilmStatus::NoConductingPath;
+    FilmStatus status = FilmStatus::NotComputed;
     NodeNumbering numbering;
     NodalSystem system;
     std::vector<int> position;  // unknown → its row in the permuted factor
@@ -113,6 +113,14 @@ struct FilmSolver::Impl {
         return status;
     }
 
+    // CHOLMOD fails only for want of memory (the matrix is positive
+    // definite by construction): the solver is left empty.
+    [[noreturn]] void out_of_memory()
+    {
+        fail(FilmStatus::NotComputed);
+        throw std::bad_alloc();
+    }
+
     // 1. Check the electrodes and number the unknowns.
     // 2. Assemble the conductance matrix.
     // 3. Order (AMD) and factorise: supernodal with BLAS for large systems,
@@ -129,14 +137,13 @@ struct FilmSolver::Impl {
         const DynamicThreadTeams teams;
         cholmod_sparse a = View(system);
         factor = cholmod_analyze(&a, &common);
-        if (factor == nullptr || !cholmod_factorize(&a, factor, &common) || common.status != CHOLMOD_OK)
-            throw std::runtime_error("the sparse factorisation failed (out of memory?)");
+        if (factor == nullptr || !cholmod_factorize(&a, factor, &common) || common.status != CHOLMOD_OK) out_of_memory();
         figures.unknowns = system.n;
         figures.factor_entries = static_cast<long long>(common.lnz);
         figures.factor_flops = common.fl;
         position.assign(static_cast<std::size_t>(system.n), 0);
         const int* perm = static_cast<const int*>(factor->Perm);
-        for (int k = 0; k < system.n; ++k) position[static_cast<std::size_t>(perm[k])] = k;
+        for (int k = 0; k < system.n; ++k) position[perm[k]] = k;
 
         solve_system();
         figures.peak_bytes = common.memory_usage + system.bytes() + numbering.node.size() * sizeof(int) +
@@ -148,7 +155,7 @@ struct FilmSolver::Impl {
     void solve_system()
     {
         std::vector<double> b(static_cast<std::size_t>(system.n), 0.0);
-        b[static_cast<std::size_t>(system.plus)] = 1.0;
+        b[system.plus] = 1.0;
         solve_into(b, x);
     }
 
@@ -156,7 +163,7 @@ struct FilmSolver::Impl {
     {
         cholmod_dense rhs = View(b);
         if (!cholmod_solve2(CHOLMOD_A, factor, &rhs, nullptr, &solution, nullptr, &work_y, &work_e, &common))
-            throw std::runtime_error("the sparse solve failed (out of memory?)");
+            out_of_memory();
         const double* values = static_cast<const double*>(solution->x);
         out.assign(values, values + system.n);
     }
@@ -168,10 +175,10 @@ struct FilmSolver::Impl {
         std::vector<double> ax;
         system.multiply(x, ax);
         std::vector<double> residual(static_cast<std::size_t>(system.n));
-        for (int k = 0; k < system.n; ++k) residual[static_cast<std::size_t>(k)] = (k == system.plus ? 1.0 : 0.0) - ax[static_cast<std::size_t>(k)];
+        for (int k = 0; k < system.n; ++k) residual[k] = (k == system.plus ? 1.0 : 0.0) - ax[k];
         std::vector<double> correction;
         solve_into(residual, correction);
-        for (int k = 0; k < system.n; ++k) x[static_cast<std::size_t>(k)] += correction[static_cast<std::size_t>(k)];
+        for (int k = 0; k < system.n; ++k) x[k] += correction[k];
     }
 
     // Downdates the factor and the stored matrix by the side resistors of a
@@ -183,7 +190,7 @@ struct FilmSolver::Impl {
         const double g = SideConductance(film, film.at(i, j));
         const double s = std::sqrt(g);
         cholmod_sparse* c = cholmod_allocate_sparse(static_cast<std::size_t>(system.n), 4, 8, 1, 1, 0, CHOLMOD_REAL, &common);
-        if (c == nullptr) throw std::runtime_error("out of memory");
+        if (c == nullptr) out_of_memory();
         int* cp = static_cast<int*>(c->p);
         int* ci = static_cast<int*>(c->i);
         double* cx = static_cast<double*>(c->x);
@@ -194,8 +201,8 @@ struct FilmSolver::Impl {
             if (a == b) continue;  // within one electrode
             std::pair<int, double> ends[2];
             int count = 0;
-            if (a >= 0) ends[count++] = {position[static_cast<std::size_t>(a)], s};
-            if (b >= 0) ends[count++] = {position[static_cast<std::size_t>(b)], -s};
+            if (a >= 0) ends[count++] = {position[a], s};
+            if (b >= 0) ends[count++] = {position[b], -s};
             std::sort(ends, ends + count, [](const auto& p, const auto& q) { return p.first < q.first; });
             for (int e = 0; e < count; ++e) {
                 ci[entries] = ends[e].first;
@@ -211,7 +218,7 @@ struct FilmSolver::Impl {
         c->ncol = static_cast<std::size_t>(columns);
         const bool ok = columns == 0 || cholmod_updown(0, c, factor, &common);
         cholmod_free_sparse(&c, &common);
-        if (!ok) throw std::runtime_error("the factor downdate failed (out of memory?)");
+        if (!ok) out_of_memory();
         ++figures.updates;
     }
 
@@ -265,7 +272,7 @@ FilmStatus FilmSolver::cut(int i, int j) { return impl_->cut(i, j); }
 double FilmSolver::resistance() const
 {
     if (impl_->status != FilmStatus::Ok) return kNaN;
-    return impl_->x[static_cast<std::size_t>(impl_->system.plus)];
+    return impl_->x[impl_->system.plus];
 }
 
 FilmSolution FilmSolver::solve() const
@@ -278,7 +285,7 @@ FilmSolution FilmSolver::solve() const
     out.potential.resize(node.size());
     for (std::size_t c = 0; c < node.size(); ++c) {
         const int k = node[c];
-        out.potential[c] = k >= 0 ? impl_->x[static_cast<std::size_t>(k)] : k == kGroundNode ? 0.0 : kNaN;
+        out.potential[c] = k >= 0 ? impl_->x[k] : k == kGroundNode ? 0.0 : kNaN;
     }
     return out;
 }

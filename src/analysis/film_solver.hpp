@@ -16,7 +16,7 @@
 namespace karvento {
 
 struct FilmSolution {
-    FilmStatus status = FilmStatus::NoConductingPath;
+    FilmStatus status = FilmStatus::NotComputed;
     double resistance = 0;          // ohm for 1 A; NaN unless status is Ok
     // Per grid corner (Film::corner), volt: the positive electrode at R, the
     // negative one at 0; NaN at corners that carry no current (no film there,
@@ -34,6 +34,8 @@ struct SolverFigures {
     int refactorisations = 0;       // cuts since compute() that needed a new factorisation (film cut off)
 };
 
+// Throws std::bad_alloc when memory runs out (the solver is then empty, its
+// status NotComputed, as before the first compute()).
 class FilmSolver {
 public:
     FilmSolver();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "analysis/film_solver.hpp"
 
@@ -93,7 +94,7 @@ RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& op
         const auto start = Clock::now();
         RefinementLevel level;
         level.k = k;
-        {
+        try {
             FilmSolver solver;
             result.status = solver.compute(RefinedFilm(film, k));
             if (result.status != FilmStatus::Ok) {
@@ -103,6 +104,9 @@ RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& op
             level.r = solver.resistance();
             level.nodes = solver.figures().unknowns;
             level.bytes = solver.figures().peak_bytes;
+        } catch (const std::bad_alloc&) {
+            result.end = RefinementEnd::OutOfMemory;
+            break;
         }
         level.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         result.levels.push_back(level);

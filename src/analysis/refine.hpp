@@ -56,6 +56,7 @@ struct RefinementOptions {
 enum class RefinementEnd {
     Converged,      // error ≤ tolerance · R
     MemoryBudget,   // the next level would exceed the memory budget
+    OutOfMemory,    // the last level tried ran out of memory (it is not among the levels)
     LevelLimit,     // max_k reached
     Cancelled,      // the stop token asked to stop
     NotSolvable,    // the film has no solution: see status

@@ -14,10 +14,10 @@ double MaxCurrentDensity(const Film& film, const std::vector<double>& potential)
         for (int j = 0; j < film.rows; ++j) {
             const Material m = film.at(i, j);
             if (!IsResistive(m)) continue;
-            const double ll = potential[static_cast<std::size_t>(film.corner(i, j))];
-            const double lr = potential[static_cast<std::size_t>(film.corner(i + 1, j))];
-            const double ul = potential[static_cast<std::size_t>(film.corner(i, j + 1))];
-            const double ur = potential[static_cast<std::size_t>(film.corner(i + 1, j + 1))];
+            const double ll = potential[film.corner(i, j)];
+            const double lr = potential[film.corner(i + 1, j)];
+            const double ul = potential[film.corner(i, j + 1)];
+            const double ur = potential[film.corner(i + 1, j + 1)];
             if (std::isnan(ll)) continue;  // film cut off from the electrodes carries nothing
             const double g = SideConductance(film, m);
             const double ix = g * ((ll - lr) + (ul - ur));

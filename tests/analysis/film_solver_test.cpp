@@ -66,6 +66,9 @@ TEST(FilmSolver, RefusesWhatHasNoResistance)
         EXPECT_EQ(std::isnan(solution.resistance), c.expected != FilmStatus::Ok) << c.name;
         EXPECT_EQ(solution.potential.empty(), c.expected != FilmStatus::Ok) << c.name;
     }
+    const FilmSolver fresh;
+    EXPECT_EQ(fresh.info(), FilmStatus::NotComputed);
+    EXPECT_TRUE(std::isnan(fresh.resistance()));
     EXPECT_STREQ(FilmStatusTextGerman(FilmStatus::NoConductingPath), "keine leitende Verbindung zwischen den Elektroden");
     EXPECT_STREQ(FilmStatusText(FilmStatus::NoConductingPath), "no conducting path between the electrodes");
 }
