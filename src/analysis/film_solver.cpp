@@ -1,15 +1,14 @@
 #include "analysis/film_solver.hpp"
 
 #include <cholmod.h>
-#ifdef _OPENMP
-#include <omp.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
 #include <utility>
+
+#include "analysis/free_cores.hpp"
 
 namespace karvento {
 
@@ -45,22 +44,6 @@ cholmod_dense View(std::vector<double>& vector)
     d.dtype = CHOLMOD_DOUBLE;
     return d;
 }
-
-// CHOLMOD's supernodal code runs many small OpenMP loops with a fixed team
-// of four threads; on a machine whose cores are busy those threads mostly
-// wait for each other (measured: half the run's time in the kernel). With
-// dynamic teams the runtime gives each loop only the cores that are free.
-// The caller's setting is restored afterwards.
-class DynamicThreadTeams {
-public:
-#ifdef _OPENMP
-    DynamicThreadTeams() : before_(omp_get_dynamic()) { omp_set_dynamic(1); }
-    ~DynamicThreadTeams() { omp_set_dynamic(before_); }
-
-private:
-    int before_;
-#endif
-};
 
 }  // namespace
 
@@ -134,7 +117,7 @@ struct FilmSolver::Impl {
         system = AssembleSystem(film, numbering);
 
         common.memory_usage = common.memory_inuse;
-        const DynamicThreadTeams teams;
+        const FreeCoreThreads threads;
         cholmod_sparse a = View(system);
         factor = cholmod_analyze(&a, &common);
         if (factor == nullptr || !cholmod_factorize(&a, factor, &common) || common.status != CHOLMOD_OK) out_of_memory();
