@@ -18,7 +18,10 @@ namespace {
 using namespace karvento;
 
 struct Solved {
-    std::unique_ptr<State> state = std::make_unique<State>();
+    Arrangement arrangement;
+    GridGeometry grid;
+    ColourScheme colours = SetColours(true);
+    std::unique_ptr<Solution> solution = std::make_unique<Solution>();
     Canvas canvas{1920, 1051};
 };
 
@@ -28,14 +31,15 @@ Solved& SolvedGrid(int arrangement)
 {
     static Solved grids[2];
     Solved& g = grids[arrangement];
-    State& s = *g.state;
-    if (!s.result_valid) {
-        if (arrangement == 0) bench::FullStrip(s); else bench::Irregular(s);
-        s.raster = 16;
-        SetColours(s);
-        LayoutGrid(s, g.canvas, 1920, 1051);
-        if (s.nx != kMaxNx || s.ny != kMaxNy || Calculate(s) != CalcOutcome::Success) std::abort();
-        s.line_count = 25;
+    if (!g.solution->result_valid) {
+        g.arrangement = arrangement == 0 ? bench::FullStrip() : bench::Irregular();
+        g.grid = bench::FullGrid();
+        LayoutGrid(g.canvas, GridGeometry{}, g.grid, g.colours);
+        const auto workspace = std::make_unique<CalcWorkspace>();
+        if (g.grid.nx != kMaxNx || g.grid.ny != kMaxNy ||
+            Calculate(g.arrangement, g.grid, *g.solution, *workspace) != CalcOutcome::Success)
+            std::abort();
+        g.arrangement.line_count = 25;
     }
     return g;
 }
@@ -43,7 +47,7 @@ Solved& SolvedGrid(int arrangement)
 void BM_Equipotentials(benchmark::State& bench_state)
 {
     Solved& g = SolvedGrid(static_cast<int>(bench_state.range(0)));
-    for (auto _ : bench_state) DrawEquipotentials(*g.state, g.canvas);
+    for (auto _ : bench_state) DrawEquipotentials(g.canvas, g.arrangement, g.grid, g.colours, *g.solution);
 }
 BENCHMARK(BM_Equipotentials)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -51,14 +55,14 @@ void BM_Network(benchmark::State& bench_state)
 {
     Solved& g = SolvedGrid(static_cast<int>(bench_state.range(0)));
     for (auto _ : bench_state)
-        DrawNetwork(*g.state, g.canvas, [](const std::string&) { std::abort(); });
+        DrawNetwork(g.canvas, g.arrangement, g.grid, g.colours, [](const std::string&) { std::abort(); });
 }
 BENCHMARK(BM_Network)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Regions(benchmark::State& bench_state)
 {
     Solved& g = SolvedGrid(static_cast<int>(bench_state.range(0)));
-    for (auto _ : bench_state) DrawRegions(*g.state, g.canvas);
+    for (auto _ : bench_state) DrawRegions(g.canvas, g.arrangement, g.grid, g.colours);
 }
 BENCHMARK(BM_Regions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

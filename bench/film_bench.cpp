@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "analysis/cut.hpp"
@@ -21,8 +20,7 @@
 #include "analysis/film_solver.hpp"
 #include "analysis/refine.hpp"
 #include "analysis/sweep.hpp"
-#include "model/calculate.hpp"
-#include "model/state.hpp"
+#include "exact_solution.hpp"
 
 namespace {
 
@@ -88,17 +86,6 @@ Film FullMeander()
     for (int j = 0; j < 6; ++j) film.at(0, j) = Material::Plus;
     for (int j = 56; j < 62; ++j) film.at(0, j) = Material::Minus;
     return film;
-}
-
-// The one place that touches the exact calculation's state.
-long double ExactResistance(const Film& film, State& s)
-{
-    InitState(s);
-    SetGridSize(s, film.columns, film.rows);
-    for (int i = 0; i < film.columns; ++i)
-        for (int j = 0; j < film.rows; ++j) s.quad[i][j] = film.at(i, j);
-    if (Calculate(s) != CalcOutcome::Success) std::abort();
-    return s.r_total;
 }
 
 // A new factorisation per step with Eigen: pattern analysis (AMD) and
@@ -169,13 +156,14 @@ void SweepComparison()
     const Run cholmod = Measure([&] { return CholmodPerStep(film, path); });
     const Run eigen = Measure([&] { return EigenPerStep(film, path); });
     const Run eigen_numeric = Measure([&] { return EigenNumericOnly(film, static_cast<int>(path.size())); });
-    auto state = std::make_unique<State>();
     const Run exact = Measure([&] {
         Film cut_film = film;
         long double r = 0;
         for (const CutCell& c : path) {
             cut_film.at(c.x, c.y) = Material::Iso;
-            r = ExactResistance(cut_film, *state);
+            const auto solved = testing::SolveExactly(cut_film);
+            if (!solved) std::abort();
+            r = solved->r_total;
         }
         return static_cast<double>(r);
     });

@@ -1,34 +1,28 @@
 #include "analysis/sweep.hpp"
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "analysis/field.hpp"
 #include "analysis/film_solver.hpp"
 
 namespace karvento {
 
-double MaxCurrentDensity(const Film& film, const std::vector<double>& potential)
-{
-    double largest = 0;
-    for (int i = 0; i < film.columns; ++i) {
-        for (int j = 0; j < film.rows; ++j) {
-            const Material m = film.at(i, j);
-            if (!IsResistive(m)) continue;
-            const double ll = potential[film.corner(i, j)];
-            const double lr = potential[film.corner(i + 1, j)];
-            const double ul = potential[film.corner(i, j + 1)];
-            const double ur = potential[film.corner(i + 1, j + 1)];
-            if (std::isnan(ll)) continue;  // film cut off from the electrodes carries nothing
-            const double g = SideConductance(film, m);
-            const double ix = g * ((ll - lr) + (ul - ur));
-            const double iy = g * ((ll - ul) + (lr - ur));
-            largest = std::max(largest, std::hypot(ix, iy));
-        }
-    }
-    return largest;
-}
-
 namespace {
+
+// The hot spot of the current field, with the insulator open and the film
+// cut off from the electrodes (no potential) carrying nothing.
+double LargestCurrentDensity(const FilmSolver& solver)
+{
+    Film open = solver.film();
+    open.edge_conductance[static_cast<std::size_t>(material_code(Material::Iso))] = 0;
+    const std::vector<double> potential = solver.solve().potential;
+    std::vector<Extended> corners(potential.size());
+    for (std::size_t c = 0; c < potential.size(); ++c) corners[c] = std::isnan(potential[c]) ? 0.0L : potential[c];
+    const auto field = ComputeCurrentField(open, corners);
+    if (!field || !field->peak_current) return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(field->peak_current->value);
+}
 
 TrimResult Summarize(const SweepResult& sweep, double target)
 {
@@ -55,7 +49,7 @@ SweepResult Sweep(const Film& film, const std::vector<CutCell>& path, const Swee
         return result;
     }
     result.r0 = solver.resistance();
-    result.jmax0 = MaxCurrentDensity(solver.film(), solver.solve().potential);
+    result.jmax0 = LargestCurrentDensity(solver);
     const auto reached = [&](double r) { return options.target && r >= *options.target; };
 
     // 2. Cut cell after cell, each time updating the factorisation, until
@@ -74,13 +68,12 @@ SweepResult Sweep(const Film& film, const std::vector<CutCell>& path, const Swee
             result.severed_by = cell;
             break;
         }
-        const FilmSolution solution = solver.solve();
         SweepStep step;
         step.step = static_cast<int>(k) + 1;
         step.cell = cell;
-        step.r = solution.resistance;
+        step.r = solver.resistance();
         step.dr = step.r - previous;
-        step.jmax = MaxCurrentDensity(solver.film(), solution.potential);
+        step.jmax = LargestCurrentDensity(solver);
         previous = step.r;
         result.steps.push_back(step);
         if (progress) progress(step);

@@ -20,7 +20,8 @@ struct SweepStep {
     CutCell cell;       // the cell just cut
     double r = 0;       // ohm for 1 A, after this cell is cut
     double dr = 0;      // rise over the step before (step 1: over the uncut film), ohm per cell
-    double jmax = 0;    // largest current density in the film, A per cell width (1 A in)
+    double jmax = 0;    // largest current density in the film, A per cell width (1 A in):
+                        // the peak_current of the current field (analysis/field.hpp)
 };
 
 enum class SweepEnd {
@@ -61,11 +62,5 @@ using SweepProgress = std::function<void(const SweepStep&)>;
 // film. The stop token is checked before every step.
 SweepResult Sweep(const Film& film, const std::vector<CutCell>& path, const SweepOptions& options = {},
                   const SweepProgress& progress = {}, std::stop_token stop = {});
-
-// The largest current density over the resistive cells, in A per cell width:
-// the current through a cell from its own four side resistors, the two
-// horizontal ones summed for x, the two vertical ones for y, as a vector's
-// length. `potential` is per corner as FilmSolution gives it.
-double MaxCurrentDensity(const Film& film, const std::vector<double>& potential);
 
 }  // namespace karvento

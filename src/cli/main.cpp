@@ -30,6 +30,7 @@
 #ifdef KARVENTO_PNG
 #include <QGuiApplication>
 
+#include "drawing/layout.hpp"
 #include "drawing/render.hpp"
 #endif
 
@@ -54,13 +55,21 @@ int CannotWrite(const std::string& what, const std::string& reason)
     return kExitOutput;
 }
 
+// The arrangement of the file on a grid of the file's size, and the last
+// calculation.
+struct Job {
+    Arrangement arrangement;
+    GridGeometry grid;
+    Solution solution;
+};
+
 // One line per grid corner in node order: x,y,node,potential.
-std::string PotentialsCsv(const State& s)
+std::string PotentialsCsv(const GridGeometry& g, const Solution& s)
 {
     std::string csv = "x,y,node,potential\n";
-    for (int y = 0; y <= s.ny; ++y) {
-        for (int x = 0; x <= s.nx; ++x) {
-            const int node = NodeIndex(s, x, y);
+    for (int y = 0; y <= g.ny; ++y) {
+        for (int x = 0; x <= g.nx; ++x) {
+            const int node = NodeIndex(g, x, y);
             csv += std::to_string(x) + ',' + std::to_string(y) + ',' + std::to_string(node) + ',' +
                    FormatC("%.18Lg", s.potential[node]) + '\n';
         }
@@ -85,18 +94,18 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 // Draws the requested view inside a QGuiApplication of its own (offscreen
 // unless a platform is chosen), which the text of the electrode signs needs.
-int WritePng(State& s, const PngRequest& png, char* program)
+int WritePng(const Job& job, const PngRequest& png, char* program)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietQtMessages);
     int qt_argc = 1;
     char* qt_argv[] = {program, nullptr};
     const QGuiApplication gui(qt_argc, qt_argv);
-    s.light_background = !png.dark;
     const View view = png.view == "network"          ? View::Network
                       : png.view == "equipotentials" ? View::Equipotentials
                                                      : View::Regions;
-    const Canvas canvas = RenderView(s, view, [](const std::string& m) { std::cerr << Lines(m) << '\n'; });
+    const Canvas canvas = RenderView(job.arrangement, job.grid, SetColours(!png.dark), view, &job.solution,
+                                     [](const std::string& m) { std::cerr << Lines(m) << '\n'; });
     if (const auto reason = SavePng(canvas, png.path)) return CannotWrite(png.path, *reason);
     return 0;
 }
@@ -153,23 +162,25 @@ int Run(int argc, char** argv)
 #endif
     if (const auto problem = cli::CheckOutputs(file, outputs)) return UsageError(*problem);
 
-    auto state = std::make_unique<State>();
-    State& s = *state;
-    InitState(s);
+    Job job;
     try {
-        ApplyArrangement(ReadArrangementFile(file), s);
+        const ArrangementFile read = ReadArrangementFile(file);
+        job.arrangement = ToArrangement(read);
+        job.grid = GeometryForGrid(read.columns, read.rows, read.raster);
     } catch (const ArrangementError& e) {
         std::cerr << e.what() << '\n';
         return kExitUsage;
     }
+    const Solution& s = job.solution;
 
 #ifdef KARVENTO_PNG
-    if (png.lines != 0) s.line_count = static_cast<std::uint16_t>(png.lines);
+    if (png.lines != 0) job.arrangement.line_count = static_cast<std::uint16_t>(png.lines);
     if (!png.path.empty() && png.view != "equipotentials")
-        if (const int status = WritePng(s, png, argv[0]); status != 0) return status;
+        if (const int status = WritePng(job, png, argv[0]); status != 0) return status;
 #endif
 
-    const CalcOutcome outcome = Calculate(s);
+    const auto workspace = std::make_unique<CalcWorkspace>();
+    const CalcOutcome outcome = Calculate(job.arrangement, job.grid, job.solution, *workspace);
     if (outcome != CalcOutcome::Success) {
         std::cerr << Lines(OutcomeMessage(outcome)) << '\n';
         return kExitRefused;
@@ -179,10 +190,10 @@ int Run(int argc, char** argv)
         return CannotWrite("standard output", *reason);
 
     if (!potentials_path.empty())
-        if (const auto reason = WriteFileAtomically(potentials_path, PotentialsCsv(s)))
+        if (const auto reason = WriteFileAtomically(potentials_path, PotentialsCsv(job.grid, s)))
             return CannotWrite(potentials_path, *reason);
 #ifdef KARVENTO_PNG
-    if (!png.path.empty() && png.view == "equipotentials") return WritePng(s, png, argv[0]);
+    if (!png.path.empty() && png.view == "equipotentials") return WritePng(job, png, argv[0]);
 #endif
     return 0;
 }

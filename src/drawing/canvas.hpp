@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/state.hpp"
+#include "drawing/colours.hpp"
 
 namespace karvento {
 

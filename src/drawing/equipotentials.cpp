@@ -17,7 +17,7 @@ int ViewportPixels(double units, int cells, int raster)
 
 }  // namespace
 
-void DrawCellLine(const State& s, Canvas& canvas, double x1, double y1, double x2, double y2)
+void DrawCellLine(Canvas& canvas, const GridGeometry& s, double x1, double y1, double x2, double y2)
 {
     const int px1 = s.grid_left + ViewportPixels(x1, s.nx, s.raster);
     const int py1 = s.grid_bottom - ViewportPixels(y1, s.ny, s.raster);
@@ -29,13 +29,14 @@ void DrawCellLine(const State& s, Canvas& canvas, double x1, double y1, double x
     canvas.LineTo(px2 + 1, py2 - 1);
 }
 
-void DrawEquipotentials(const State& s, Canvas& canvas)
+void DrawEquipotentials(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+                        const Solution& solution)
 {
-    DrawRegions(s, canvas);
-    canvas.pen = Pen{s.line_colour, 1, PenStyle::Solid};
-    for (const EquipotentialPiece& piece : EquipotentialPieces(s)) {
-        DrawCellLine(s, canvas, piece.line.from.x, piece.line.from.y, piece.line.to.x, piece.line.to.y);
-        DrawCellLine(s, canvas, piece.stroke.from.x, piece.stroke.from.y, piece.stroke.to.x, piece.stroke.to.y);
+    DrawRegions(canvas, a, grid, colours);
+    canvas.pen = Pen{colours.line_colour, 1, PenStyle::Solid};
+    for (const EquipotentialPiece& piece : EquipotentialPieces(a.line_count, grid, solution)) {
+        DrawCellLine(canvas, grid, piece.line.from.x, piece.line.from.y, piece.line.to.x, piece.line.to.y);
+        DrawCellLine(canvas, grid, piece.stroke.from.x, piece.stroke.from.y, piece.stroke.to.x, piece.stroke.to.y);
     }
 }
 

@@ -1,23 +1,18 @@
-// The framed drawing area, its grid of cells and the colour schemes.
+// The framed drawing area and its grid of cells.
 #pragma once
 
-#include <string>
-
 #include "drawing/canvas.hpp"
-#include "model/state.hpp"
+#include "drawing/colours.hpp"
+#include "model/grid_geometry.hpp"
 
 namespace karvento {
 
-// Erases the previous drawing area, lays out area and grid for a window of
-// outer size width × height at s.raster, draws the frame and returns the
-// caption of the equation-count label.
-std::string LayoutGrid(State& s, Canvas& canvas, int window_width, int window_height);
+// Erases the previous drawing area (nothing before the first layout, when
+// all its corners are 0) and draws the frame of the new one. Leaves a clear
+// brush and a pen of frame_colour.
+void LayoutGrid(Canvas& canvas, const GridGeometry& previous, const GridGeometry& grid, const ColourScheme& colours);
 
-// Dotted grid lines over whatever the area shows.
-void DrawGridLines(const State& s, Canvas& canvas);
-
-// Fills the colour variables for the scheme chosen by s.light_background.
-// The caller recolours the two material swatches from material_colour[3] and [4].
-void SetColours(State& s);
+// Dotted grid lines over whatever the area shows. Leaves the pen solid.
+void DrawGridLines(Canvas& canvas, const GridGeometry& grid, const ColourScheme& colours);
 
 }  // namespace karvento

@@ -13,24 +13,17 @@ constexpr Colour kWhite{255, 255, 255};
 bool IsElectrode(Material m) { return m == Material::Plus || m == Material::Minus; }
 
 // The cell across a side: an electrode, or not (a non-electrode or no cell).
-bool ElectrodeAt(const State& s, int i, int j)
+bool ElectrodeAt(const Arrangement& a, const GridGeometry& g, int i, int j)
 {
-    return i >= 0 && i < s.nx && j >= 0 && j < s.ny && IsElectrode(s.quad[i][j]);
-}
-
-void DrawSymbol(State& s, Canvas& canvas, int x, int y)
-{
-    DrawResistor(s, canvas, checked_narrow<std::uint16_t>(x), checked_narrow<std::uint16_t>(y), s.vertical,
-                 s.network_colour);
+    return i >= 0 && i < g.nx && j >= 0 && j < g.ny && IsElectrode(a.quad[i][j]);
 }
 
 }  // namespace
 
-void DrawResistor(const State& s, Canvas& canvas, std::uint16_t x_node, std::uint16_t y_node, bool vertical,
-                  Colour colour)
+void DrawResistor(Canvas& canvas, int raster, std::uint16_t x_node, std::uint16_t y_node, bool vertical, Colour colour)
 {
     const int x = x_node, y = y_node;
-    const int r = s.raster, q = r / 4, e = r / 8;
+    const int r = raster, q = r / 4, e = r / 8;
     canvas.pen.colour = colour;
     canvas.pen.width = 1;
     canvas.brush = Brush{kWhite, BrushStyle::Solid};
@@ -55,8 +48,17 @@ void DrawResistor(const State& s, Canvas& canvas, std::uint16_t x_node, std::uin
     canvas.brush.style = BrushStyle::Clear;
 }
 
-bool DrawNetwork(State& s, Canvas& canvas, const ErrorReport& report_error)
+bool DrawNetwork(Canvas& canvas, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours,
+                 const ErrorReport& report_error)
 {
+    // The orientation and colour handed to each symbol.
+    bool vertical = true;
+    Colour network_colour = kBlack;
+    const auto symbol = [&](int x, int y) {
+        DrawResistor(canvas, s.raster, checked_narrow<std::uint16_t>(x), checked_narrow<std::uint16_t>(y), vertical,
+                     network_colour);
+    };
+
     // White area with a black frame in either scheme; the pen is solid for
     // the symbols' leads and outlines.
     canvas.brush = Brush{kWhite, BrushStyle::Solid};
@@ -65,42 +67,40 @@ bool DrawNetwork(State& s, Canvas& canvas, const ErrorReport& report_error)
     canvas.brush.style = BrushStyle::Clear;
 
     const int r = s.raster;
-    s.vertical = true;
-    s.network_colour = kBlack;
     for (int i = 0; i < s.nx; ++i) {
         for (int j = 0; j < s.ny; ++j) {
-            if (IsElectrode(s.quad[i][j])) continue;
+            if (IsElectrode(a.quad[i][j])) continue;
             const int x = s.grid_left + i * r, y = s.grid_bottom - j * r;
-            if (!ElectrodeAt(s, i - 1, j)) DrawSymbol(s, canvas, x, y - r);
-            if (!ElectrodeAt(s, i + 1, j)) DrawSymbol(s, canvas, x + r, y - r);
+            if (!ElectrodeAt(a, s, i - 1, j)) symbol(x, y - r);
+            if (!ElectrodeAt(a, s, i + 1, j)) symbol(x + r, y - r);
         }
     }
 
-    s.vertical = false;
-    s.network_colour = kBlack;
+    vertical = false;
+    network_colour = kBlack;
     for (int i = 0; i < s.nx; ++i) {
         for (int j = 0; j < s.ny; ++j) {
-            const int value = material_code(s.quad[i][j]);
+            const int value = material_code(a.quad[i][j]);
             if (value < 0 || value >= kMaterialCount) {
                 report_error("Bei i = " + std::to_string(i) + "  und  j = " + std::to_string(j) +
                              " ist der Wert  quad[i,j] = " + std::to_string(value) + " unzulässig!\r\r");
                 return false;
             }
-            if (IsElectrode(s.quad[i][j])) continue;
+            if (IsElectrode(a.quad[i][j])) continue;
             const int x = s.grid_left + i * r, y = s.grid_bottom - j * r;
-            if (!ElectrodeAt(s, i, j - 1)) DrawSymbol(s, canvas, x, y);
-            if (!ElectrodeAt(s, i, j + 1)) DrawSymbol(s, canvas, x, y - r);
+            if (!ElectrodeAt(a, s, i, j - 1)) symbol(x, y);
+            if (!ElectrodeAt(a, s, i, j + 1)) symbol(x, y - r);
         }
     }
 
     for (int i = 0; i < s.nx; ++i) {
         for (int j = 0; j < s.ny; ++j) {
-            const Material m = s.quad[i][j];
+            const Material m = a.quad[i][j];
             if (!IsElectrode(m)) continue;
             const int x = s.grid_left + i * r, y = s.grid_bottom - j * r;
-            s.network_colour = s.material_colour[material_code(m)];
-            canvas.pen.colour = s.network_colour;
-            canvas.brush = Brush{s.network_colour, BrushStyle::Solid};
+            network_colour = colours.material(m);
+            canvas.pen.colour = network_colour;
+            canvas.brush = Brush{network_colour, BrushStyle::Solid};
             canvas.Rectangle(x, y, x + r + 1, y - r - 1);
             canvas.brush.style = BrushStyle::Clear;
         }

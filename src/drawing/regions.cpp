@@ -3,19 +3,19 @@
 
 namespace karvento {
 
-void DrawRegions(const State& s, Canvas& canvas)
+void DrawRegions(Canvas& canvas, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours)
 {
-    canvas.brush = Brush{s.background_colour, BrushStyle::Solid};
+    canvas.brush = Brush{colours.background_colour, BrushStyle::Solid};
     canvas.pen.style = PenStyle::Solid;
-    canvas.pen.colour = s.frame_colour;
+    canvas.pen.colour = colours.frame_colour;
     canvas.pen.width = 1;
     canvas.Rectangle(s.area_left, s.area_top, s.area_right, s.area_bottom);
 
     const int r = s.raster;
     for (int i = 0; i < s.nx; ++i) {
         for (int j = 0; j < s.ny; ++j) {
-            const Material m = s.quad[i][j];
-            const Colour colour = s.material_colour[material_code(m)];
+            const Material m = a.quad[i][j];
+            const Colour colour = colours.material(m);
             canvas.pen.colour = colour;
             canvas.brush = Brush{colour, BrushStyle::Solid};
             // One pixel wider and taller than the cell: covers its left, right
@@ -25,7 +25,7 @@ void DrawRegions(const State& s, Canvas& canvas)
 
             canvas.brush.style = BrushStyle::Clear;
             const int saved_height = canvas.font.height;
-            canvas.font.colour = s.frame_colour;
+            canvas.font.colour = colours.frame_colour;
             if (m == Material::Plus) {
                 canvas.font.height = (5 * r) / 8;
                 canvas.TextOut(x + (6 * r) / 16, s.grid_bottom - j * r - (6 * r) / 8, "+");
@@ -39,7 +39,7 @@ void DrawRegions(const State& s, Canvas& canvas)
     }
 
     canvas.brush.style = BrushStyle::Clear;
-    DrawGridLines(s, canvas);
+    DrawGridLines(canvas, s, colours);
 }
 
 }  // namespace karvento

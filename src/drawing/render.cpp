@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <stdexcept>
 
 #include "drawing/layout.hpp"
@@ -11,24 +12,28 @@
 
 namespace karvento {
 
-int ViewWindowWidth(const State& s) { return s.nx * s.raster + 295; }
-int ViewWindowHeight(const State& s) { return s.ny * s.raster + 58; }
-
-Canvas RenderView(State& s, View view, const ErrorReport& report_error)
+Canvas RenderView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours, View view,
+                  const Solution* solution, const ErrorReport& report_error)
 {
-    if (view == View::Equipotentials && !s.result_valid)
+    if (view == View::Equipotentials && (solution == nullptr || !solution->result_valid))
         throw std::logic_error("the equipotential view needs a calculated result");
-    const int width = ViewWindowWidth(s), height = ViewWindowHeight(s);
-    SetColours(s);
-    // The drawing area of that window ends at (width − 275, height − 38).
-    Canvas canvas(width - 275 + 1, height - 38 + 1);
-    LayoutGrid(s, canvas, width, height);
+    Canvas canvas(grid.area_right, grid.area_bottom);
+    LayoutGrid(canvas, GridGeometry{}, grid, colours);
     switch (view) {
-    case View::Regions: DrawRegions(s, canvas); break;
-    case View::Network: DrawNetwork(s, canvas, report_error); break;
-    case View::Equipotentials: DrawEquipotentials(s, canvas); break;
+    case View::Regions: DrawRegions(canvas, a, grid, colours); break;
+    case View::Network: DrawNetwork(canvas, a, grid, colours, report_error); break;
+    case View::Equipotentials: DrawEquipotentials(canvas, a, grid, colours, *solution); break;
     }
     return canvas;
+}
+
+Canvas DrawingArea(const Canvas& window, const GridGeometry& grid)
+{
+    Canvas area(std::min<int>(grid.area_right, window.width()), std::min<int>(grid.area_bottom, window.height()));
+    for (int y = 0; y < area.height(); ++y)
+        std::copy_n(window.pixels().begin() + static_cast<std::ptrdiff_t>(y) * window.width(), area.width(),
+                    area.pixels().begin() + static_cast<std::ptrdiff_t>(y) * area.width());
+    return area;
 }
 
 std::string EncodePng(const Canvas& canvas)

@@ -7,23 +7,24 @@
 
 #include "drawing/canvas.hpp"
 #include "drawing/views.hpp"
-#include "model/state.hpp"
+#include "model/arrangement.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/solution.hpp"
 
 namespace karvento {
 
 enum class View { Regions, Network, Equipotentials };
 
-// Window size whose layout gives the grid s.nx × s.ny at s.raster.
-int ViewWindowWidth(const State& s);
-int ViewWindowHeight(const State& s);
+// Draws `view` on a canvas that is exactly the framed drawing area of the
+// grid's window: area_right × area_bottom pixels (the frame covers up to one
+// less than its corner). The equipotential view needs a valid solution
+// (std::logic_error otherwise); the network view reports a bad cell through
+// report_error. Needs a QGuiApplication for the electrode signs.
+Canvas RenderView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours, View view,
+                  const Solution* solution, const ErrorReport& report_error);
 
-// Fills the colours for s.light_background, lays the grid out for a window
-// of ViewWindowWidth × ViewWindowHeight and draws `view`. The canvas is the
-// drawing area with its frame: (area_right + 1) × (area_bottom + 1) pixels.
-// The equipotential view needs a valid result (std::logic_error otherwise);
-// the network view reports a bad cell through report_error. Needs a
-// QGuiApplication for the electrode signs.
-Canvas RenderView(State& s, View view, const ErrorReport& report_error);
+// The framed drawing area cut out of a canvas of the whole window.
+Canvas DrawingArea(const Canvas& window, const GridGeometry& grid);
 
 // The canvas as the bytes of a PNG picture; empty for an empty canvas.
 std::string EncodePng(const Canvas& canvas);

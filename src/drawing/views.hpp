@@ -6,28 +6,32 @@
 #include <string>
 
 #include "drawing/canvas.hpp"
-#include "model/state.hpp"
+#include "drawing/colours.hpp"
+#include "model/arrangement.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/solution.hpp"
 
 namespace karvento {
 
 // Every cell in its material colour, the electrode signs, the dotted grid.
-void DrawRegions(const State& s, Canvas& canvas);
+void DrawRegions(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours);
 
 // The resistor network. A cell value outside 0..4 is reported through
 // report_error (an error box in the desktop program) and stops the drawing;
 // returns false then.
 using ErrorReport = std::function<void(const std::string& message)>;
-bool DrawNetwork(State& s, Canvas& canvas, const ErrorReport& report_error);
+bool DrawNetwork(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+                 const ErrorReport& report_error);
 
-// One resistor symbol of length s.raster whose first node is at (x, y).
-void DrawResistor(const State& s, Canvas& canvas, std::uint16_t x, std::uint16_t y, bool vertical,
-                  Colour colour);
+// One resistor symbol of length `raster` whose first node is at (x, y).
+void DrawResistor(Canvas& canvas, int raster, std::uint16_t x, std::uint16_t y, bool vertical, Colour colour);
 
-// Region view with line_count equipotential lines and current strokes on top.
-// Needs a valid result (potential and plus_node of a successful calculation).
-void DrawEquipotentials(const State& s, Canvas& canvas);
+// Region view with a.line_count equipotential lines and current strokes on
+// top. Needs a valid result (potential and plus_node of a successful run).
+void DrawEquipotentials(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+                        const Solution& solution);
 
 // Straight line between two points in cell units with the canvas's pen.
-void DrawCellLine(const State& s, Canvas& canvas, double x1, double y1, double x2, double y2);
+void DrawCellLine(Canvas& canvas, const GridGeometry& grid, double x1, double y1, double x2, double y2);
 
 }  // namespace karvento

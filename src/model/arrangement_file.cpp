@@ -13,21 +13,32 @@
 
 namespace karvento {
 
-ArrangementError::ArrangementError(const std::string& file, int line, int column, const std::string& message)
+ArrangementError::ArrangementError(const std::string& file, int line, int column, const std::string& message,
+                                   const std::string& german)
     : std::runtime_error(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message),
       line(line),
-      column(column)
+      column(column),
+      german(german)
 {
 }
 
-ArrangementError::ArrangementError(const std::string& file, const std::string& message)
-    : std::runtime_error(file + ": " + message), line(0), column(0)
+ArrangementError::ArrangementError(const std::string& file, const std::string& message, const std::string& german)
+    : std::runtime_error(file + ": " + message), line(0), column(0), german(german)
 {
 }
 
 namespace {
 
-const char* const kSheetSpellings = "0.1 0.2 0.25 0.5 1.0 2.0 4.0 5.0 10";
+// The sheet resistances of material 2 as files spell them, in list order.
+const char* const kSheetSpellings[kSheetResistanceCount] = {"0.1", "0.2", "0.25", "0.5", "1.0",
+                                                             "2.0", "4.0", "5.0", "10"};
+
+std::string SheetSpellingList()
+{
+    std::string list;
+    for (const char* spelling : kSheetSpellings) list += (list.empty() ? "" : " ") + std::string(spelling);
+    return list;
+}
 
 // Length of the UTF-8 sequence starting at text[i], or 0 if it is invalid.
 std::size_t Utf8Length(std::string_view text, std::size_t i)
@@ -50,6 +61,9 @@ std::size_t Utf8Length(std::string_view text, std::size_t i)
     if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
     return length;
 }
+
+// The character of each material in a file, by material code.
+constexpr char kCellCharacters[kMaterialCount + 1] = ".+-12";
 
 std::optional<Material> CellMaterial(char c)
 {
@@ -88,7 +102,7 @@ class Parser {
 public:
     Parser(std::string_view text, const std::string& file) : text_(text), file_(file) {}
 
-    Arrangement Run()
+    ArrangementFile Run()
     {
         CheckEncoding();
         std::size_t start = text_.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // byte order mark
@@ -104,14 +118,14 @@ public:
             if (end == text_.size()) break;
             start = end + 1;
         }
-        if (result_.rows == 0) Fail(line_number, 1, "no grid: the file has no row of cells");
+        if (result_.rows == 0) Fail(line_number, 1, "no grid: the file has no row of cells", "Die Datei enthält keine Zeile mit Zellen.");
         return result_;
     }
 
 private:
-    [[noreturn]] void Fail(int line, int column, const std::string& message) const
+    [[noreturn]] void Fail(int line, int column, const std::string& message, const std::string& german) const
     {
-        throw ArrangementError(file_, line, column, message);
+        throw ArrangementError(file_, line, column, message, german);
     }
 
     // NUL bytes and invalid UTF-8 are refused with their position.
@@ -119,9 +133,9 @@ private:
     {
         int line = 1, column = 1;
         for (std::size_t i = 0; i < text_.size();) {
-            if (text_[i] == '\0') Fail(line, column, "binary data: NUL byte");
+            if (text_[i] == '\0') Fail(line, column, "binary data: NUL byte", "Binärdaten (ein NUL-Byte).");
             const std::size_t length = Utf8Length(text_, i);
-            if (length == 0) Fail(line, column, "not valid UTF-8");
+            if (length == 0) Fail(line, column, "not valid UTF-8", "Kein gültiges UTF-8.");
             if (text_[i] == '\n') ++line, column = 1;
             else ++column;
             i += length;
@@ -133,7 +147,7 @@ private:
         if (line.empty() || line.front() == '#') return;
         const bool letter = (line.front() >= 'a' && line.front() <= 'z') || (line.front() >= 'A' && line.front() <= 'Z');
         if (letter) {
-            if (result_.rows > 0) Fail(number, 1, "header lines must come before the grid");
+            if (result_.rows > 0) Fail(number, 1, "header lines must come before the grid", "Kopfzeilen müssen vor dem Gitter stehen.");
             Header(line, number);
         } else {
             Row(line, number);
@@ -146,27 +160,34 @@ private:
         const std::string_view key = line.substr(0, key_end);
         const std::size_t value_start = key_end == std::string_view::npos ? key_end : line.find_first_not_of(" \t", key_end);
         if (key != "rsheet2" && key != "raster" && key != "lines")
-            Fail(number, 1, "unknown header key '" + Excerpt(key) + "' (expected rsheet2, raster or lines)");
-        if (value_start == std::string_view::npos) Fail(number, static_cast<int>(line.size()) + 1, "header '" + std::string(key) + "' has no value");
+            Fail(number, 1, "unknown header key '" + Excerpt(key) + "' (expected rsheet2, raster or lines)",
+                 "Unbekannte Kopfzeile „" + Excerpt(key) + "“ (erlaubt sind rsheet2, raster und lines).");
+        if (value_start == std::string_view::npos) Fail(number, static_cast<int>(line.size()) + 1, "header '" + std::string(key) + "' has no value",
+                 "Die Kopfzeile „" + std::string(key) + "“ hat keinen Wert.");
         const std::string_view value = line.substr(value_start);
         const int column = static_cast<int>(value_start) + 1;
         if (value.find_first_of(" \t") != std::string_view::npos)
-            Fail(number, column + static_cast<int>(value.find_first_of(" \t")), "unexpected text after the value of '" + std::string(key) + "'");
-        if (!seen_keys_.insert(std::string(key)).second) Fail(number, 1, "header '" + std::string(key) + "' given twice");
+            Fail(number, column + static_cast<int>(value.find_first_of(" \t")), "unexpected text after the value of '" + std::string(key) + "'",
+                 "Nach dem Wert von „" + std::string(key) + "“ folgt weiterer Text.");
+        if (!seen_keys_.insert(std::string(key)).second) Fail(number, 1, "header '" + std::string(key) + "' given twice",
+                                                             "Die Kopfzeile „" + std::string(key) + "“ steht zweimal in der Datei.");
 
         if (key == "rsheet2") {
             const auto index = ParseSheetIndex(value);
-            if (!index) Fail(number, column, "bad rsheet2 value '" + Excerpt(value) + "' (expected one of " + kSheetSpellings + ")");
+            if (!index) Fail(number, column, "bad rsheet2 value '" + Excerpt(value) + "' (expected one of " + SheetSpellingList() + ")",
+                             "Unzulässiger Wert „" + Excerpt(value) + "“ für rsheet2 (erlaubt: " + SheetSpellingList() + ").");
             result_.sheet_index = *index;
         } else if (key == "raster") {
             const auto raster = ParseInt(value);
             if (!raster || *raster < 16 || *raster > 60 || *raster % 4 != 0)
-                Fail(number, column, "bad raster value '" + Excerpt(value) + "' (expected 16, 20, ..., 60)");
+                Fail(number, column, "bad raster value '" + Excerpt(value) + "' (expected 16, 20, ..., 60)",
+                     "Unzulässiger Wert „" + Excerpt(value) + "“ für raster (erlaubt: 16, 20, …, 60).");
             result_.raster = *raster;
         } else {
             const auto lines = ParseInt(value);
             if (!lines || *lines < 5 || *lines > 25 || *lines % 5 != 0)
-                Fail(number, column, "bad lines value '" + Excerpt(value) + "' (expected 5, 10, 15, 20 or 25)");
+                Fail(number, column, "bad lines value '" + Excerpt(value) + "' (expected 5, 10, 15, 20 or 25)",
+                     "Unzulässiger Wert „" + Excerpt(value) + "“ für lines (erlaubt: 5, 10, 15, 20, 25).");
             result_.lines = *lines;
         }
     }
@@ -179,63 +200,79 @@ private:
             const auto material = CellMaterial(line[i]);
             if (!material) {
                 const std::string shown(line.substr(i, Utf8Length(line, i)));
-                Fail(number, column, "unknown character '" + Excerpt(shown) + "' (expected . + - 1 2)");
+                Fail(number, column, "unknown character '" + Excerpt(shown) + "' (expected . + - 1 2)",
+                     "Unbekanntes Zeichen „" + Excerpt(shown) + "“ (erlaubt: . + - 1 2).");
             }
-            if (column > kMaxNx) Fail(number, column, "more than " + std::to_string(kMaxNx) + " columns");
+            if (column > kMaxNx) Fail(number, column, "more than " + std::to_string(kMaxNx) + " columns",
+                                       "Mehr als " + std::to_string(kMaxNx) + " Spalten.");
             if (result_.rows > 0 && column > result_.columns)
-                Fail(number, column, "row has more cells than the first row (" + std::to_string(result_.columns) + ")");
+                Fail(number, column, "row has more cells than the first row (" + std::to_string(result_.columns) + ")",
+                     "Die Zeile hat mehr Zellen als die erste (" + std::to_string(result_.columns) + ").");
             result_.cells.push_back(*material);
         }
         if (result_.rows == 0) result_.columns = column;
         else if (column < result_.columns)
-            Fail(number, column + 1, "row has " + std::to_string(column) + " cells, the first row " + std::to_string(result_.columns));
-        if (++result_.rows > kMaxNy) Fail(number, 1, "more than " + std::to_string(kMaxNy) + " rows");
+            Fail(number, column + 1, "row has " + std::to_string(column) + " cells, the first row " + std::to_string(result_.columns),
+                 "Die Zeile hat " + std::to_string(column) + " Zellen, die erste " + std::to_string(result_.columns) + ".");
+        if (++result_.rows > kMaxNy) Fail(number, 1, "more than " + std::to_string(kMaxNy) + " rows",
+                                                 "Mehr als " + std::to_string(kMaxNy) + " Zeilen.");
     }
 
     std::string_view text_;
     const std::string& file_;
-    Arrangement result_;
+    ArrangementFile result_;
     std::set<std::string> seen_keys_;
 };
 
 }  // namespace
 
-Arrangement ParseArrangement(std::string_view text, const std::string& file_name)
+ArrangementFile ParseArrangement(std::string_view text, const std::string& file_name)
 {
-    if (text.size() > kMaxArrangementFileSize) throw ArrangementError(file_name, "file is larger than 1 MiB");
+    if (text.size() > kMaxArrangementFileSize) throw ArrangementError(file_name, "file is larger than 1 MiB", "Die Datei ist größer als 1 MiB.");
     return Parser(text, file_name).Run();
 }
 
-Arrangement ReadArrangementFile(const std::string& path)
+ArrangementFile ReadArrangementFile(const std::string& path)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw ArrangementError(path, "is a directory");
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw ArrangementError(path, "is a directory", "Das ist ein Ordner, keine Datei.");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw ArrangementError(path, std::strerror(errno));
+    if (!in) throw ArrangementError(path, std::strerror(errno), std::strerror(errno));
     std::string text;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxArrangementFileSize) throw ArrangementError(path, "file is larger than 1 MiB");
+        if (text.size() > kMaxArrangementFileSize) throw ArrangementError(path, "file is larger than 1 MiB", "Die Datei ist größer als 1 MiB.");
     }
-    if (in.bad()) throw ArrangementError(path, "read error");
+    if (in.bad()) throw ArrangementError(path, "read error", "Lesefehler.");
     return ParseArrangement(text, path);
 }
 
-void ApplyArrangement(const Arrangement& arrangement, State& s)
+Arrangement ToArrangement(const ArrangementFile& file)
 {
-    SetGridSize(s, arrangement.columns, arrangement.rows);
-    s.raster = checked_narrow<std::uint16_t>(arrangement.raster);
-    s.line_count = checked_narrow<std::uint16_t>(arrangement.lines);
-    s.edge_conductance[4] = SheetConductance(arrangement.sheet_index);
-    ClearQuad(s);
-    for (int i = 0; i < arrangement.columns; ++i) {
-        for (int j = 0; j < arrangement.rows; ++j) {
-            s.quad[i][j] = arrangement.at(i, j);
-            SetMaterialFlag(s, s.quad[i][j]);
-        }
+    if (file.columns < 1 || file.columns > kMaxNx || file.rows < 1 || file.rows > kMaxNy)
+        throw RangeError("Ein Gitter von " + std::to_string(file.columns) + " × " + std::to_string(file.rows) +
+                         " Zellen ist unzulässig");
+    Arrangement a;
+    a.raster = checked_narrow<std::uint16_t>(file.raster);
+    a.line_count = checked_narrow<std::uint16_t>(file.lines);
+    a.edge_conductance[material_code(Material::Wid2)] = SheetConductance(file.sheet_index);
+    for (int i = 0; i < file.columns; ++i)
+        for (int j = 0; j < file.rows; ++j) a.quad[i][j] = file.at(i, j);
+    return a;
+}
+
+std::string FormatArrangementFile(const Arrangement& a, int nx, int ny)
+{
+    const int sheet = SheetIndex(a);
+    if (sheet < 0) throw std::invalid_argument("the sheet resistance of material 2 is none of the selectable ones");
+    std::string text = "rsheet2 " + std::string(kSheetSpellings[sheet]) + "\nraster " + std::to_string(a.raster) +
+                       "\nlines " + std::to_string(a.line_count) + "\n";
+    for (int j = ny - 1; j >= 0; --j) {
+        for (int i = 0; i < nx; ++i) text += kCellCharacters[material_code(a.quad[i][j])];
+        text += '\n';
     }
-    s.result_valid = false;
+    return text;
 }
 
 }  // namespace karvento

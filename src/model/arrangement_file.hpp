@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "model/state.hpp"
+#include "model/arrangement.hpp"
 
 namespace karvento {
 
-struct Arrangement {
+// What a file holds: its grid of columns × rows cells and its settings.
+struct ArrangementFile {
     int sheet_index = kStartupSheetResistanceIndex;  // into kSheetResistances
     int raster = 40;
     int lines = 10;
@@ -26,21 +27,32 @@ struct Arrangement {
 };
 
 // what() is "FILE:LINE:COLUMN: what is wrong", or "FILE: what is wrong"
-// for the file as a whole (line and column 0 then).
+// for the file as a whole (line and column 0 then); `german` says what is
+// wrong in German, for the desktop program, without file and position.
 class ArrangementError : public std::runtime_error {
 public:
-    ArrangementError(const std::string& file, int line, int column, const std::string& message);
-    ArrangementError(const std::string& file, const std::string& message);
+    ArrangementError(const std::string& file, int line, int column, const std::string& message,
+                     const std::string& german);
+    ArrangementError(const std::string& file, const std::string& message, const std::string& german);
     int line, column;
+    std::string german;
 };
 
 inline constexpr std::size_t kMaxArrangementFileSize = 1 << 20;
 
-Arrangement ParseArrangement(std::string_view text, const std::string& file_name);
-Arrangement ReadArrangementFile(const std::string& path);
+ArrangementFile ParseArrangement(std::string_view text, const std::string& file_name);
+ArrangementFile ReadArrangementFile(const std::string& path);
 
-// Puts the arrangement into the state: raster, line count, sheet resistance
-// of material 2, grid size, cells (everything else Iso), material flags.
-void ApplyArrangement(const Arrangement& arrangement, State& s);
+// The arrangement of a file: its bottom row is row 0 and its first column
+// column 0 of quad, everything else Iso; raster, line count and the sheet
+// resistance of material 2 from the file.
+Arrangement ToArrangement(const ArrangementFile& file);
+
+// The text of a file holding the nx × ny cells of the arrangement (the
+// visible grid) with the header lines for raster, second sheet resistance
+// and line count. Reading it back gives the same arrangement. Throws
+// std::invalid_argument when the sheet resistance of material 2 is none of
+// the selectable ones.
+std::string FormatArrangementFile(const Arrangement& arrangement, int nx, int ny);
 
 }  // namespace karvento

@@ -16,27 +16,26 @@ bool Touching(Material c, Material d)
 
 // Step 1: do a Plus and a Minus cell share an edge or a corner? Five
 // directions cover every such pair; column nx and row ny hold Iso.
-bool FindShortCircuit(const State& s)
+bool FindShortCircuit(const Quad& quad, int nx, int ny)
 {
     bool found = false;
-    for (int i = 0; i < s.nx; ++i) {
-        for (int j = 0; j < s.ny; ++j) {
-            const Material c = s.quad[i][j];
-            if (Touching(c, s.quad[i + 1][j]) || Touching(c, s.quad[i][j + 1]) ||
-                Touching(c, s.quad[i + 1][j + 1]) || (i >= 1 && Touching(c, s.quad[i - 1][j + 1])) ||
-                (j >= 1 && Touching(c, s.quad[i + 1][j - 1])))
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) {
+            const Material c = quad[i][j];
+            if (Touching(c, quad[i + 1][j]) || Touching(c, quad[i][j + 1]) || Touching(c, quad[i + 1][j + 1]) ||
+                (i >= 1 && Touching(c, quad[i - 1][j + 1])) || (j >= 1 && Touching(c, quad[i + 1][j - 1])))
                 found = true;
         }
     }
     return found;
 }
 
-int CountCells(const State& s, Material m)
+int CountCells(const Quad& quad, int nx, int ny, Material m)
 {
     int count = 0;
-    for (int i = 0; i < s.nx; ++i)
-        for (int j = 0; j < s.ny; ++j)
-            if (s.quad[i][j] == m) ++count;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            if (quad[i][j] == m) ++count;
     return count;
 }
 
@@ -50,22 +49,22 @@ void StampSide(BandMatrix& matrix, int a, int b, Extended g)
 
 // Step 8: four resistors per cell on its sides; the electrode nodes are the
 // lower-left corners of the last Plus and Minus cells in scan order.
-void Assemble(State& s)
+void Assemble(const Arrangement& a, const GridGeometry& grid, Solution& solution, BandMatrix& matrix)
 {
-    for (int i = 0; i < s.nx; ++i) {
-        for (int j = 0; j < s.ny; ++j) {
-            const Material m = s.quad[i][j];
-            const Extended g = s.edge_conductance[material_code(m)];
-            const int ll = NodeIndex(s, i, j);
+    for (int i = 0; i < grid.nx; ++i) {
+        for (int j = 0; j < grid.ny; ++j) {
+            const Material m = a.quad[i][j];
+            const Extended g = a.edge_conductance[material_code(m)];
+            const int ll = NodeIndex(grid, i, j);
             const int lr = ll + 1;
-            const int ul = NodeIndex(s, i, j + 1);
+            const int ul = NodeIndex(grid, i, j + 1);
             const int ur = ul + 1;
-            if (m == Material::Plus) s.plus_node = ll;
-            if (m == Material::Minus) s.minus_node = ll;
-            StampSide(s.matrix, ll, lr, g);  // bottom
-            StampSide(s.matrix, lr, ur, g);  // right
-            StampSide(s.matrix, ur, ul, g);  // top
-            StampSide(s.matrix, ll, ul, g);  // left
+            if (m == Material::Plus) solution.plus_node = ll;
+            if (m == Material::Minus) solution.minus_node = ll;
+            StampSide(matrix, ll, lr, g);  // bottom
+            StampSide(matrix, lr, ur, g);  // right
+            StampSide(matrix, ur, ul, g);  // top
+            StampSide(matrix, ll, ul, g);  // left
         }
     }
 }
@@ -83,9 +82,14 @@ struct SolveFinished {
 
 }  // namespace
 
-CalcOutcome Calculate(State& s, const CalculationHooks& hooks)
+CalcWorkspace::CalcWorkspace() : matrix(kNodeCapacity) {}
+
+CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& s, CalcWorkspace& work,
+                      const CalculationHooks& hooks)
 {
-    s.short_circuit = FindShortCircuit(s);
+    const Quad& quad = a.quad;
+    const int nx = grid.nx, ny = grid.ny;
+    s.short_circuit = FindShortCircuit(quad, nx, ny);
     if (s.short_circuit) return CalcOutcome::ShortCircuit;
     Call(hooks.checked);
 
@@ -93,27 +97,27 @@ CalcOutcome Calculate(State& s, const CalculationHooks& hooks)
     s.plus_node = -1;
     s.minus_count = 0;
     s.minus_node = -1;
-    s.plus_count = CountCells(s, Material::Plus);
+    s.plus_count = CountCells(quad, nx, ny, Material::Plus);
     if (s.plus_count == 0) return CalcOutcome::MissingPlus;
-    s.minus_count = CountCells(s, Material::Minus);
+    s.minus_count = CountCells(quad, nx, ny, Material::Minus);
     if (s.minus_count == 0) return CalcOutcome::MissingMinus;
-    if (CountRegions(s.quad, s.nx, s.ny, Material::Plus) > 1) return CalcOutcome::PlusRegions;
-    if (CountRegions(s.quad, s.nx, s.ny, Material::Minus) > 1) return CalcOutcome::MinusRegions;
-    if (!HasResistanceMaterial(s.quad, s.nx, s.ny)) return CalcOutcome::NoResistance;
-    if (!ElectrodesConnected(s.quad, s.nx, s.ny)) return CalcOutcome::NoConduction;
+    if (CountRegions(quad, nx, ny, Material::Plus) > 1) return CalcOutcome::PlusRegions;
+    if (CountRegions(quad, nx, ny, Material::Minus) > 1) return CalcOutcome::MinusRegions;
+    if (!HasResistanceMaterial(quad, nx, ny)) return CalcOutcome::NoResistance;
+    if (!ElectrodesConnected(quad, nx, ny)) return CalcOutcome::NoConduction;
 
     s.potential.fill(0.0L);
-    s.source.fill(0.0L);
-    s.matrix.clear();
-    Assemble(s);
-    s.source[s.plus_node] = 1.0L;
-    s.source[s.minus_node] = -1.0L;
+    work.source.fill(0.0L);
+    work.matrix.clear();
+    Assemble(a, grid, s, work.matrix);
+    work.source[s.plus_node] = 1.0L;
+    work.source[s.minus_node] = -1.0L;
 
     SolveResult solved;
     {
         Call(hooks.solve_starting);
         const SolveFinished finished{hooks};
-        solved = GaussSolve(s.matrix, s.potential, s.source, s.node_count, s.minus_node);
+        solved = GaussSolve(work.matrix, s.potential, work.source, grid.node_count, s.minus_node);
     }
     if (solved != SolveResult::Ok) return CalcOutcome::Singular;
     // A value that cannot be a resistance is never reported as one.

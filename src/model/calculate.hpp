@@ -4,7 +4,10 @@
 
 #include <functional>
 
-#include "model/state.hpp"
+#include "model/arrangement.hpp"
+#include "model/band_matrix.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/solution.hpp"
 
 namespace karvento {
 
@@ -27,13 +30,24 @@ struct CalculationHooks {
     std::function<void()> solve_finished;   // after the solve, also when it failed
 };
 
-// Runs on the arrangement in s.quad over the grid s.nx × s.ny (which must be
-// laid out). On Success: potential, plus_node, minus_node and r_total are set
-// and result_valid is true. A refusal changes what the run had reached only.
-// After the electrode counts, each electrode must be one region, a
-// resistance material must exist and join the electrodes; otherwise the run
-// is refused before anything is assembled (plus_node and minus_node −1).
-CalcOutcome Calculate(State& s, const CalculationHooks& hooks = {});
+// The working storage of the solver: the nodal matrix in band form and the
+// source vector. Kept between runs by whoever calculates often.
+struct CalcWorkspace {
+    CalcWorkspace();
+    BandMatrix matrix;
+    NodeVector source{};
+};
+
+// Runs on the cells of `arrangement` over the grid grid.nx × grid.ny, with
+// the arrangement's edge conductances. On Success the solution holds the
+// potentials, plus_node, minus_node and r_total, and result_valid is true.
+// A refusal changes what the run had reached only (result_valid is not
+// touched: the caller clears it before the run). After the electrode
+// counts, each electrode must be one region, and a resistance material must
+// exist and join the electrodes; otherwise the run is refused before
+// anything is assembled (plus_node and minus_node −1).
+CalcOutcome Calculate(const Arrangement& arrangement, const GridGeometry& grid, Solution& solution,
+                      CalcWorkspace& workspace, const CalculationHooks& hooks = {});
 
 // The German message for a refused run ("\r" marks a line break); empty for Success.
 const char* OutcomeMessage(CalcOutcome outcome);

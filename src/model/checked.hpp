@@ -32,6 +32,8 @@ public:
     const T* begin() const { return data_.data(); }
     const T* end() const { return data_.data() + N; }
 
+    friend bool operator==(const CheckedArray&, const CheckedArray&) = default;
+
 private:
     static std::size_t check(long long i)
     {

@@ -4,7 +4,7 @@
 // resistors of the one meet those of the other.
 #pragma once
 
-#include "model/state.hpp"
+#include "model/arrangement.hpp"
 
 namespace karvento {
 

@@ -68,22 +68,21 @@ std::vector<double> EquipotentialLevels(int line_count)
     return levels;
 }
 
-std::vector<EquipotentialPiece> EquipotentialPieces(const State& s)
+std::vector<EquipotentialPiece> EquipotentialPieces(int line_count, const GridGeometry& grid, const Solution& s)
 {
     EnsureExtendedPrecision();
     // Normalised corner values; the same for every level, so formed once.
-    const int columns = s.nx + 1;
-    const int node_count = columns * (s.ny + 1);
+    const int node_count = NodeCount(grid.nx, grid.ny);
     const Extended top = s.potential[s.plus_node];
     if (!(top > 0)) return {};  // no result to draw
     std::vector<double> u(static_cast<std::size_t>(node_count) + 1);
     for (int node = 1; node <= node_count; ++node) u[node] = static_cast<double>(s.potential[node] / top);
-    const auto at = [&](int x, int y) { return u[static_cast<std::size_t>(NodeIndex(s, x, y))]; };
+    const auto at = [&](int x, int y) { return u[static_cast<std::size_t>(NodeIndex(grid, x, y))]; };
 
     std::vector<EquipotentialPiece> pieces;
-    for (const double level : EquipotentialLevels(s.line_count))
-        for (int i = 0; i < s.nx; ++i)
-            for (int j = 0; j < s.ny; ++j)
+    for (const double level : EquipotentialLevels(line_count))
+        for (int i = 0; i < grid.nx; ++i)
+            for (int j = 0; j < grid.ny; ++j)
                 if (auto piece = CellPiece(i, j, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), level))
                     pieces.push_back(*piece);
     return pieces;

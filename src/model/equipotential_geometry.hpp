@@ -11,7 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/state.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/solution.hpp"
 
 namespace karvento {
 
@@ -61,10 +62,10 @@ std::optional<EquipotentialPiece> CellPiece(int i, int j, double u1, double u2, 
 // accumulated step by step in double.
 std::vector<double> EquipotentialLevels(int line_count);
 
-// Every piece of s.line_count lines over the grid s.nx × s.ny, from the node
-// potentials normalised by potential[plus_node]; in drawing order: levels
-// outermost, then columns from the left, then rows from the bottom.
+// Every piece of line_count lines over the grid grid.nx × grid.ny, from the
+// node potentials normalised by potential[plus_node]; in drawing order:
+// levels outermost, then columns from the left, then rows from the bottom.
 // Needs a valid result.
-std::vector<EquipotentialPiece> EquipotentialPieces(const State& s);
+std::vector<EquipotentialPiece> EquipotentialPieces(int line_count, const GridGeometry& grid, const Solution& s);
 
 }  // namespace karvento

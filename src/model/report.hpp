@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "model/state.hpp"
+#include "model/arrangement.hpp"
 
 namespace karvento {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/band_matrix.hpp"
-#include "model/state.hpp"
+#include "model/solution.hpp"
 
 namespace karvento {
 

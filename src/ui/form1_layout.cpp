@@ -52,6 +52,28 @@ ControlDesign FromLeft(ControlDesign design)
     return design;
 }
 
+// The tool row: square buttons from the left edge of the control column,
+// below "Programm beenden" (which ends at 690).
+constexpr int kToolSize = 28;
+constexpr int kToolGap = 4;
+constexpr int kToolTop = 696;
+constexpr int kReadoutTop = kToolTop + kToolSize + 4;
+constexpr int kReadoutHeight = 42;   // three lines
+// Upright in the strip right of the column, where the row does not fit.
+constexpr int kStripToolSize = 24;
+constexpr int kStripRight = 31;      // left edge at W − 31
+constexpr int kStripTop = 5;
+
+ControlDesign Tool(Control id, const char* name, int slot, const char* tooltip, const char* icon,
+                   std::vector<std::string> shortcuts)
+{
+    ControlDesign design = Design(id, name, ControlKind::ToolButton, 255 - slot * (kToolSize + kToolGap), kToolTop,
+                                  kToolSize, kToolSize, tooltip);
+    design.icon = icon;
+    design.shortcuts = std::move(shortcuts);
+    return design;
+}
+
 std::vector<ControlDesign> BuildForm1Controls()
 {
     using K = ControlKind;
@@ -100,6 +122,14 @@ std::vector<ControlDesign> BuildForm1Controls()
         Design(C::B_ende, "B_ende", K::Button, 255, 665, 220, 25, "   Programm  beenden"),
         FromLeft(Design(C::L_maus1, "L_maus1", K::Label, 80, 584, 44, 14, "L_maus1")),
         FromLeft(Design(C::L_maus2, "L_maus2", K::Label, 80, 616, 44, 14, "L_maus2")),
+        Tool(C::B_oeffnen, "B_oeffnen", 0, "Anordnung öffnen… (Strg+O)", "document-open", {"Ctrl+O"}),
+        Tool(C::B_speichern, "B_speichern", 1, "Anordnung speichern (Strg+S)", "document-save", {"Ctrl+S"}),
+        Tool(C::B_speichern_unter, "B_speichern_unter", 2, "Anordnung speichern unter… (Strg+Umschalt+S)",
+             "document-save-as", {"Ctrl+Shift+S"}),
+        Tool(C::B_bild, "B_bild", 3, "Bild exportieren… (Strg+E)", "image-x-generic", {"Ctrl+E"}),
+        Tool(C::B_rueckgaengig, "B_rueckgaengig", 4, "Rückgängig (Strg+Z)", "edit-undo", {"Ctrl+Z"}),
+        Tool(C::B_wiederholen, "B_wiederholen", 5, "Wiederholen (Strg+Y)", "edit-redo", {"Ctrl+Y", "Ctrl+Shift+Z"}),
+        Wrapping(Design(C::L_punkt, "L_punkt", K::Label, 255, kReadoutTop, 220, kReadoutHeight, "")),
     };
 }
 
@@ -116,6 +146,25 @@ const ControlDesign& DesignOf(Control c)
     for (const ControlDesign& design : Form1Controls())
         if (design.id == c) return design;
     throw std::logic_error("control missing from the form table");
+}
+
+bool IsToolControl(Control c) { return static_cast<int>(c) >= static_cast<int>(Control::B_oeffnen); }
+
+Bounds ToolBounds(Control c, int window_width, int client_width, int client_height)
+{
+    const ControlDesign& design = DesignOf(c);
+    Bounds b{ControlLeft(design, window_width), design.top, design.width, design.height, true};
+    const bool row_fits = client_height >= kToolTop + kToolSize;
+    if (c == Control::L_punkt) {
+        b.visible = row_fits && client_height >= b.top + b.height && client_width >= b.left + b.width;
+        return b;
+    }
+    if (row_fits) return b;
+    const int slot = (255 - design.left) / (kToolSize + kToolGap);
+    b.left = window_width - kStripRight;
+    b.top = kStripTop + slot * (kStripToolSize + kToolGap);
+    b.width = b.height = kStripToolSize;
+    return b;
 }
 
 std::string TitleLine()
@@ -144,6 +193,34 @@ std::optional<std::string> StartupCaption(Control c)
                "                                       berühren.";
     default: return std::nullopt;
     }
+}
+
+std::string EquationCountCaption(const GridGeometry& g)
+{
+    std::string trailing;
+    if (g.node_count < 1000) trailing += ' ';
+    if (g.node_count < 100) trailing += ' ';
+    return "Bei einem Rasterabstand von " + std::to_string(g.raster) + "  Pixel sind    " + std::to_string(g.nx + 1) +
+           " * " + std::to_string(g.ny + 1) + " = " + std::to_string(g.node_count) + trailing +
+           "   Gleichungen  zu lösen.";
+}
+
+std::string MaterialName(Material m)
+{
+    switch (m) {
+    case Material::Iso: return "Isolator";
+    case Material::Plus: return "positive Elektrode";
+    case Material::Minus: return "negative Elektrode";
+    case Material::Wid1: return "Widerstand 1";
+    case Material::Wid2: return "Widerstand 2";
+    }
+    return "unbekannt (" + std::to_string(material_code(m)) + ")";
+}
+
+std::string SheetResistanceText(int item)
+{
+    const std::vector<std::string>& items = DesignOf(Control::CB_rfl2).items;
+    return item >= 0 && item < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(item)] : items.back();
 }
 
 std::string ScreenTooLowMessage(int screen_height)

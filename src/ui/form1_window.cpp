@@ -1,13 +1,22 @@
 #include "ui/form1_window.hpp"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHelpEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+#include <QToolTip>
 
 #include "ui/form1_layout.hpp"
 #include "ui/qt_widgets.hpp"
@@ -28,6 +37,68 @@ QRect RadioItemRect(int group_width, int group_height, int index)
             group_height - kRadioTop - 2};
 }
 
+// The handler of each button and tool button.
+constexpr std::pair<Control, void (MainFormLogic::*)()> kClickHandlers[] = {
+    {Control::B_text, &MainFormLogic::B_textClick},
+    {Control::B_plus, &MainFormLogic::B_plusClick},
+    {Control::B_minus, &MainFormLogic::B_minusClick},
+    {Control::B_wid1, &MainFormLogic::B_wid1Click},
+    {Control::B_wid2, &MainFormLogic::B_wid2Click},
+    {Control::B_iso, &MainFormLogic::B_isoClick},
+    {Control::B_rechnen, &MainFormLogic::B_rechne},
+    {Control::B_ranz, &MainFormLogic::B_ranzClick},
+    {Control::B_aequi, &MainFormLogic::B_aequiClick},
+    {Control::B_ende, &MainFormLogic::B_endeClick},
+    {Control::B_oeffnen, &MainFormLogic::B_oeffnenClick},
+    {Control::B_speichern, &MainFormLogic::B_speichernClick},
+    {Control::B_speichern_unter, &MainFormLogic::B_speichern_unterClick},
+    {Control::B_bild, &MainFormLogic::B_bildClick},
+    {Control::B_rueckgaengig, &MainFormLogic::B_rueckgaengigClick},
+    {Control::B_wiederholen, &MainFormLogic::B_wiederholenClick},
+};
+
+void (MainFormLogic::*ClickHandler(Control c))()
+{
+    for (const auto& [control, handler] : kClickHandlers)
+        if (control == c) return handler;
+    return nullptr;
+}
+
+// The platform theme's icon, or a standard one of the style where the
+// theme has none.
+QIcon ToolIcon(const QWidget* widget, const std::string& name)
+{
+    static const std::pair<const char*, QStyle::StandardPixmap> kFallbacks[] = {
+        {"document-open", QStyle::SP_DialogOpenButton}, {"document-save", QStyle::SP_DialogSaveButton},
+        {"document-save-as", QStyle::SP_DriveFDIcon},   {"image-x-generic", QStyle::SP_FileDialogContentsView},
+        {"edit-undo", QStyle::SP_ArrowBack},            {"edit-redo", QStyle::SP_ArrowForward},
+    };
+    QStyle::StandardPixmap fallback = QStyle::SP_FileIcon;
+    for (const auto& [theme_name, pixmap] : kFallbacks)
+        if (name == theme_name) fallback = pixmap;
+    return QIcon::fromTheme(QString::fromStdString(name), widget->style()->standardIcon(fallback));
+}
+
+// A drop-down list as wide as its widest item.
+void FitPopupToItems(QComboBox* combo)
+{
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    combo->view()->setMinimumWidth(widest + 2 * combo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 24);
+}
+
+// Narrows the letter spacing of a one-line label until its text fits the width.
+void FitTextToWidth(QLabel* label, int width)
+{
+    QFont font = label->font();
+    for (int spacing = 100; spacing >= 80; --spacing) {
+        font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) + 2 * label->margin() <= width) break;
+    }
+    label->setFont(font);
+}
+
 }  // namespace
 
 Form1Window::Form1Window()
@@ -41,6 +112,8 @@ Form1Window::Form1Window()
     SetBackground(this, {255, 255, 255});
     setAutoFillBackground(false);   // the canvas covers the client area
     resize(1139, 822);
+    setMouseTracking(true);   // the point read-out follows the mouse
+    setAcceptDrops(true);     // a dropped .kvt file is opened
     BuildControls();
 }
 
@@ -57,22 +130,25 @@ void Form1Window::BuildControls()
             e.label = AddWrappingCaption(button, caption);
             e.widget = button;
             const Control id = design.id;
-            connect(button, &QPushButton::clicked, this, [this, id] {
-                static constexpr std::pair<Control, void (MainFormLogic::*)()> kHandlers[] = {
-                    {Control::B_text, &MainFormLogic::B_textClick},
-                    {Control::B_plus, &MainFormLogic::B_plusClick},
-                    {Control::B_minus, &MainFormLogic::B_minusClick},
-                    {Control::B_wid1, &MainFormLogic::B_wid1Click},
-                    {Control::B_wid2, &MainFormLogic::B_wid2Click},
-                    {Control::B_iso, &MainFormLogic::B_isoClick},
-                    {Control::B_rechnen, &MainFormLogic::B_rechne},
-                    {Control::B_ranz, &MainFormLogic::B_ranzClick},
-                    {Control::B_aequi, &MainFormLogic::B_aequiClick},
-                    {Control::B_ende, &MainFormLogic::B_endeClick},
-                };
-                for (const auto& [control, handler] : kHandlers)
-                    if (control == id) Forward(handler);
-            });
+            connect(button, &QPushButton::clicked, this, [this, id] { Forward(ClickHandler(id)); });
+            break;
+        }
+        case ControlKind::ToolButton: {
+            auto* button = new QToolButton(parent);
+            auto* action = new QAction(ToolIcon(this, design.icon), caption, this);
+            action->setToolTip(caption);
+            QList<QKeySequence> keys;
+            for (const std::string& key : design.shortcuts) keys << QKeySequence(QString::fromStdString(key));
+            action->setShortcuts(keys);
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);   // the shortcuts work wherever the focus is in the window
+            button->setDefaultAction(action);
+            button->setAutoRaise(true);
+            button->setIconSize(QSize(design.width - 8, design.height - 8));
+            const Control id = design.id;
+            connect(action, &QAction::triggered, this, [this, id] { Forward(ClickHandler(id)); });
+            e.widget = button;
+            e.action = action;
             break;
         }
         case ControlKind::Label: {
@@ -97,6 +173,7 @@ void Form1Window::BuildControls()
             combo->setMaxVisibleItems(design.rows);
             // The narrow boxes need every pixel for their text.
             combo->setStyleSheet("QComboBox { padding-left: 1px; }");
+            FitPopupToItems(combo);
             e.combo = combo;
             e.widget = combo;
             void (MainFormLogic::*handler)() = nullptr;
@@ -153,6 +230,13 @@ void Form1Window::paintEvent(QPaintEvent* event)
     const QImage image(reinterpret_cast<const uchar*>(canvas.pixels().data()), canvas.width(), canvas.height(),
                        canvas.width() * 4, QImage::Format_RGB32);
     painter.drawImage(event->rect().topLeft(), image, event->rect());
+    // The cells a release would paint, outlined over the picture (not in it).
+    if (const auto outline = logic_->drag_outline()) {
+        const Colour c = logic_->colours().frame_colour;
+        painter.setPen(QPen(QColor(c.r, c.g, c.b), 2, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(QPoint(outline->left, outline->top), QPoint(outline->right, outline->bottom)));
+    }
 }
 
 void Form1Window::mousePressEvent(QMouseEvent* event)
@@ -177,11 +261,70 @@ void Form1Window::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
+void Form1Window::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!logic_) return;
+    const QPoint p = event->position().toPoint();
+    const bool had_outline = logic_->drag_outline().has_value();
+    logic_->FormMouseMove(p.x(), p.y(), event->buttons() != Qt::NoButton);
+    if (had_outline || logic_->drag_outline()) update();
+}
+
 void Form1Window::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window ends the program, whatever else is open.
+    // Unsaved changes are asked for; closing the main window then ends the
+    // program, whatever else is open.
+    if (logic_ && !logic_->FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
+}
+
+namespace {
+
+// The one local file a drag carries, or nothing.
+QString DraggedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
+    return data->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+void Form1Window::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void Form1Window::dropEvent(QDropEvent* event)
+{
+    const QString path = DraggedFile(event->mimeData());
+    if (path.isEmpty() || !logic_) return;
+    event->acceptProposedAction();
+    const std::string file = path.toStdString();
+    // Opened once the drop is over: opening may ask questions in boxes.
+    QMetaObject::invokeMethod(this, [this, file] {
+        logic_->FileDropped(file);
+        update();
+    }, Qt::QueuedConnection);
+}
+
+bool Form1Window::event(QEvent* e)
+{
+    // The read-out as the drawing area's tooltip, where the window has no
+    // room for its line.
+    if (e->type() == QEvent::ToolTip && logic_) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const GridGeometry& g = logic_->grid();
+        if (!area_tooltip_.empty() && help->pos().x() < g.area_right && help->pos().y() < g.area_bottom)
+            QToolTip::showText(help->globalPos(), ToQString(area_tooltip_), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 // ---------------------------------------------------------------- Controls
@@ -197,8 +340,15 @@ void Form1Window::PlaceForm(int client_width, int client_height)
 void Form1Window::SetBounds(Control c, int left, int top, int width, int height)
 {
     Entry& e = entry(c);
-    // A single-line label grows to its text, so the font never cuts it off.
-    if (e.label == e.widget && !e.label->wordWrap()) width = std::max(width, e.label->sizeHint().width());
+    // A single-line label grows to its text, so the font never cuts it off;
+    // the opaque coloured labels keep their designed width and set their
+    // letters closer instead.
+    if (e.label == e.widget && !e.label->wordWrap()) {
+        if (e.label->autoFillBackground())
+            FitTextToWidth(e.label, width);
+        else
+            width = std::max(width, e.label->sizeHint().width());
+    }
     e.widget->setGeometry(left, top, width, height);
     if (e.label && e.label != e.widget) e.label->setGeometry(3, 1, std::max(0, width - 6), std::max(0, height - 2));
     if (e.group)
@@ -206,7 +356,33 @@ void Form1Window::SetBounds(Control c, int left, int top, int width, int height)
             radio->setGeometry(RadioItemRect(width, height, e.group->id(radio)));
 }
 
-void Form1Window::SetEnabled(Control c, bool enabled) { entry(c).widget->setEnabled(enabled); }
+void Form1Window::SetEnabled(Control c, bool enabled)
+{
+    Entry& e = entry(c);
+    if (e.action) e.action->setEnabled(enabled);
+    e.widget->setEnabled(enabled);
+}
+
+void Form1Window::SetToolTip(Control c, const std::string& text)
+{
+    Entry& e = entry(c);
+    if (e.action) e.action->setToolTip(ToQString(text));
+    e.widget->setToolTip(ToQString(text));
+}
+
+void Form1Window::SetChecked(Control c, bool checked)
+{
+    if (auto* button = qobject_cast<QPushButton*>(entry(c).widget)) {
+        button->setCheckable(true);
+        button->setChecked(checked);
+    }
+}
+
+void Form1Window::SetAreaToolTip(const std::string& text)
+{
+    area_tooltip_ = text;
+    if (text.empty()) QToolTip::hideText();
+}
 
 void Form1Window::SetVisible(Control c, bool visible) { entry(c).widget->setVisible(visible); }
 

@@ -3,6 +3,7 @@
 // implements the Controls interface for it.
 #pragma once
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,6 +37,11 @@ public:
     void SetVisible(Control c, bool visible) override;
     void SetCaption(Control c, const std::string& caption) override;
     void SetColour(Control c, Colour colour) override;
+    void SetToolTip(Control c, const std::string& text) override;
+    void SetChecked(Control c, bool checked) override;
+    void SetAreaToolTip(const std::string& text) override;
+    // The action behind a tool button (its shortcuts, enabled state, tooltip).
+    QAction* action(Control c) const { return entry(c).action; }
     int ItemIndex(Control c) const override;
     void SetItemIndex(Control c, int index) override;
 
@@ -44,7 +50,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Entry {
@@ -53,6 +63,7 @@ private:
         QComboBox* combo = nullptr;
         QGroupBox* box = nullptr;
         QButtonGroup* group = nullptr;
+        QAction* action = nullptr;        // a tool button's
     };
 
     Entry& entry(Control c) { return entries_[static_cast<std::size_t>(c)]; }
@@ -63,6 +74,7 @@ private:
 
     std::array<Entry, kControlCount> entries_{};
     MainFormLogic* logic_ = nullptr;
+    std::string area_tooltip_;
 };
 
 }  // namespace karvento

@@ -1,5 +1,6 @@
 #include "ui/form2_window.hpp"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -14,15 +15,12 @@ namespace karvento {
 
 namespace {
 
-// Every line of both memos is this high, so that Memo2 lies exactly over
-// the empty lines of Memo1.
+// Every line of both memos is this high, so that Memo2 covers exactly the
+// empty lines of Memo1.
 constexpr int kLineHeight = 14;
-constexpr int kMemo1Top = 8;
-constexpr int kMemo2Top = 294;
 
-// A read-only memo whose first line starts `first_line_top` pixels below its top edge.
-QTextEdit* MakeMemo(QWidget* parent, const std::vector<std::string>& lines, const QFont& font,
-                    QFrame::Shape frame_shape, int first_line_top)
+// A read-only memo with fixed line heights.
+QTextEdit* MakeMemo(QWidget* parent, const std::vector<std::string>& lines, const QFont& font, QFrame::Shape frame_shape)
 {
     auto* memo = new QTextEdit(parent);
     memo->setReadOnly(true);
@@ -42,7 +40,8 @@ QTextEdit* MakeMemo(QWidget* parent, const std::vector<std::string>& lines, cons
     QTextFrameFormat frame = memo->document()->rootFrame()->frameFormat();
     frame.setLeftMargin(4);
     frame.setRightMargin(4);
-    frame.setTopMargin(std::max(0, first_line_top - memo->frameWidth()));
+    frame.setTopMargin(2);
+    frame.setBottomMargin(2);
     memo->document()->rootFrame()->setFrameFormat(frame);
     return memo;
 }
@@ -59,20 +58,21 @@ Form2Window::Form2Window()
 
     QFont arial("Arial");
     arial.setPixelSize(11);
-    // Memo1's first line starts far enough down for its empty lines to
-    // begin exactly where Memo2 lies.
-    const int memo1_first_line = (kMemo2Top - kMemo1Top) - Memo1WarningLine() * kLineHeight;
-    memo1_ = MakeMemo(this, Memo1Lines(), arial, QFrame::Box, memo1_first_line);
-    memo1_->setGeometry(8, kMemo1Top, 880, 603);
+    memo1_ = MakeMemo(this, Memo1Lines(), arial, QFrame::Box);
+    memo1_->setGeometry(8, 8, 880, 603);
 
-    memo2_ = MakeMemo(this, Memo2Lines(), tahoma, QFrame::NoFrame, 0);
-    memo2_->setGeometry(8, kMemo2Top, 873, 71);
+    // Memo2 lies over the empty lines in the middle of Memo1 and scrolls
+    // with its text, so it never covers a line of it.
+    memo2_ = MakeMemo(memo1_->viewport(), Memo2Lines(), tahoma, QFrame::NoFrame);
     memo2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette red = memo2_->palette();
     red.setColor(QPalette::Text, Qt::red);
     red.setColor(QPalette::Base, Qt::white);
     memo2_->setPalette(red);
+    connect(memo1_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceWarning(); });
+    connect(memo1_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceWarning(); });
+    PlaceWarning();
 
     close_button_ = new QPushButton(this);
     close_button_->setGeometry(752, 624, 129, 30);
@@ -82,10 +82,35 @@ Form2Window::Form2Window()
     });
 }
 
+void Form2Window::PlaceWarning()
+{
+    // The first empty line's place in the viewport; the five empty lines
+    // below it are the note's.
+    QTextBlock line = memo1_->document()->findBlockByNumber(Memo1WarningLine());
+    const QRect first = memo1_->cursorRect(QTextCursor(line));
+    const int lines = static_cast<int>(Memo2Lines().size());
+    memo2_->setGeometry(first.left(), first.top() + (first.height() - kLineHeight) / 2,
+                        memo1_->viewport()->width() - first.left() - 4, lines * kLineHeight);
+}
+
+void Form2Window::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceWarning();
+}
+
+void Form2Window::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    PlaceWarning();
+}
+
 Form3Window::Form3Window()
 {
+    // An ordinary sizeable window whose client area is 979 × 2 pixels.
     setWindowTitle(ToQString(ProgressCaption()));
-    setFixedSize(979, 2);
+    setMinimumSize(0, 0);
+    resize(979, 2);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);

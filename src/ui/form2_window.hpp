@@ -1,5 +1,6 @@
 // The explanatory text window Form2: Memo1 with the explanation, Memo2 with
-// the red warning over Memo1's empty lines, and the button back.
+// the red warning over Memo1's empty lines (it scrolls with them), and the
+// button back.
 #pragma once
 
 #include <QTextEdit>
@@ -20,7 +21,14 @@ public:
     QTextEdit* memo2() const { return memo2_; }
     QPushButton* close_button() const { return close_button_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Puts Memo2 over the empty lines of Memo1, wherever they are scrolled to.
+    void PlaceWarning();
+
     QTextEdit* memo1_;
     QTextEdit* memo2_;
     QPushButton* close_button_;

@@ -1,12 +1,15 @@
 // karvento: the desktop program.
 //
-//   karvento [--size WIDTHxHEIGHT]
+//   karvento [--size WIDTHxHEIGHT] [FILE.kvt]
 //
 // --size gives the main window that outer size (cut to the screen) in place
-// of the screen's, for screens the program would refuse.
+// of the screen's, for screens the program would refuse. FILE is opened at
+// start.
 #include <CLI/CLI.hpp>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -39,6 +42,7 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString&)
 
 struct Arguments {
     int width = 0, height = 0;
+    std::string file;
 };
 
 // Parses the command line; exits on --help or an error.
@@ -49,6 +53,7 @@ Arguments ParseArguments(int argc, char** argv)
     std::string size;
     app.add_option("--size", size, "outer size of the main window, WIDTHxHEIGHT in pixels, e.g. 1600x900 "
                                    "(at most the screen's)");
+    app.add_option("FILE", arguments.file, "arrangement file (.kvt) to open");
     try {
         app.parse(argc, argv);
         std::smatch match;
@@ -84,9 +89,12 @@ int main(int argc, char** argv)
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);
     qInstallMessageHandler(nullptr);
+    // Qt's own texts (file dialogs, standard buttons) in German.
+    QTranslator qt_german;
+    if (qt_german.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qt_german);
     QApplication::setQuitOnLastWindowClosed(false);
     karvento::Program program;
-    program.Start(arguments.width, arguments.height);
-    const int status = QApplication::exec();
-    return program.state().startup_failed ? 1 : status;
+    if (!program.Start(arguments.width, arguments.height, arguments.file)) return 1;
+    return QApplication::exec();
 }

@@ -35,12 +35,28 @@ std::string MouseCaption(int x, int y, const char* corner, int column, int row, 
            corner + "=" + r + ";   ***   x" + cell + "=" + c + ";  y" + cell + "=" + r;
 }
 
+constexpr std::pair<Control, Material> kMaterialButtons[5] = {{Control::B_plus, Material::Plus},
+                                                              {Control::B_minus, Material::Minus},
+                                                              {Control::B_wid1, Material::Wid1},
+                                                              {Control::B_wid2, Material::Wid2},
+                                                              {Control::B_iso, Material::Iso}};
+
 }  // namespace
 
-MainFormLogic::MainFormLogic(State& s, Controls& controls, Dialogs& dialogs)
-    : s_(s), controls_(controls), dialogs_(dialogs)
+void SetMaterialFlag(EditingState& e, Material m)
 {
+    switch (m) {
+    case Material::Iso: e.has_iso = true; break;
+    case Material::Plus: e.has_plus = true; break;
+    case Material::Minus: e.has_minus = true; break;
+    case Material::Wid1: e.has_wid1 = true; break;
+    case Material::Wid2: e.has_wid2 = true; break;
+    }
 }
+
+void ClearMaterialFlags(EditingState& e) { e.has_iso = e.has_plus = e.has_minus = e.has_wid1 = e.has_wid2 = false; }
+
+MainFormLogic::MainFormLogic(Controls& controls, Dialogs& dialogs) : controls_(controls), dialogs_(dialogs) {}
 
 void MainFormLogic::Guard(const std::function<void()>& handler)
 {
@@ -63,14 +79,17 @@ void MainFormLogic::Guard(const std::function<void()>& handler)
 
 void MainFormLogic::ApplyColours()
 {
-    SetColours(s_);
-    controls_.SetColour(Control::P_rfl1, s_.material_colour[material_code(Material::Wid1)]);
-    controls_.SetColour(Control::P_rfl2, s_.material_colour[material_code(Material::Wid2)]);
+    colours_ = SetColours(light_background_);
+    controls_.SetColour(Control::P_rfl1, colours_.material(Material::Wid1));
+    controls_.SetColour(Control::P_rfl2, colours_.material(Material::Wid2));
 }
 
 void MainFormLogic::UpdateLayout()
 {
-    controls_.SetCaption(Control::L_anz_gl, LayoutGrid(s_, canvas_, window_width_, window_height_));
+    const GridGeometry grid = LayoutGeometry(window_width_, window_height_, arrangement_.raster);
+    LayoutGrid(canvas_, grid_, grid, colours_);
+    grid_ = grid;
+    controls_.SetCaption(Control::L_anz_gl, EquationCountCaption(grid_));
 }
 
 void MainFormLogic::DisableResultControls()
@@ -82,7 +101,7 @@ void MainFormLogic::DisableResultControls()
 
 void MainFormLogic::InvalidateResult()
 {
-    s_.result_valid = false;
+    solution_.result_valid = false;
     DisableResultControls();
 }
 
@@ -95,7 +114,7 @@ void MainFormLogic::FormCreate(const ScreenGeometry& screen)
             StartUp(screen);
         } catch (...) {
             // A window that could not be set up is closed like a refused screen.
-            s_.startup_failed = true;
+            startup_failed_ = true;
             throw;
         }
     });
@@ -121,7 +140,12 @@ void MainFormLogic::StartUp(const ScreenGeometry& screen)
     controls_.PlaceForm(client_width, client_height);
     canvas_ = Canvas(client_width, client_height);
 
-    InitState(s_);
+    arrangement_ = Arrangement{};
+    solution_.r_total = 0;
+    solution_.result_valid = false;
+    startup_failed_ = false;
+    ClearMaterialFlags(editing_);
+    light_background_ = true;
     ApplyColours();
     controls_.SetItemIndex(Control::CB_raster, kStartupRasterItem);
     controls_.SetEnabled(Control::CB_anzaequi, false);
@@ -129,25 +153,40 @@ void MainFormLogic::StartUp(const ScreenGeometry& screen)
     controls_.SetEnabled(Control::B_rechnen, false);
 
     for (const ControlDesign& design : Form1Controls()) {
+        if (IsToolControl(design.id)) continue;
         controls_.SetBounds(design.id, ControlLeft(design, window_width_), design.top, design.width, design.height);
         if (auto caption = StartupCaption(design.id)) controls_.SetCaption(design.id, *caption);
     }
-    controls_.SetColour(Control::L_rfl1, s_.material_colour[material_code(Material::Wid1)]);
-    controls_.SetColour(Control::L_rfl2, s_.material_colour[material_code(Material::Wid2)]);
-    controls_.SetEnabled(Control::B_ranz, s_.result_valid);
-    controls_.SetEnabled(Control::B_aequi, s_.result_valid);
+    controls_.SetColour(Control::L_rfl1, colours_.material(Material::Wid1));
+    controls_.SetColour(Control::L_rfl2, colours_.material(Material::Wid2));
+    controls_.SetEnabled(Control::B_ranz, solution_.result_valid);
+    controls_.SetEnabled(Control::B_aequi, solution_.result_valid);
     controls_.SetVisible(Control::L_maus1, false);
     controls_.SetVisible(Control::L_maus2, false);
 
+    // The tool row and the read-out line, where the window has room.
+    for (const ControlDesign& design : Form1Controls()) {
+        if (!IsToolControl(design.id)) continue;
+        const Bounds b = ToolBounds(design.id, window_width_, client_width, client_height);
+        controls_.SetBounds(design.id, b.left, b.top, b.width, b.height);
+        controls_.SetVisible(design.id, b.visible);
+        if (design.id == Control::L_punkt) readout_visible_ = b.visible;
+    }
+    for (const auto& [button, material] : kMaterialButtons) controls_.SetChecked(button, false);
+    history_.clear();
+    file_path_.clear();
+    saved_line_count_ = arrangement_.line_count;
+    RefreshDocumentControls();
+
     if (screen_height < kMinScreenHeight) {
         dialogs_.Message(MessageKind::Error, ScreenTooLowMessage(screen_height), MessageButtons::Ok);
-        s_.startup_failed = true;
+        startup_failed_ = true;
     } else if (screen_width <= kMaxScreenWidth) {
         UpdateLayout();
-        DrawGridLines(s_, canvas_);
+        DrawGridLines(canvas_, grid_, colours_);
     } else {
         dialogs_.Message(MessageKind::Error, ScreenTooWideMessage(screen_width), MessageButtons::Ok);
-        s_.startup_failed = true;
+        startup_failed_ = true;
     }
 }
 
@@ -156,13 +195,17 @@ void MainFormLogic::FormPaint()
     // The canvas keeps its picture; painting only shows it. A refused
     // screen ends the program here.
     Guard([&] {
-        if (s_.startup_failed) dialogs_.CloseForm1();
+        if (startup_failed_) dialogs_.CloseForm1();
     });
 }
 
 void MainFormLogic::B_endeClick()
 {
-    Guard([&] { dialogs_.CloseForm1(); });
+    Guard([&] {
+        if (!ConfirmDiscard()) return;
+        closing_confirmed_ = true;
+        dialogs_.CloseForm1();
+    });
 }
 
 // ---------------------------------------------------------------- region editing
@@ -171,62 +214,65 @@ bool MainFormLogic::StorePoint(int x, int y, std::int32_t& point_x, std::int32_t
                                std::uint8_t& row)
 {
     // Only points on the grid, its border lines included, are accepted.
-    if (s_.raster == 0 || s_.nx == 0 || s_.ny == 0) return false;
-    if (x < s_.grid_left || x > s_.grid_right || y < s_.grid_top || y > s_.grid_bottom) return false;
+    const GridGeometry& g = grid_;
+    if (g.raster == 0 || g.nx == 0 || g.ny == 0) return false;
+    if (x < g.grid_left || x > g.grid_right || y < g.grid_top || y > g.grid_bottom) return false;
     point_x = x;
-    column = checked_narrow<std::uint8_t>(std::min((x - s_.grid_left) / s_.raster, s_.nx - 1));
+    column = checked_narrow<std::uint8_t>(std::min((x - g.grid_left) / g.raster, g.nx - 1));
     point_y = y;
-    row = checked_narrow<std::uint8_t>(std::min((s_.grid_bottom - y) / s_.raster, s_.ny - 1));
+    row = checked_narrow<std::uint8_t>(std::min((g.grid_bottom - y) / g.raster, g.ny - 1));
     return true;
 }
 
 void MainFormLogic::FormMouseDown(int x, int y)
 {
     Guard([&] {
-        if (!StorePoint(x, y, s_.press_x, s_.press_y, s_.xanf, s_.yanf)) return;
-        controls_.SetCaption(Control::L_maus1, MouseCaption(x, y, "1", s_.xanf, s_.yanf, "anf"));
+        EditingState& e = editing_;
+        if (!StorePoint(x, y, e.press_x, e.press_y, e.xanf, e.yanf)) return;
+        controls_.SetCaption(Control::L_maus1, MouseCaption(x, y, "1", e.xanf, e.yanf, "anf"));
+        dragging_ = true;
+        FormMouseMove(x, y, true);
     });
 }
 
 void MainFormLogic::FormMouseUp(int x, int y)
 {
     Guard([&] {
-        if (!StorePoint(x, y, s_.release_x, s_.release_y, s_.xend, s_.yend)) return;
-        controls_.SetCaption(Control::L_maus2, MouseCaption(x, y, "2", s_.xend, s_.yend, "end"));
+        EditingState& e = editing_;
+        const GridGeometry& g = grid_;
+        dragging_ = false;
+        drag_outline_.reset();
+        if (!StorePoint(x, y, e.release_x, e.release_y, e.xend, e.yend)) return;
+        controls_.SetCaption(Control::L_maus2, MouseCaption(x, y, "2", e.xend, e.yend, "end"));
 
         // A press cell stored before a change to a coarser raster may lie
         // outside the grid: the rectangle is limited to the grid, so the
         // cells outside keep Iso.
-        s_.xanf = static_cast<std::uint8_t>(std::min<int>(s_.xanf, s_.nx - 1));
-        s_.yanf = static_cast<std::uint8_t>(std::min<int>(s_.yanf, s_.ny - 1));
-        if (s_.xanf > s_.xend) std::swap(s_.xanf, s_.xend);
-        if (s_.yanf > s_.yend) std::swap(s_.yanf, s_.yend);
+        e.xanf = static_cast<std::uint8_t>(std::min<int>(e.xanf, g.nx - 1));
+        e.yanf = static_cast<std::uint8_t>(std::min<int>(e.yanf, g.ny - 1));
+        if (e.xanf > e.xend) std::swap(e.xanf, e.xend);
+        if (e.yanf > e.yend) std::swap(e.yanf, e.yend);
 
-        const int raster = s_.raster;
-        const Colour colour = s_.material_colour[material_code(s_.current_material)];
+        const int raster = g.raster;
+        const Colour colour = colours_.material(e.current_material);
         canvas_.pen.colour = colour;
         canvas_.pen.style = PenStyle::Solid;
         canvas_.brush.colour = colour;
         canvas_.brush.style = BrushStyle::Solid;
-        canvas_.Rectangle(s_.grid_left + s_.xanf * raster, s_.grid_bottom - (s_.yend + 1) * raster,
-                          s_.grid_left + (s_.xend + 1) * raster + 1, s_.grid_bottom - s_.yanf * raster + 1);
+        canvas_.Rectangle(g.grid_left + e.xanf * raster, g.grid_bottom - (e.yend + 1) * raster,
+                          g.grid_left + (e.xend + 1) * raster + 1, g.grid_bottom - e.yanf * raster + 1);
 
-        for (int i = s_.xanf; i <= s_.xend; ++i)
-            for (int j = s_.yanf; j <= s_.yend; ++j) s_.quad[i][j] = s_.current_material;
-
-        SetMaterialFlag(s_, s_.current_material);
-        InvalidateResult();
-        DrawRegions(s_, canvas_);
-        if (s_.has_plus && s_.has_minus && (s_.has_wid1 || s_.has_wid2))
-            controls_.SetEnabled(Control::B_rechnen, true);
+        Edit("Rechteck: " + MaterialName(e.current_material),
+             PaintChange(arrangement_, e.xanf, e.yanf, e.xend, e.yend, e.current_material), EditKind::Paint);
     });
 }
 
 void MainFormLogic::SelectMaterial(Material m)
 {
     Guard([&] {
-        s_.current_material = m;
-        DrawGridLines(s_, canvas_);
+        editing_.current_material = m;
+        DrawGridLines(canvas_, grid_, colours_);
+        for (const auto& [button, material] : kMaterialButtons) controls_.SetChecked(button, material == m);
     });
 }
 
@@ -242,7 +288,7 @@ void MainFormLogic::B_rechne()
 {
     Guard([&] {
         UpdateLayout();
-        s_.result_valid = false;
+        solution_.result_valid = false;
         controls_.SetItemIndex(Control::RG_anz_wahl, -1);
         RunCalculation();
     });
@@ -259,7 +305,7 @@ void MainFormLogic::RunCalculation()
         dialogs_.HideForm3();
     };
     CalculationHooks hooks;
-    hooks.checked = [&] { DrawRegions(s_, canvas_); };
+    hooks.checked = [&] { DrawRegions(canvas_, arrangement_, grid_, colours_); };
     hooks.solve_starting = [&] {
         progress_shown = true;
         dialogs_.ShowForm3();
@@ -268,24 +314,24 @@ void MainFormLogic::RunCalculation()
 
     CalcOutcome outcome = CalcOutcome::Success;
     try {
-        outcome = Calculate(s_, hooks);
+        outcome = Calculate(arrangement_, grid_, solution_, *workspace_, hooks);
     } catch (...) {
         hide_progress();
-        DrawRegions(s_, canvas_);
+        DrawRegions(canvas_, arrangement_, grid_, colours_);
         throw;
     }
     hide_progress();
 
     switch (outcome) {
     case CalcOutcome::Success:
-        DrawRegions(s_, canvas_);
+        DrawRegions(canvas_, arrangement_, grid_, colours_);
         controls_.SetEnabled(Control::CB_anzaequi, true);
         controls_.SetEnabled(Control::B_aequi, true);
         controls_.SetEnabled(Control::B_ranz, true);
         break;
     case CalcOutcome::Singular:
         dialogs_.Message(MessageKind::Error, OutcomeMessage(outcome), MessageButtons::Ok);
-        DrawRegions(s_, canvas_);
+        DrawRegions(canvas_, arrangement_, grid_, colours_);
         break;
     case CalcOutcome::ShortCircuit:
     case CalcOutcome::MissingPlus:
@@ -295,7 +341,7 @@ void MainFormLogic::RunCalculation()
     case CalcOutcome::NoResistance:
     case CalcOutcome::NoConduction:
         dialogs_.Message(MessageKind::Warning, OutcomeMessage(outcome), MessageButtons::Ok);
-        DrawRegions(s_, canvas_);
+        DrawRegions(canvas_, arrangement_, grid_, colours_);
         break;
     }
 }
@@ -303,30 +349,31 @@ void MainFormLogic::RunCalculation()
 void MainFormLogic::B_aequiClick()
 {
     Guard([&] {
-        if (s_.result_valid) DrawEquipotentials(s_, canvas_);
+        if (solution_.result_valid) DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
     });
 }
 
 void MainFormLogic::CB_anzaequiClick()
 {
     Guard([&] {
-        s_.line_count = checked_narrow<std::uint16_t>(5 * (controls_.ItemIndex(Control::CB_anzaequi) + 1));
-        if (s_.result_valid) DrawEquipotentials(s_, canvas_);
+        arrangement_.line_count = checked_narrow<std::uint16_t>(5 * (controls_.ItemIndex(Control::CB_anzaequi) + 1));
+        RefreshDocumentControls();
+        if (solution_.result_valid) DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
     });
 }
 
 void MainFormLogic::B_ranzClick()
 {
-    Guard([&] { dialogs_.Message(MessageKind::Information, ResistanceMessage(s_.r_total), MessageButtons::Ok); });
+    Guard([&] { dialogs_.Message(MessageKind::Information, ResistanceMessage(solution_.r_total), MessageButtons::Ok); });
 }
 
 void MainFormLogic::RG_anz_wahlClick()
 {
     Guard([&] {
         switch (controls_.ItemIndex(Control::RG_anz_wahl)) {
-        case 0: DrawRegions(s_, canvas_); break;
+        case 0: DrawRegions(canvas_, arrangement_, grid_, colours_); break;
         case 1:
-            DrawNetwork(s_, canvas_, [this](const std::string& message) {
+            DrawNetwork(canvas_, arrangement_, grid_, colours_, [this](const std::string& message) {
                 dialogs_.Message(MessageKind::Error, message, MessageButtons::Ok);
             });
             break;
@@ -340,35 +387,32 @@ void MainFormLogic::RG_anz_wahlClick()
 void MainFormLogic::RG_higrClick()
 {
     Guard([&] {
-        s_.light_background = controls_.ItemIndex(Control::RG_higr) == 0;
+        light_background_ = controls_.ItemIndex(Control::RG_higr) == 0;
         ApplyColours();
         UpdateLayout();
-        if (s_.result_valid)
-            DrawEquipotentials(s_, canvas_);
+        if (solution_.result_valid)
+            DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
         else
-            DrawRegions(s_, canvas_);
+            DrawRegions(canvas_, arrangement_, grid_, colours_);
     });
 }
 
 void MainFormLogic::CB_rasterClick()
 {
     Guard([&] {
-        const int old_raster = s_.raster;
-        s_.raster = checked_narrow<std::uint16_t>(16 + 4 * controls_.ItemIndex(Control::CB_raster));
-        if (s_.raster == old_raster || old_raster == 0) return;
+        const int old_raster = arrangement_.raster;
+        arrangement_.raster = checked_narrow<std::uint16_t>(16 + 4 * controls_.ItemIndex(Control::CB_raster));
+        if (arrangement_.raster == old_raster || old_raster == 0) return;
 
-        const Answer answer =
-            dialogs_.Message(MessageKind::Warning, RasterQuestion(old_raster, s_.raster), MessageButtons::YesNo);
+        const Answer answer = dialogs_.Message(MessageKind::Warning, RasterQuestion(old_raster, arrangement_.raster),
+                                               MessageButtons::YesNo);
         if (answer == Answer::Yes) {
-            ClearQuad(s_);
-            s_.result_valid = false;
-            controls_.SetEnabled(Control::B_rechnen, false);
-            DisableResultControls();
-            ClearMaterialFlags(s_);
-            UpdateLayout();
-            DrawGridLines(s_, canvas_);
+            const auto raster = arrangement_.raster;
+            arrangement_.raster = checked_narrow<std::uint16_t>(old_raster);
+            Edit("Raster " + std::to_string(old_raster) + " → " + std::to_string(raster),
+                 RasterChange(arrangement_, raster), EditKind::Raster);
         } else {
-            s_.raster = checked_narrow<std::uint16_t>(old_raster);
+            arrangement_.raster = checked_narrow<std::uint16_t>(old_raster);
             controls_.SetItemIndex(Control::CB_raster, (old_raster - 16) / 4);
         }
     });
@@ -377,11 +421,14 @@ void MainFormLogic::CB_rasterClick()
 void MainFormLogic::CB_rfl2Click()
 {
     Guard([&] {
-        s_.edge_conductance[material_code(Material::Wid2)] =
-            SheetConductance(controls_.ItemIndex(Control::CB_rfl2));
-        InvalidateResult();
-        UpdateLayout();
-        DrawRegions(s_, canvas_);
+        const int item = controls_.ItemIndex(Control::CB_rfl2);
+        const ArrangementChange change = SheetChange(arrangement_, SheetConductance(item));
+        if (change.empty()) {
+            // The value it had: the result still goes, as after any choice.
+            ApplyEdit(change, EditKind::Sheet, true, editing_);
+            return;
+        }
+        Edit("R_Fläche 2 = " + SheetResistanceText(item), change, EditKind::Sheet);
     });
 }
 

@@ -1,17 +1,26 @@
 // The behaviour of the main window: every event handler of Form1 (and the
-// button of the text window), working on the shared State and on the
-// drawing area's canvas. Free of any toolkit: it reaches the windows only
-// through the Controls and Dialogs interfaces.
+// button of the text window), working on the document, its layout, the
+// result and the drawing area's canvas. Free of widgets: it reaches the
+// windows only through the Controls and Dialogs interfaces. Every change of
+// the document is a step of Qt's undo stack.
 //
 // Every handler catches what goes wrong inside it and reports it in a
 // "Fehler" box; the program then goes on.
 #pragma once
 
+#include <QUndoStack>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "drawing/canvas.hpp"
-#include "model/state.hpp"
+#include "drawing/colours.hpp"
+#include "model/arrangement.hpp"
+#include "model/arrangement_change.hpp"
+#include "model/calculate.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/solution.hpp"
 #include "ui/controls.hpp"
 
 namespace karvento {
@@ -27,9 +36,23 @@ struct ScreenGeometry {
     int requested_width = 0, requested_height = 0;
 };
 
+// What the mouse and the material buttons leave behind between events.
+struct EditingState {
+    Material current_material = Material::Iso;
+    std::int32_t press_x = 0, press_y = 0, release_x = 0, release_y = 0;
+    std::uint8_t xanf = 0, yanf = 0, xend = 0, yend = 0;
+    // A rectangle of that material has been painted (cleared by start-up and
+    // a confirmed raster change); together they enable the calculate button.
+    bool has_plus = false, has_minus = false, has_wid1 = false, has_wid2 = false, has_iso = false;
+};
+
+// Records that a rectangle of material m was painted (has_plus and its siblings).
+void SetMaterialFlag(EditingState& e, Material m);
+void ClearMaterialFlags(EditingState& e);
+
 class MainFormLogic {
 public:
-    MainFormLogic(State& s, Controls& controls, Dialogs& dialogs);
+    MainFormLogic(Controls& controls, Dialogs& dialogs);
 
     // Form1 events.
     void FormCreate(const ScreenGeometry& screen);
@@ -60,16 +83,76 @@ public:
     void B_textClick();
     void B_ende_textClick();
     void B_endeClick();
+    // The close box: whether the window may close (unsaved changes are
+    // saved or given up first).
+    bool FormCloseQuery();
+
+    // The tool row and its shortcuts.
+    void B_oeffnenClick();
+    void B_speichernClick();
+    void B_speichern_unterClick();
+    void B_bildClick();
+    void B_rueckgaengigClick();
+    void B_wiederholenClick();
+
+    // A file given on the command line (nothing is asked first) or dropped
+    // on the window (unsaved changes are asked for first).
+    void OpenFileAtStart(const std::string& path);
+    void FileDropped(const std::string& path);
+
+    // The mouse moved over the client area, with a button held or not: the
+    // point read-out and the outline of the rectangle a release would paint.
+    void FormMouseMove(int x, int y, bool button_held);
+    // The cells a release would paint, in client pixels, while a drag that
+    // started on the grid is under way.
+    struct PixelRect {
+        int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom inclusive
+    };
+    std::optional<PixelRect> drag_outline() const { return drag_outline_; }
+
+    // The document: its file, whether it has changes since it was opened or
+    // saved, and its history.
+    const std::string& file_path() const { return file_path_; }
+    bool modified() const;
+    const QUndoStack& history() const { return history_; }
 
     // The drawing surface: the whole client area of Form1, kept between
     // paints (the paint event shows it as it is).
     const Canvas& canvas() const { return canvas_; }
+    // The document, the layout of the grid, the last result, the colours and
+    // the editing state, as the handlers leave them.
+    const Arrangement& arrangement() const { return arrangement_; }
+    Arrangement& arrangement() { return arrangement_; }
+    const GridGeometry& grid() const { return grid_; }
+    const Solution& solution() const { return solution_; }
+    const ColourScheme& colours() const { return colours_; }
+    const EditingState& editing() const { return editing_; }
+    EditingState& editing() { return editing_; }
+    bool light_background() const { return light_background_; }
+    bool startup_failed() const { return startup_failed_; }
+    bool closing_confirmed() const { return closing_confirmed_; }
     // Outer size of Form1 after start-up (title bar and frame included).
     int window_width() const { return window_width_; }
     int window_height() const { return window_height_; }
 
+    // Used by the steps of the history: makes or takes back one edit.
+    enum class EditKind { Paint, Raster, Sheet, Cells };
+    void ApplyEdit(const ArrangementChange& change, EditKind kind, bool forward, const EditingState& flags_before);
+
 private:
     void Guard(const std::function<void()>& handler);
+    // Pushes an edit on the history, which makes it.
+    void Edit(const std::string& name, const ArrangementChange& change, EditKind kind);
+    void RefreshDocumentControls();
+    void UpdateCalculateButton();
+    void ShowArrangement();
+    // Unsaved changes: saved (true when that worked), given up (true) or kept (false).
+    bool ConfirmDiscard();
+    bool SaveTo(const std::string& path);
+    bool SaveAs();
+    void OpenFile(const std::string& path);
+    void LoadArrangement(const Arrangement& a, const std::string& path, bool as_in_file);
+    std::string ReadoutText(int x, int y) const;
     void StartUp(const ScreenGeometry& screen);
     void SelectMaterial(Material m);
     void ApplyColours();
@@ -82,7 +165,21 @@ private:
                     std::uint8_t& row);
     void RunCalculation();
 
-    State& s_;
+    Arrangement arrangement_;
+    GridGeometry grid_;
+    Solution solution_;
+    std::unique_ptr<CalcWorkspace> workspace_ = std::make_unique<CalcWorkspace>();
+    bool light_background_ = true;
+    ColourScheme colours_ = SetColours(true);
+    EditingState editing_;
+    bool startup_failed_ = false;
+    bool closing_confirmed_ = false;
+    QUndoStack history_;
+    std::string file_path_;
+    std::uint16_t saved_line_count_ = 10;
+    bool dragging_ = false;
+    std::optional<PixelRect> drag_outline_;
+    bool readout_visible_ = true;
     Controls& controls_;
     Dialogs& dialogs_;
     Canvas canvas_{0, 0};

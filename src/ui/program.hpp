@@ -3,8 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "model/state.hpp"
 #include "ui/form1_window.hpp"
 #include "ui/form2_window.hpp"
 #include "ui/main_form_logic.hpp"
@@ -18,20 +18,18 @@ public:
     // otherwise through the real Qt dialogs. Needs a QApplication.
     explicit Program(Dialogs* dialogs = nullptr);
 
-    // Shows the main window, measures its frame and runs the start-up
-    // handler; the window then shows the empty grid (or closes on its first
-    // paint when the screen is refused). A requested outer size (from
-    // --size) takes the place of the screen's.
-    void Start(int requested_width = 0, int requested_height = 0);
+    // Measures the frame a window gets, runs the start-up handler, opens
+    // `file` when one is given and shows the main window. A requested outer
+    // size (from --size) takes the place of the screen's. False when the
+    // screen is refused: the window is then never shown.
+    bool Start(int requested_width = 0, int requested_height = 0, const std::string& file = {});
 
-    State& state() { return *state_; }
     Form1Window& form1() { return form1_; }
     Form2Window& form2() { return form2_; }
     Form3Window& form3() { return form3_; }
     MainFormLogic& logic() { return logic_; }
 
 private:
-    std::unique_ptr<State> state_;
     Form1Window form1_;
     Form2Window form2_;
     Form3Window form3_;

@@ -1,6 +1,7 @@
 #include "ui/qt_dialogs.hpp"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QShowEvent>
 #include <chrono>
@@ -57,11 +58,13 @@ std::unique_ptr<QMessageBox> BuildMessageBox(MessageKind kind, const std::string
     box->setIcon(IconOf(kind));
     box->setTextFormat(Qt::PlainText);
     box->setText(ToQString(text).replace('\r', '\n'));
-    if (buttons == MessageButtons::YesNo) {
+    if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel) {
         QPushButton* yes = box->addButton("&Ja", QMessageBox::YesRole);
         QPushButton* no = box->addButton("&Nein", QMessageBox::NoRole);
         box->setDefaultButton(yes);
         box->setEscapeButton(no);
+        if (buttons == MessageButtons::YesNoCancel)
+            box->setEscapeButton(box->addButton("Abbrechen", QMessageBox::RejectRole));
     } else {
         QPushButton* ok = box->addButton("OK", QMessageBox::AcceptRole);
         box->setDefaultButton(ok);
@@ -72,11 +75,48 @@ std::unique_ptr<QMessageBox> BuildMessageBox(MessageKind kind, const std::string
 
 Answer QtDialogs::Message(MessageKind kind, const std::string& text, MessageButtons buttons)
 {
+    // The main window shows what the handler has drawn so far while the box is open.
+    if (form1_->isVisible()) form1_->repaint();
     const std::unique_ptr<QMessageBox> box = BuildMessageBox(kind, text, buttons, form1_);
     box->exec();
     if (buttons == MessageButtons::Ok) return Answer::Ok;
     QAbstractButton* clicked = box->clickedButton();
-    return clicked && box->buttonRole(clicked) == QMessageBox::YesRole ? Answer::Yes : Answer::No;
+    const QMessageBox::ButtonRole role = clicked ? box->buttonRole(clicked) : QMessageBox::RejectRole;
+    if (role == QMessageBox::YesRole) return Answer::Yes;
+    if (role == QMessageBox::NoRole || buttons == MessageButtons::YesNo) return Answer::No;
+    return Answer::Cancel;
+}
+
+namespace {
+
+std::optional<std::string> AskFileName(QWidget* parent, bool save, const QString& title, const QString& filter,
+                                       const QString& suffix, const std::string& suggestion)
+{
+    QFileDialog dialog(parent, title, ToQString(suggestion), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);   // the same dialog on every desktop
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(suffix);
+    if (!suggestion.empty()) dialog.selectFile(ToQString(suggestion));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogs::AskOpenFileName()
+{
+    return AskFileName(form1_, false, "Anordnung öffnen", "Karvento-Anordnungen (*.kvt);;Alle Dateien (*)", "kvt", "");
+}
+
+std::optional<std::string> QtDialogs::AskSaveFileName(const std::string& suggestion)
+{
+    return AskFileName(form1_, true, "Anordnung speichern unter", "Karvento-Anordnungen (*.kvt)", "kvt", suggestion);
+}
+
+std::optional<std::string> QtDialogs::AskExportFileName(const std::string& suggestion)
+{
+    return AskFileName(form1_, true, "Bild exportieren", "PNG-Bilder (*.png)", "png", suggestion);
 }
 
 void QtDialogs::ShowForm2()

@@ -13,9 +13,9 @@ class Form2Window;
 class Form3Window;
 
 // A message box as the program shows it: title "Warnung", "Fehler" or
-// "Informationen" with the matching icon, the buttons "OK" or "&Ja" and
-// "&Nein" ("&Ja" the default, "&Nein" for Escape), centred on the screen
-// when shown.
+// "Informationen" with the matching icon, the buttons "OK", or "&Ja" and
+// "&Nein" ("&Ja" the default, "&Nein" for Escape), or those and "Abbrechen"
+// (then for Escape), centred on the screen when shown.
 std::unique_ptr<QMessageBox> BuildMessageBox(MessageKind kind, const std::string& text, MessageButtons buttons,
                                              QWidget* parent);
 
@@ -27,6 +27,9 @@ public:
     }
 
     Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) override;
+    std::optional<std::string> AskOpenFileName() override;
+    std::optional<std::string> AskSaveFileName(const std::string& suggestion) override;
+    std::optional<std::string> AskExportFileName(const std::string& suggestion) override;
     void ShowForm2() override;
     void HideForm2() override;
     void ShowForm3() override;

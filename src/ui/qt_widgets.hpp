@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string>
 
-#include "model/state.hpp"
+#include "drawing/colours.hpp"
 
 namespace karvento {
 

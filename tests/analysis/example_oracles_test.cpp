@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analysis/cut.hpp"
-#include "analysis/film_from_arrangement.hpp"
+#include "analysis/exact_film.hpp"
 #include "analysis/film_solver.hpp"
 #include "analysis/refine.hpp"
 #include "analysis/sweep.hpp"
@@ -71,7 +71,8 @@ TEST(ExampleOracles, EveryExpectedValueHolds)
 {
     for (const char* name : {"strip.kvt", "corner.kvt", "meander.kvt", "plunge.kvt"}) {
         const std::string path = std::string(KARVENTO_EXAMPLES) + "/" + name;
-        const Film film = FilmFromArrangement(ReadArrangementFile(path));
+        const ArrangementFile file = ReadArrangementFile(path);
+        const Film film = FilmOf(ToArrangement(file), file.columns, file.rows);
         const std::vector<Expectation> expectations = ReadExpectations(path);
         EXPECT_FALSE(expectations.empty()) << path;
         for (const Expectation& e : expectations) EXPECT_NEAR(Measure(film, e), e.value, e.tolerance) << path << ": " << e.line;

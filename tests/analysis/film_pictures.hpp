@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/exact_film.hpp"
 #include "analysis/film.hpp"
-#include "analysis/film_from_arrangement.hpp"
 #include "model/arrangement_file.hpp"
 
 namespace karvento::testing {
@@ -15,7 +15,8 @@ inline Film Picture(const std::vector<std::string>& rows_top_first)
 {
     std::string text;
     for (const std::string& row : rows_top_first) text += row + "\n";
-    return FilmFromArrangement(ParseArrangement(text, "picture"));
+    const ArrangementFile file = ParseArrangement(text, "picture");
+    return FilmOf(ToArrangement(file), file.columns, file.rows);
 }
 
 // Sheet resistance of material 2 in ohm per square.

@@ -8,34 +8,13 @@
 #include <random>
 #include <string>
 
+#include "exact_solution.hpp"
 #include "film_pictures.hpp"
-#include "model/calculate.hpp"
-#include "model/state.hpp"
 
 namespace karvento {
 namespace {
 
 using testing::Picture;
-
-struct Exact {
-    CalcOutcome outcome;
-    long double r;
-};
-
-// The exact 80-bit calculation of the same film with the given edge
-// conductance of the insulator.
-Exact ExactCalculation(const Film& film, long double insulator = kStartupEdgeConductance[0])
-{
-    auto s = std::make_unique<State>();
-    InitState(*s);
-    SetGridSize(*s, film.columns, film.rows);
-    s->edge_conductance[material_code(Material::Wid2)] = film.edge_conductance[material_code(Material::Wid2)];
-    s->edge_conductance[material_code(Material::Iso)] = insulator;
-    for (int i = 0; i < film.columns; ++i)
-        for (int j = 0; j < film.rows; ++j) s->quad[i][j] = film.at(i, j);
-    const CalcOutcome outcome = Calculate(*s);
-    return {outcome, s->r_total};
-}
 
 struct StatusCase {
     const char* name;
@@ -168,15 +147,17 @@ TEST(FilmSolver, AgreesWithTheExactCalculation)
         const bool winding = trial % 3 == 0;
         const Film film = RandomFilm(random, 9 + trial % 11, 5 + trial % 7, winding ? 0.45 : 0.2);
         const FilmSolution solution = SolveFilm(film);
-        const Exact exact = ExactCalculation(film, winding ? kStartupEdgeConductance[0] / 10 : kStartupEdgeConductance[0]);
+        Film leaking = film;
+        if (winding) leaking.edge_conductance[material_code(Material::Iso)] /= 10;
+        const auto exact = testing::SolveExactly(leaking);
         if (solution.status == FilmStatus::Ok) {
             ++conducting;
-            ASSERT_EQ(exact.outcome, CalcOutcome::Success) << "trial " << trial;
-            EXPECT_NEAR(solution.resistance / static_cast<double>(exact.r), 1.0, 1e-7) << "trial " << trial;
+            ASSERT_TRUE(exact.has_value()) << "trial " << trial;
+            EXPECT_NEAR(solution.resistance / static_cast<double>(exact->r_total), 1.0, 1e-7) << "trial " << trial;
         } else {
             ++severed;
             EXPECT_EQ(solution.status, FilmStatus::NoConductingPath) << "trial " << trial;
-            EXPECT_EQ(exact.outcome, CalcOutcome::NoConduction) << "trial " << trial;
+            EXPECT_FALSE(exact.has_value()) << "trial " << trial;
         }
     }
     EXPECT_GE(conducting, 40);

@@ -6,22 +6,12 @@
 #include <numbers>
 
 #include "film_pictures.hpp"
+#include "films.hpp"
 
 namespace karvento {
 namespace {
 
-// A body of material 1, `length` cells long and `width` high, between a
-// Plus column on the left and a Minus column on the right (R = length/width).
-Film Body(int length, int width)
-{
-    Film film(length + 2, width);
-    for (int j = 0; j < width; ++j) {
-        film.at(0, j) = Material::Plus;
-        for (int i = 1; i <= length; ++i) film.at(i, j) = Material::Wid1;
-        film.at(length + 1, j) = Material::Minus;
-    }
-    return film;
-}
+using testing::Strip;
 
 // Slit of depth d and zero width into a long strip of width w, by conformal
 // mapping: the rise of R in squares.
@@ -31,7 +21,7 @@ class PlungeSweep : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        film_ = new Film(Body(99, 40));
+        film_ = new Film(Strip(99, 40));
         sweep_ = new SweepResult(Sweep(*film_, CutPath(*film_, ParseCut("plunge:50,0:up:40"))));
     }
     static void TearDownTestSuite()
@@ -92,7 +82,7 @@ TEST_F(PlungeSweep, LargestCurrentDensity)
 // before the turn.
 TEST(Sweep, LCutRisesAndItsSensitivityDropsAfterTheTurn)
 {
-    const Film film = Body(60, 30);
+    const Film film = Strip(60, 30);
     for (const char* cut : {"l:30,0:up:15:right:20", "l:20,29:down:10:left:12", "l:40,0:up:20:left:25"}) {
         const SweepResult sweep = Sweep(film, CutPath(film, ParseCut(cut)));
         const CutSpec spec = ParseCut(cut);
@@ -107,7 +97,7 @@ TEST(Sweep, LCutRisesAndItsSensitivityDropsAfterTheTurn)
 
 TEST(Sweep, TrimStopsAtTheFirstStepThatReachesTheTarget)
 {
-    const Film film = Body(60, 30);
+    const Film film = Strip(60, 30);
     const std::vector<CutCell> path = CutPath(film, ParseCut("l:30,0:up:15:right:20"));
     const SweepResult full = Sweep(film, path);
 
@@ -140,7 +130,7 @@ TEST(Sweep, TrimStopsAtTheFirstStepThatReachesTheTarget)
 
 TEST(Sweep, ReportsEachStepAndCanBeCancelled)
 {
-    const Film film = Body(20, 10);
+    const Film film = Strip(20, 10);
     const std::vector<CutCell> path = CutPath(film, ParseCut("plunge:10,0:up:8"));
     std::stop_source stop;
     std::vector<SweepStep> reported;

@@ -9,7 +9,10 @@
 
 #include "drawing/canvas.hpp"
 #include "drawing/layout.hpp"
-#include "model/state.hpp"
+#include "model/arrangement.hpp"
+#include "model/calculate.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/solution.hpp"
 
 namespace karvento {
 
@@ -22,28 +25,40 @@ inline constexpr Colour kBlack{0, 0, 0};
 inline constexpr Colour kWhite{255, 255, 255};
 inline constexpr Colour kGrey{128, 128, 128};
 
-// A state after start-up, light scheme, and a window-sized canvas.
+// The start-up arrangement in the light scheme, and a window-sized canvas.
 class DrawingTest : public ::testing::Test {
 protected:
-    DrawingTest() { InitState(s); SetColours(s); }
-
-    // Lays the grid out for a window of width × height.
+    // Lays the grid out for a window of width × height at a.raster.
     void LayoutWindow(int width, int height)
     {
         canvas = Canvas(width, height);
-        caption = LayoutGrid(s, canvas, width, height);
+        const GridGeometry grid = LayoutGeometry(width, height, a.raster);
+        LayoutGrid(canvas, g, grid, colours);
+        g = grid;
     }
     // Lays out the window whose grid is nx × ny cells at `raster`.
     void LayoutCells(int raster, int nx, int ny)
     {
-        s.raster = static_cast<std::uint16_t>(raster);
-        LayoutWindow(nx * raster + 295, ny * raster + 58);
+        a.raster = static_cast<std::uint16_t>(raster);
+        LayoutWindow(WindowWidthForGrid(nx, raster), WindowHeightForGrid(ny, raster));
     }
+    // Lays out the canvas's window again at a.raster, erasing the old area.
+    void Relayout()
+    {
+        const GridGeometry grid = LayoutGeometry(canvas.width(), canvas.height(), a.raster);
+        LayoutGrid(canvas, g, grid, colours);
+        g = grid;
+    }
+    void UseScheme(bool light) { colours = SetColours(light); }
+    CalcOutcome Calc() { return Calculate(a, g, *solution_, *workspace_); }
 
-    std::unique_ptr<State> state_ = std::make_unique<State>();
-    State& s = *state_;
+    Arrangement a;
+    GridGeometry g;
+    ColourScheme colours = SetColours(true);
+    std::unique_ptr<Solution> solution_ = std::make_unique<Solution>();
+    Solution& sol = *solution_;
+    std::unique_ptr<CalcWorkspace> workspace_ = std::make_unique<CalcWorkspace>();
     Canvas canvas{1, 1};
-    std::string caption;
 };
 
 // Number of pixels of colour c in the rectangle x0..x1, y0..y1 (inclusive).

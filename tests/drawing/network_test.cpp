@@ -10,10 +10,10 @@
 namespace karvento {
 namespace {
 
-bool IsElectrode(const State& s, int i, int j)
+bool IsElectrode(const Arrangement& arrangement, const GridGeometry& grid, int i, int j)
 {
-    if (i < 0 || j < 0 || i >= s.nx || j >= s.ny) return false;
-    return s.quad[i][j] == Material::Plus || s.quad[i][j] == Material::Minus;
+    if (i < 0 || j < 0 || i >= grid.nx || j >= grid.ny) return false;
+    return arrangement.quad[i][j] == Material::Plus || arrangement.quad[i][j] == Material::Minus;
 }
 
 class NetworkTest : public DrawingTest {
@@ -21,56 +21,56 @@ protected:
     // Draws the view, failing the test on any error report.
     void Draw()
     {
-        ASSERT_TRUE(DrawNetwork(s, canvas, [](const std::string& m) { ADD_FAILURE() << m; }));
+        ASSERT_TRUE(DrawNetwork(canvas, a, g, colours, [](const std::string& m) { ADD_FAILURE() << m; }));
     }
-    int q() const { return s.raster / 4; }
-    int e() const { return s.raster / 8; }
+    int q() const { return g.raster / 4; }
+    int e() const { return g.raster / 8; }
     // A symbol is there when one of the two long outlines of its body is
     // black half-way along it; at most one of them can lie under a fill.
     bool VerticalSymbol(int a, int j) const
     {
-        const int x = s.grid_left + a * s.raster, y = s.grid_bottom - (j + 1) * s.raster + 2 * q();
+        const int x = g.grid_left + a * g.raster, y = g.grid_bottom - (j + 1) * g.raster + 2 * q();
         return canvas.pixel(x - e(), y) == kBlack || canvas.pixel(x + e(), y) == kBlack;
     }
     bool HorizontalSymbol(int i, int b) const
     {
-        const int x = s.grid_left + i * s.raster + 2 * q(), y = s.grid_bottom - b * s.raster;
+        const int x = g.grid_left + i * g.raster + 2 * q(), y = g.grid_bottom - b * g.raster;
         return canvas.pixel(x, y - e()) == kBlack || canvas.pixel(x, y + e()) == kBlack;
     }
     int CountVertical() const
     {
         int n = 0;
-        for (int a = 0; a <= s.nx; ++a)
-            for (int j = 0; j < s.ny; ++j) n += VerticalSymbol(a, j);
+        for (int a = 0; a <= g.nx; ++a)
+            for (int j = 0; j < g.ny; ++j) n += VerticalSymbol(a, j);
         return n;
     }
     int CountHorizontal() const
     {
         int n = 0;
-        for (int i = 0; i < s.nx; ++i)
-            for (int b = 0; b <= s.ny; ++b) n += HorizontalSymbol(i, b);
+        for (int i = 0; i < g.nx; ++i)
+            for (int b = 0; b <= g.ny; ++b) n += HorizontalSymbol(i, b);
         return n;
     }
     Colour CellCentre(int i, int j) const
     {
-        return canvas.pixel(s.grid_left + i * s.raster + s.raster / 2, s.grid_bottom - j * s.raster - s.raster / 2);
+        return canvas.pixel(g.grid_left + i * g.raster + g.raster / 2, g.grid_bottom - j * g.raster - g.raster / 2);
     }
     // Every side carries a symbol exactly when no cell it borders is an
     // electrode; electrode cells are filled, the others stay white.
     void ExpectNetworkOf(const std::string& what) const
     {
-        for (int a = 0; a <= s.nx; ++a)
-            for (int j = 0; j < s.ny; ++j)
-                EXPECT_EQ(VerticalSymbol(a, j), !IsElectrode(s, a - 1, j) && !IsElectrode(s, a, j))
-                    << what << " vertical side " << a << "," << j;
-        for (int i = 0; i < s.nx; ++i)
-            for (int b = 0; b <= s.ny; ++b)
-                EXPECT_EQ(HorizontalSymbol(i, b), !IsElectrode(s, i, b - 1) && !IsElectrode(s, i, b))
+        for (int x = 0; x <= g.nx; ++x)
+            for (int j = 0; j < g.ny; ++j)
+                EXPECT_EQ(VerticalSymbol(x, j), !IsElectrode(a, g, x - 1, j) && !IsElectrode(a, g, x, j))
+                    << what << " vertical side " << x << "," << j;
+        for (int i = 0; i < g.nx; ++i)
+            for (int b = 0; b <= g.ny; ++b)
+                EXPECT_EQ(HorizontalSymbol(i, b), !IsElectrode(a, g, i, b - 1) && !IsElectrode(a, g, i, b))
                     << what << " horizontal side " << i << "," << b;
-        for (int i = 0; i < s.nx; ++i)
-            for (int j = 0; j < s.ny; ++j)
+        for (int i = 0; i < g.nx; ++i)
+            for (int j = 0; j < g.ny; ++j)
                 EXPECT_EQ(CellCentre(i, j),
-                          IsElectrode(s, i, j) ? s.material_colour[material_code(s.quad[i][j])] : kWhite)
+                          IsElectrode(a, g, i, j) ? colours.material_colour[material_code(a.quad[i][j])] : kWhite)
                     << what << " cell " << i << "," << j;
     }
 };
@@ -82,17 +82,16 @@ TEST_F(NetworkTest, AllInsulatorGridHasEverySymbolAndNoFill)
     EXPECT_EQ(CountVertical(), 8);
     EXPECT_EQ(CountHorizontal(), 9);
     ExpectNetworkOf("insulator");
-    EXPECT_FALSE(s.vertical);
     EXPECT_EQ(canvas.brush.style, BrushStyle::Clear);
 }
 
 TEST_F(NetworkTest, SidesNextToElectrodesCarryNoSymbol)
 {
     LayoutCells(40, 4, 3);
-    s.quad[1][1] = Material::Plus;  // surrounded by insulator
-    s.quad[3][0] = Material::Minus; // row 0: the cell (3, 1) above it is not an electrode
-    s.quad[0][2] = Material::Plus;  // column 0 ...
-    s.quad[2][2] = Material::Minus; // ... and (1, 2) between two electrodes
+    a.quad[1][1] = Material::Plus;  // surrounded by insulator
+    a.quad[3][0] = Material::Minus; // row 0: the cell (3, 1) above it is not an electrode
+    a.quad[0][2] = Material::Plus;  // column 0 ...
+    a.quad[2][2] = Material::Minus; // ... and (1, 2) between two electrodes
     Draw();
     ExpectNetworkOf("fixed");
     EXPECT_FALSE(VerticalSymbol(1, 2));
@@ -106,8 +105,8 @@ TEST_F(NetworkTest, RandomArrangementsFollowTheElectrodeRule)
     std::mt19937 random(12345);
     LayoutCells(40, 7, 5);
     for (int round = 0; round < 10; ++round) {
-        for (int i = 0; i < s.nx; ++i)
-            for (int j = 0; j < s.ny; ++j) s.quad[i][j] = static_cast<Material>(random() % kMaterialCount);
+        for (int i = 0; i < g.nx; ++i)
+            for (int j = 0; j < g.ny; ++j) a.quad[i][j] = static_cast<Material>(random() % kMaterialCount);
         Draw();
         ExpectNetworkOf("round " + std::to_string(round));
     }
@@ -118,11 +117,11 @@ TEST_F(NetworkTest, RandomArrangementsFollowTheElectrodeRule)
 TEST_F(NetworkTest, ElectrodeFillCoversItsCellAndLeavesNodeMarksOutside)
 {
     LayoutCells(40, 3, 3);
-    s.quad[1][1] = Material::Plus;
+    a.quad[1][1] = Material::Plus;
     Draw();
-    const int x = s.grid_left + 40, y = s.grid_bottom - 40;  // lower-left corner of the cell
-    EXPECT_EQ(CountColour(canvas, s.material_colour[1], x, y - 41, x + 40, y - 1), 41 * 41);
-    EXPECT_EQ(CountColour(canvas, s.material_colour[1], x - 1, y - 42, x + 41, y), 41 * 41);
+    const int x = g.grid_left + 40, y = g.grid_bottom - 40;  // lower-left corner of the cell
+    EXPECT_EQ(CountColour(canvas, colours.material_colour[1], x, y - 41, x + 40, y - 1), 41 * 41);
+    EXPECT_EQ(CountColour(canvas, colours.material_colour[1], x - 1, y - 42, x + 41, y), 41 * 41);
     EXPECT_EQ(canvas.pixel(x - 1, y), kBlack);   // node mark, left and
     EXPECT_EQ(canvas.pixel(x, y + 1), kBlack);   // lower outline
     EXPECT_EQ(canvas.pixel(x, y), kWhite);       // its centre on the corner
@@ -132,16 +131,15 @@ TEST_F(NetworkTest, ElectrodeFillCoversItsCellAndLeavesNodeMarksOutside)
 
 TEST_F(NetworkTest, DarkSchemeKeepsWhiteAreaBlackFrameAndSymbols)
 {
-    s.light_background = false;
-    SetColours(s);
+    UseScheme(false);
     LayoutCells(40, 3, 2);
-    s.quad[0][0] = Material::Plus;
-    s.quad[2][1] = Material::Minus;
+    a.quad[0][0] = Material::Plus;
+    a.quad[2][1] = Material::Minus;
     Draw();
     ExpectNetworkOf("dark");
     EXPECT_EQ(CellCentre(0, 0), (Colour{255, 0, 0}));
     EXPECT_EQ(CellCentre(2, 1), (Colour{0, 0, 255}));
-    const int w = s.area_right, h = s.area_bottom;
+    const int w = g.area_right, h = g.area_bottom;
     EXPECT_EQ(CountColour(canvas, kBlack, 0, 0, w - 1, 0), w);
     EXPECT_EQ(CountColour(canvas, kBlack, 0, h - 1, w - 1, h - 1), w);
     // Nothing but white, black and the two fills.
@@ -152,9 +150,8 @@ TEST_F(NetworkTest, DarkSchemeKeepsWhiteAreaBlackFrameAndSymbols)
 
 TEST_F(NetworkTest, VerticalSymbolAtRaster20)
 {
-    s.raster = 20;
     Canvas c(60, 60, kGrey);
-    DrawResistor(s, c, 30, 30, true, kBlack);
+    DrawResistor(c, 20, 30, 30, true, kBlack);
     EXPECT_EQ(Picture(c, 27, 28, 33, 52),
               ".......\n"
               "..BBB..\n"
@@ -188,9 +185,8 @@ TEST_F(NetworkTest, VerticalSymbolAtRaster20)
 
 TEST_F(NetworkTest, HorizontalSymbolAtRaster40)
 {
-    s.raster = 40;
     Canvas c(80, 40, kGrey);
-    DrawResistor(s, c, 20, 20, false, Colour{0, 0, 0});
+    DrawResistor(c, 40, 20, 20, false, Colour{0, 0, 0});
     EXPECT_EQ(Picture(c, 18, 14, 62, 26),
               ".............................................\n"
               "............BBBBBBBBBBBBBBBBBBBBB............\n"
@@ -210,9 +206,9 @@ TEST_F(NetworkTest, HorizontalSymbolAtRaster40)
 TEST_F(NetworkTest, InvalidCellIsReportedAndStopsTheDrawing)
 {
     LayoutCells(40, 3, 2);
-    s.quad[1][0] = static_cast<Material>(7);
+    a.quad[1][0] = static_cast<Material>(7);
     std::vector<std::string> reports;
-    EXPECT_FALSE(DrawNetwork(s, canvas, [&](const std::string& m) { reports.push_back(m); }));
+    EXPECT_FALSE(DrawNetwork(canvas, a, g, colours, [&](const std::string& m) { reports.push_back(m); }));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], "Bei i = 1  und  j = 0 ist der Wert  quad[i,j] = 7 unzulässig!\r\r");
     // The vertical pass was complete; the horizontal one stopped at (1, 0).
@@ -221,7 +217,6 @@ TEST_F(NetworkTest, InvalidCellIsReportedAndStopsTheDrawing)
     EXPECT_TRUE(HorizontalSymbol(0, 2));
     EXPECT_FALSE(HorizontalSymbol(1, 0));
     EXPECT_FALSE(HorizontalSymbol(2, 2));
-    EXPECT_FALSE(s.vertical);
 }
 
 }  // namespace

@@ -16,17 +16,17 @@ protected:
     void SetUp() override
     {
         LayoutWindow(1920, 1051);
-        ASSERT_EQ(s.grid_left, 10);
-        ASSERT_EQ(s.grid_bottom, 970);
+        ASSERT_EQ(g.grid_left, 10);
+        ASSERT_EQ(g.grid_bottom, 970);
     }
 
     // Pixels of the grid's dots: on a vertical grid line at an even distance
     // from grid_top, or on a horizontal one at an even distance from grid_left.
     bool OnGridDot(int x, int y) const
     {
-        const int dx = x - s.grid_left, dy = y - s.grid_top;
-        const bool vertical = dx % s.raster == 0 && dy % 2 == 0 && y < s.grid_bottom;
-        const bool horizontal = dy % s.raster == 0 && dx % 2 == 0 && x < s.grid_right;
+        const int dx = x - g.grid_left, dy = y - g.grid_top;
+        const bool vertical = dx % g.raster == 0 && dy % 2 == 0 && y < g.grid_bottom;
+        const bool horizontal = dy % g.raster == 0 && dx % 2 == 0 && x < g.grid_right;
         return vertical || horizontal;
     }
 
@@ -44,13 +44,13 @@ protected:
         for (int y = 929; y <= 969; ++y) {
             for (int x = 10; x <= 50; ++x) {
                 if (OnGridDot(x, y)) {
-                    EXPECT_EQ(canvas.pixel(x, y), s.grid_colour) << x << "," << y;
+                    EXPECT_EQ(canvas.pixel(x, y), colours.grid_colour) << x << "," << y;
                 } else if (x == 50 || y == 929) {
-                    EXPECT_EQ(canvas.pixel(x, y), s.background_colour) << x << "," << y;
+                    EXPECT_EQ(canvas.pixel(x, y), colours.background_colour) << x << "," << y;
                 } else {
                     const bool glyph = sign.pixel(x - 10, y - 929) == kBlack;
                     glyph_pixels += glyph;
-                    EXPECT_EQ(canvas.pixel(x, y), glyph ? s.frame_colour : fill) << x << "," << y;
+                    EXPECT_EQ(canvas.pixel(x, y), glyph ? colours.frame_colour : fill) << x << "," << y;
                     if (glyph) {
                         EXPECT_GE(x, text_x);
                         EXPECT_GE(y, text_y);
@@ -65,9 +65,9 @@ protected:
 
 TEST_F(RegionsTest, PlusCellFillsItsSquareAndCarriesItsSign)
 {
-    s.quad[0][0] = Material::Plus;
-    DrawRegions(s, canvas);
-    const Colour plus = s.material_colour[1];
+    a.quad[0][0] = Material::Plus;
+    DrawRegions(canvas, a, g, colours);
+    const Colour plus = colours.material_colour[1];
     EXPECT_GT(ExpectElectrodeCell(plus, "+", 25, 25, 940), 15);
     // Outside the square no Plus colour: left of x = 10, right of x = 50,
     // above y = 929 and on the bottom grid line y = 970.
@@ -83,85 +83,84 @@ TEST_F(RegionsTest, PlusCellFillsItsSquareAndCarriesItsSign)
 
 TEST_F(RegionsTest, MinusSignSitsAtTheTopEdgeOfItsCell)
 {
-    s.quad[0][0] = Material::Minus;
-    DrawRegions(s, canvas);
-    EXPECT_GT(ExpectElectrodeCell(s.material_colour[2], "-", 35, 27, 930), 10);
+    a.quad[0][0] = Material::Minus;
+    DrawRegions(canvas, a, g, colours);
+    EXPECT_GT(ExpectElectrodeCell(colours.material_colour[2], "-", 35, 27, 930), 10);
 }
 
 // The last cell drawn, at the top right, keeps its whole square: the column
 // of grid_right and the row above grid_top included.
 TEST_F(RegionsTest, CellSquareCoversLeftRightAndTopLinesAndTheRowAbove)
 {
-    const int i = s.nx - 1, j = s.ny - 1;
-    s.quad[i][j] = Material::Wid1;
-    DrawRegions(s, canvas);
-    const int left = s.grid_left + i * 40, right = s.grid_right, top = s.grid_top - 1,
-              bottom = s.grid_top + 39;
+    const int i = g.nx - 1, j = g.ny - 1;
+    a.quad[i][j] = Material::Wid1;
+    DrawRegions(canvas, a, g, colours);
+    const int left = g.grid_left + i * 40, right = g.grid_right, top = g.grid_top - 1,
+              bottom = g.grid_top + 39;
     ASSERT_EQ(top, 9);
     int dots = 0;
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) dots += OnGridDot(x, y);
-    EXPECT_EQ(CountColour(canvas, s.material_colour[3], left, top, right, bottom), 41 * 41 - dots);
-    EXPECT_EQ(CountColour(canvas, s.material_colour[3], left - 1, top - 1, right + 1, bottom + 1), 41 * 41 - dots);
+    EXPECT_EQ(CountColour(canvas, colours.material_colour[3], left, top, right, bottom), 41 * 41 - dots);
+    EXPECT_EQ(CountColour(canvas, colours.material_colour[3], left - 1, top - 1, right + 1, bottom + 1), 41 * 41 - dots);
 }
 
 // Cell squares are raster + 1 wide and tall; where two overlap, the cell
 // drawn later (the right one, the upper one) wins.
 TEST_F(RegionsTest, OverlappingSquaresGoToTheLaterCell)
 {
-    s.quad[0][0] = Material::Wid1;
-    s.quad[1][0] = Material::Wid2;
-    s.quad[0][1] = Material::Wid2;
-    DrawRegions(s, canvas);
-    const Colour wid1 = s.material_colour[3], wid2 = s.material_colour[4];
+    a.quad[0][0] = Material::Wid1;
+    a.quad[1][0] = Material::Wid2;
+    a.quad[0][1] = Material::Wid2;
+    DrawRegions(canvas, a, g, colours);
+    const Colour wid1 = colours.material_colour[3], wid2 = colours.material_colour[4];
     EXPECT_EQ(canvas.pixel(49, 951), wid1);  // last column that is cell (0, 0)'s alone
     EXPECT_EQ(canvas.pixel(50, 951), wid2);  // the shared column: cell (1, 0)
-    EXPECT_EQ(canvas.pixel(91, 951), s.background_colour);
+    EXPECT_EQ(canvas.pixel(91, 951), colours.background_colour);
     EXPECT_EQ(canvas.pixel(31, 930), wid1);  // top grid line of (0, 0) belongs to it
     EXPECT_EQ(canvas.pixel(31, 929), wid2);  // the row above: cell (0, 1)
 }
 
 TEST_F(RegionsTest, NoSignsOnOtherMaterialsAndNothingBeyondTheGrid)
 {
-    s.quad[0][0] = Material::Wid1;
-    s.quad[1][0] = Material::Wid2;
-    s.quad[s.nx][0] = Material::Plus;  // column nx is never shown
-    s.quad[0][s.ny] = Material::Minus; // nor is row ny
-    DrawRegions(s, canvas);
+    a.quad[0][0] = Material::Wid1;
+    a.quad[1][0] = Material::Wid2;
+    a.quad[g.nx][0] = Material::Plus;  // column nx is never shown
+    a.quad[0][g.ny] = Material::Minus; // nor is row ny
+    DrawRegions(canvas, a, g, colours);
     // The insides of cells (0, 0), (1, 0), (2, 0), clear of grid lines.
-    EXPECT_EQ(CountColour(canvas, s.material_colour[3], 11, 931, 49, 969), 39 * 39);
-    EXPECT_EQ(CountColour(canvas, s.material_colour[4], 51, 931, 89, 969), 39 * 39);
-    EXPECT_EQ(CountColour(canvas, s.background_colour, 91, 931, 129, 969), 39 * 39);
-    EXPECT_EQ(CountColour(canvas, s.material_colour[1], 0, 0, s.area_right, s.area_bottom), 0);
-    EXPECT_EQ(CountColour(canvas, s.material_colour[2], 0, 0, s.area_right, s.area_bottom), 0);
+    EXPECT_EQ(CountColour(canvas, colours.material_colour[3], 11, 931, 49, 969), 39 * 39);
+    EXPECT_EQ(CountColour(canvas, colours.material_colour[4], 51, 931, 89, 969), 39 * 39);
+    EXPECT_EQ(CountColour(canvas, colours.background_colour, 91, 931, 129, 969), 39 * 39);
+    EXPECT_EQ(CountColour(canvas, colours.material_colour[1], 0, 0, g.area_right, g.area_bottom), 0);
+    EXPECT_EQ(CountColour(canvas, colours.material_colour[2], 0, 0, g.area_right, g.area_bottom), 0);
 }
 
 // An all-insulator grid looks like the layout with its grid lines, in either scheme.
 TEST_F(RegionsTest, EmptyGridLooksLikeLayoutAndGridLines)
 {
     for (const bool light : {true, false}) {
-        s.light_background = light;
-        SetColours(s);
+        UseScheme(light);
         Canvas expected(canvas.width(), canvas.height());
-        LayoutGrid(s, expected, 1920, 1051);  // erases the area laid out before
-        DrawGridLines(s, expected);
-        DrawRegions(s, canvas);
+        LayoutGrid(expected, g, LayoutGeometry(1920, 1051, a.raster), colours);  // erases the area laid out before
+        DrawGridLines(expected, g, colours);
+        DrawRegions(canvas, a, g, colours);
         EXPECT_TRUE(canvas.pixels() == expected.pixels()) << light;
     }
 }
 
 TEST_F(RegionsTest, LeavesFontHeightPenBrushAndFontColourAsSpecified)
 {
-    s.quad[0][0] = Material::Plus;
-    s.quad[0][1] = Material::Minus;
+    a.quad[0][0] = Material::Plus;
+    a.quad[0][1] = Material::Minus;
     canvas.font.height = 13;
     canvas.pen = Pen{Colour{9, 9, 9}, 1, PenStyle::Dot};
-    DrawRegions(s, canvas);
+    DrawRegions(canvas, a, g, colours);
     EXPECT_EQ(canvas.font.height, 13);
-    EXPECT_EQ(canvas.font.colour, s.frame_colour);
+    EXPECT_EQ(canvas.font.colour, colours.frame_colour);
     EXPECT_EQ(canvas.brush.style, BrushStyle::Clear);
     EXPECT_EQ(canvas.pen.style, PenStyle::Solid);
-    EXPECT_EQ(canvas.pen.colour, s.grid_colour);
+    EXPECT_EQ(canvas.pen.colour, colours.grid_colour);
     EXPECT_EQ(canvas.pen.width, 1);
 }
 

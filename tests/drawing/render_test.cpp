@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "drawing/render.hpp"
@@ -25,9 +26,14 @@ constexpr const char* kArrangement =
     ".+11-.\n"
     "......\n";
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public DrawingTest {
 protected:
-    RenderTest() { ApplyArrangement(ParseArrangement(kArrangement, "test.kvt"), s); }
+    RenderTest()
+    {
+        const ArrangementFile file = ParseArrangement(kArrangement, "test.kvt");
+        a = ToArrangement(file);
+        g = GeometryForGrid(file.columns, file.rows, file.raster);
+    }
     ~RenderTest() override
     {
         std::error_code ignored;
@@ -46,45 +52,42 @@ protected:
         return temporaries_.back();
     }
 
-    std::unique_ptr<State> state_ = [] {
-        auto s = std::make_unique<State>();
-        InitState(*s);
-        return s;
-    }();
-    State& s = *state_;
+    Canvas Render(View view) const { return RenderView(a, g, colours, view, &sol, NoReport); }
+
     mutable std::vector<std::filesystem::path> temporaries_;
 };
 
-// The window is just large enough for the file's grid; the picture is the
-// drawing area with its frame and one pixel beyond it.
+// The window is just large enough for the file's grid; the picture is
+// exactly the framed drawing area: its outermost pixels are the frame.
 TEST_F(RenderTest, PictureIsTheDrawingAreaOfTheFilesGrid)
 {
-    const Canvas canvas = RenderView(s, View::Regions, NoReport);
-    EXPECT_EQ(s.nx, 6);
-    EXPECT_EQ(s.ny, 4);
-    EXPECT_EQ(s.area_right, 6 * 20 + 20);
-    EXPECT_EQ(s.area_bottom, 4 * 20 + 20);
-    EXPECT_EQ(canvas.width(), s.area_right + 1);
-    EXPECT_EQ(canvas.height(), s.area_bottom + 1);
-    EXPECT_EQ(canvas.pixel(s.area_right - 1, s.area_bottom - 1), kBlack);  // frame
-    EXPECT_EQ(canvas.pixel(s.area_right, s.area_bottom), kWhite);          // window
-    EXPECT_EQ(canvas.pixel(s.grid_left + 25, s.grid_bottom - 35), s.material_colour[1]);
+    const Canvas canvas = Render(View::Regions);
+    EXPECT_EQ(g.nx, 6);
+    EXPECT_EQ(g.ny, 4);
+    EXPECT_EQ(g.area_right, 6 * 20 + 20);
+    EXPECT_EQ(g.area_bottom, 4 * 20 + 20);
+    EXPECT_EQ(canvas.width(), g.area_right);
+    EXPECT_EQ(canvas.height(), g.area_bottom);
+    const int w = canvas.width(), h = canvas.height();
+    EXPECT_EQ(CountColour(canvas, kBlack, 0, 0, w - 1, 0) + CountColour(canvas, kBlack, 0, h - 1, w - 1, h - 1), 2 * w);
+    EXPECT_EQ(CountColour(canvas, kBlack, 0, 0, 0, h - 1) + CountColour(canvas, kBlack, w - 1, 0, w - 1, h - 1), 2 * h);
+    EXPECT_EQ(canvas.pixel(g.grid_left + 25, g.grid_bottom - 35), colours.material_colour[1]);
 }
 
 TEST_F(RenderTest, EquipotentialViewNeedsAResult)
 {
-    EXPECT_THROW(RenderView(s, View::Equipotentials, NoReport), std::logic_error);
-    ASSERT_EQ(Calculate(s), CalcOutcome::Success);
-    const Canvas canvas = RenderView(s, View::Equipotentials, NoReport);
+    EXPECT_THROW(Render(View::Equipotentials), std::logic_error);
+    ASSERT_EQ(Calc(), CalcOutcome::Success);
+    const Canvas canvas = Render(View::Equipotentials);
     // Five lines cross the two rows of resistance material between the
     // electrodes, whose cells are x = 50..90.
-    EXPECT_GT(CountColour(canvas, s.line_colour, 51, 51, 89, 59), 0);
+    EXPECT_GT(CountColour(canvas, colours.line_colour, 51, 51, 89, 59), 0);
 }
 
 TEST_F(RenderTest, SavedPngHoldsTheCanvasPixels)
 {
-    s.light_background = false;
-    const Canvas canvas = RenderView(s, View::Network, NoReport);
+    UseScheme(false);
+    const Canvas canvas = Render(View::Network);
     const std::string path = Temporary("network.png").string();
     ASSERT_EQ(SavePng(canvas, path), std::nullopt);
     const QImage image = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
@@ -127,19 +130,19 @@ TEST_F(SolvePngTest, DrawsEachViewAsTheLibraryDoes)
 {
     const std::string regions = Temporary("regions.png").string();
     ASSERT_EQ(Solve("--png " + regions), 0);
-    ExpectPngEquals(regions, RenderView(s, View::Regions, NoReport));
+    ExpectPngEquals(regions, Render(View::Regions));
 
     const std::string network = Temporary("network.png").string();
     ASSERT_EQ(Solve("--png " + network + " --view network --dark"), 0);
-    s.light_background = false;
-    ExpectPngEquals(network, RenderView(s, View::Network, NoReport));
+    UseScheme(false);
+    ExpectPngEquals(network, Render(View::Network));
 
     const std::string lines = Temporary("lines.png").string();
     ASSERT_EQ(Solve("--png " + lines + " --view equipotentials --lines 25"), 0);
-    s.light_background = true;
-    s.line_count = 25;
-    ASSERT_EQ(Calculate(s), CalcOutcome::Success);
-    ExpectPngEquals(lines, RenderView(s, View::Equipotentials, NoReport));
+    UseScheme(true);
+    a.line_count = 25;
+    ASSERT_EQ(Calc(), CalcOutcome::Success);
+    ExpectPngEquals(lines, Render(View::Equipotentials));
 }
 
 TEST_F(SolvePngTest, RefusedCalculationAndBadOptions)
@@ -156,6 +159,37 @@ TEST_F(SolvePngTest, RefusedCalculationAndBadOptions)
     EXPECT_EQ(Solve("--png " + path + " --view lines"), 2);
     EXPECT_EQ(Solve("--lines 5"), 2);
     EXPECT_EQ(Solve("--png /nonexistent-directory/x.png"), 3);
+}
+
+// Every view of every example, in both schemes, has the pixels it had
+// before the drawing code took the arrangement, the grid and the colours
+// apart: the pictures in golden/ were made then (with one more row and
+// column of window beyond the frame, left out here).
+TEST_F(RenderTest, ExamplesLookAsTheyAlwaysDid)
+{
+    for (const char* example : {"strip", "bent", "trim"}) {
+        const ArrangementFile file = ReadArrangementFile(std::string(KARVENTO_EXAMPLES) + "/" + example + ".kvt");
+        a = ToArrangement(file);
+        g = GeometryForGrid(file.columns, file.rows, file.raster);
+        ASSERT_EQ(Calc(), CalcOutcome::Success) << example;
+        for (const auto& [view, view_name] :
+             {std::pair{View::Regions, "regions"}, {View::Network, "network"}, {View::Equipotentials, "equipotentials"}})
+            for (const bool light : {true, false}) {
+                UseScheme(light);
+                const Canvas canvas = Render(view);
+                const std::string golden = std::string(KARVENTO_GOLDEN) + "/" + example + "-" + view_name + "-" +
+                                           (light ? "light" : "dark") + ".png";
+                const QImage image = QImage(QString::fromStdString(golden)).convertToFormat(QImage::Format_RGB32);
+                ASSERT_EQ(image.width(), canvas.width() + 1) << golden;
+                ASSERT_EQ(image.height(), canvas.height() + 1) << golden;
+                int differences = 0;
+                for (int y = 0; y < canvas.height(); ++y)
+                    for (int x = 0; x < canvas.width(); ++x)
+                        differences +=
+                            image.pixel(x, y) != canvas.pixels()[static_cast<std::size_t>(y) * canvas.width() + x];
+                EXPECT_EQ(differences, 0) << golden;
+            }
+    }
 }
 
 }  // namespace

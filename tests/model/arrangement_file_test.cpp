@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace karvento {
 namespace {
 
 TEST(ArrangementFile, ReadsHeaderCommentsAndGrid)
 {
-    const Arrangement a = ParseArrangement(
+    const ArrangementFile a = ParseArrangement(
         "\xEF\xBB\xBF# Streifen, Maße in Zellen\r\n"
         "rsheet2 0.25\r\n"
         "raster  20\n"
@@ -34,7 +37,7 @@ TEST(ArrangementFile, ReadsHeaderCommentsAndGrid)
 
 TEST(ArrangementFile, DefaultsAndEquivalentSheetSpellings)
 {
-    const Arrangement a = ParseArrangement("+-", "d.kvt");
+    const ArrangementFile a = ParseArrangement("+-", "d.kvt");
     EXPECT_EQ(a.sheet_index, kStartupSheetResistanceIndex);
     EXPECT_EQ(a.raster, 40);
     EXPECT_EQ(a.lines, 10);
@@ -141,23 +144,54 @@ TEST(ArrangementFile, UnreadableFileIsAnError)
     }
 }
 
-TEST(ArrangementFile, ApplySetsGridCellsSettingsAndFlags)
+TEST(ArrangementFile, ToArrangementPutsTheFileInTheLowerLeftCorner)
 {
-    auto s = std::make_unique<State>();
-    InitState(*s);
-    s->quad[50][50] = Material::Wid1;  // left over from before: must be cleared
-    ApplyArrangement(ParseArrangement("rsheet2 0.25\nraster 16\nlines 5\n+1.\n..-\n", "a"), *s);
-    EXPECT_EQ(s->nx, 3);
-    EXPECT_EQ(s->ny, 2);
-    EXPECT_EQ(s->node_count, 12);
-    EXPECT_EQ(s->raster, 16);
-    EXPECT_EQ(s->line_count, 5);
-    EXPECT_EQ(s->edge_conductance[4], 2.0L);
-    EXPECT_EQ(s->quad[0][1], Material::Plus);
-    EXPECT_EQ(s->quad[2][0], Material::Minus);
-    EXPECT_EQ(s->quad[50][50], Material::Iso);
-    EXPECT_TRUE(s->has_plus && s->has_minus && s->has_wid1 && s->has_iso);
-    EXPECT_FALSE(s->has_wid2);
+    const Arrangement a = ToArrangement(ParseArrangement("rsheet2 0.25\nraster 16\nlines 5\n+1.\n..-\n", "a"));
+    EXPECT_EQ(a.raster, 16);
+    EXPECT_EQ(a.line_count, 5);
+    EXPECT_EQ(a.edge_conductance[4], 2.0L);
+    EXPECT_EQ(a.edge_conductance[3], 0.5L);
+    EXPECT_EQ(a.quad[0][1], Material::Plus);
+    EXPECT_EQ(a.quad[1][1], Material::Wid1);
+    EXPECT_EQ(a.quad[2][0], Material::Minus);
+    EXPECT_EQ(a.quad[3][0], Material::Iso);
+    EXPECT_EQ(a.quad[50][50], Material::Iso);
+}
+
+// Writing the visible grid and reading it back gives the same arrangement,
+// for the examples and for random arrangements of every setting.
+TEST(ArrangementFile, WriteThenReadGivesAnEqualArrangement)
+{
+    std::vector<std::pair<Arrangement, std::pair<int, int>>> cases;
+    for (const char* name : {"strip", "bent", "trim"}) {
+        const ArrangementFile file = ReadArrangementFile(std::string(KARVENTO_EXAMPLES) + "/" + name + ".kvt");
+        cases.push_back({ToArrangement(file), {file.columns, file.rows}});
+    }
+    std::mt19937 rng(11);
+    for (int trial = 0; trial < 30; ++trial) {
+        Arrangement a;
+        const int nx = 1 + static_cast<int>(rng() % kMaxNx), ny = 1 + static_cast<int>(rng() % kMaxNy);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j) a.quad[i][j] = static_cast<Material>(rng() % kMaterialCount);
+        a.raster = static_cast<std::uint16_t>(16 + 4 * (rng() % 12));
+        a.line_count = static_cast<std::uint16_t>(5 * (1 + rng() % 5));
+        a.edge_conductance[4] = SheetConductance(static_cast<int>(rng() % kSheetResistanceCount));
+        cases.push_back({a, {nx, ny}});
+    }
+    for (const auto& [a, size] : cases) {
+        const std::string text = FormatArrangementFile(a, size.first, size.second);
+        const ArrangementFile file = ParseArrangement(text, "round-trip");
+        EXPECT_EQ(file.columns, size.first);
+        EXPECT_EQ(file.rows, size.second);
+        EXPECT_TRUE(ToArrangement(file) == a) << text;
+    }
+}
+
+TEST(ArrangementFile, WriterRefusesASheetResistanceNotInTheList)
+{
+    Arrangement a;
+    a.edge_conductance[4] = 0.3L;
+    EXPECT_THROW(FormatArrangementFile(a, 2, 2), std::invalid_argument);
 }
 
 }  // namespace

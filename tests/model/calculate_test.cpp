@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dense_oracle.hpp"
+#include "scene.hpp"
 #include "model/format.hpp"
 
 namespace karvento {
@@ -15,18 +16,14 @@ namespace {
 
 class CalculateTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        InitState(s);
-        SetGridSize(s, 10, 8);
-    }
-    void Fill(int i0, int j0, int i1, int j1, Material m)
-    {
-        for (int i = i0; i <= i1; ++i)
-            for (int j = j0; j <= j1; ++j) s.quad[i][j] = m;
-    }
-    std::unique_ptr<State> state = std::make_unique<State>();
-    State& s = *state;
+    void Fill(int i0, int j0, int i1, int j1, Material m) { scene.Fill(i0, j0, i1, j1, m); }
+    CalcOutcome Calculate(const CalculationHooks& hooks = {}) { return scene.Calc(hooks); }
+
+    testing::Scene scene{10, 8};
+    Arrangement& a = scene.a;
+    GridGeometry& g = scene.g;
+    Solution& s = scene.s;
+    CalcWorkspace& work = *scene.work;
 };
 
 // Pairs of cells that touch at an edge or a corner, in every direction.
@@ -35,11 +32,11 @@ TEST_F(CalculateTest, TouchingElectrodesAreAShortCircuit)
     const int offsets[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
     for (auto [di, dj] : offsets) {
         for (bool plus_first : {true, false}) {
-            ClearQuad(s);
+            ClearQuad(a);
             Fill(0, 0, 9, 7, Material::Wid1);
-            s.quad[4][4] = plus_first ? Material::Plus : Material::Minus;
-            s.quad[4 + di][4 + dj] = plus_first ? Material::Minus : Material::Plus;
-            EXPECT_EQ(Calculate(s), CalcOutcome::ShortCircuit) << di << "," << dj;
+            a.quad[4][4] = plus_first ? Material::Plus : Material::Minus;
+            a.quad[4 + di][4 + dj] = plus_first ? Material::Minus : Material::Plus;
+            EXPECT_EQ(Calculate(), CalcOutcome::ShortCircuit) << di << "," << dj;
             EXPECT_TRUE(s.short_circuit);
         }
     }
@@ -47,9 +44,9 @@ TEST_F(CalculateTest, TouchingElectrodesAreAShortCircuit)
 
 TEST_F(CalculateTest, ShortCircuitInTheLastColumnAndRowIsFound)
 {
-    s.quad[9][6] = Material::Plus;
-    s.quad[8][7] = Material::Minus;  // above left of the Plus cell
-    EXPECT_EQ(Calculate(s), CalcOutcome::ShortCircuit);
+    a.quad[9][6] = Material::Plus;
+    a.quad[8][7] = Material::Minus;  // above left of the Plus cell
+    EXPECT_EQ(Calculate(), CalcOutcome::ShortCircuit);
 }
 
 TEST_F(CalculateTest, ElectrodesSeparatedByOneIsoColumnAreAccepted)
@@ -58,7 +55,7 @@ TEST_F(CalculateTest, ElectrodesSeparatedByOneIsoColumnAreAccepted)
     Fill(3, 0, 3, 7, Material::Plus);
     Fill(4, 0, 4, 6, Material::Iso);   // the top cell of the column joins them through Wid1
     Fill(5, 0, 5, 7, Material::Minus);
-    EXPECT_EQ(Calculate(s), CalcOutcome::Success);
+    EXPECT_EQ(Calculate(), CalcOutcome::Success);
     EXPECT_FALSE(s.short_circuit);
 }
 
@@ -70,12 +67,12 @@ TEST_F(CalculateTest, MissingElectrodesPositiveFirst)
     };
     for (const Case& c : {Case{false, false, CalcOutcome::MissingPlus}, Case{false, true, CalcOutcome::MissingPlus},
                           Case{true, false, CalcOutcome::MissingMinus}}) {
-        ClearQuad(s);
+        ClearQuad(a);
         Fill(0, 0, 9, 7, Material::Wid2);
-        if (c.plus) s.quad[0][0] = Material::Plus;
-        if (c.minus) s.quad[9][7] = Material::Minus;
+        if (c.plus) a.quad[0][0] = Material::Plus;
+        if (c.minus) a.quad[9][7] = Material::Minus;
         s.plus_node = s.minus_node = 17;
-        EXPECT_EQ(Calculate(s), c.expected);
+        EXPECT_EQ(Calculate(), c.expected);
         EXPECT_EQ(s.plus_node, -1);
         EXPECT_EQ(s.minus_node, -1);
         EXPECT_FALSE(s.result_valid);
@@ -86,9 +83,9 @@ TEST_F(CalculateTest, ElectrodeOutsideTheGridDoesNotCount)
 {
     // A stray value in column nx belongs to no cell of the grid.
     Fill(0, 0, 9, 7, Material::Wid1);
-    s.quad[0][0] = Material::Plus;
-    s.quad[10][0] = Material::Minus;
-    EXPECT_EQ(Calculate(s), CalcOutcome::MissingMinus);
+    a.quad[0][0] = Material::Plus;
+    a.quad[10][0] = Material::Minus;
+    EXPECT_EQ(Calculate(), CalcOutcome::MissingMinus);
 }
 
 struct Strip {
@@ -100,14 +97,14 @@ struct Strip {
 // its right: L/H ohm, up to the finite conductances of electrodes and insulator.
 TEST_F(CalculateTest, StripResistanceIsLengthOverHeight)
 {
-    SetGridSize(s, 20, 12);
+    scene.Resize(20, 12);
     for (const Strip& st : {Strip{4, 3, 1, 0, 5e-9}, Strip{4, 3, 6, 9, 5e-9}, Strip{2, 1, 1, 0, 5e-9},
                             Strip{2, 1, 10, 11, 5e-9}, Strip{17, 5, 1, 4, 5e-9}, Strip{12, 1, 4, 6, 3e-8}}) {
-        ClearQuad(s);
+        ClearQuad(a);
         Fill(st.column, st.row, st.column + st.length - 1, st.row + st.height - 1, Material::Wid1);
         Fill(st.column - 1, st.row, st.column - 1, st.row + st.height - 1, Material::Plus);
         Fill(st.column + st.length, st.row, st.column + st.length, st.row + st.height - 1, Material::Minus);
-        ASSERT_EQ(Calculate(s), CalcOutcome::Success);
+        ASSERT_EQ(Calculate(), CalcOutcome::Success);
         const long double expected = static_cast<long double>(st.length) / st.height;
         EXPECT_NEAR(static_cast<double>(s.r_total / expected - 1.0L), 0.0, st.tolerance)
             << st.length << "x" << st.height << " at " << st.column << "," << st.row;
@@ -131,9 +128,9 @@ TEST_F(CalculateTest, ANonPositiveResistanceIsNeverAResult)
     Fill(1, 0, 4, 2, Material::Wid1);
     Fill(0, 0, 0, 2, Material::Plus);
     Fill(5, 0, 5, 2, Material::Minus);
-    s.edge_conductance[material_code(Material::Wid1)] = -0.5L;
+    a.edge_conductance[material_code(Material::Wid1)] = -0.5L;
     s.r_total = 3;
-    EXPECT_EQ(Calculate(s), CalcOutcome::Singular);
+    EXPECT_EQ(Calculate(), CalcOutcome::Singular);
     EXPECT_FALSE(s.result_valid);
     EXPECT_EQ(s.r_total, 3);
 }
@@ -145,9 +142,9 @@ TEST_F(CalculateTest, CurrentEntersTheTopmostPlusCellOfTheRightmostPlusColumn)
     Fill(1, 1, 3, 1, Material::Plus);   // a bar joins the column to a part further right
     Fill(4, 1, 4, 2, Material::Plus);
     Fill(9, 0, 9, 7, Material::Minus);
-    ASSERT_EQ(Calculate(s), CalcOutcome::Success);
-    EXPECT_EQ(s.plus_node, NodeIndex(s, 4, 2));
-    EXPECT_EQ(s.minus_node, NodeIndex(s, 9, 7));
+    ASSERT_EQ(Calculate(), CalcOutcome::Success);
+    EXPECT_EQ(s.plus_node, NodeIndex(g, 4, 2));
+    EXPECT_EQ(s.minus_node, NodeIndex(g, 9, 7));
     EXPECT_EQ(s.plus_count, 13);
     EXPECT_EQ(s.minus_count, 8);
 }
@@ -156,12 +153,12 @@ TEST_F(CalculateTest, TwoRunsGiveIdenticalResults)
 {
     Fill(0, 0, 9, 7, Material::Wid2);
     Fill(2, 2, 3, 5, Material::Wid1);
-    s.quad[0][3] = Material::Plus;
-    s.quad[9][5] = Material::Minus;
-    ASSERT_EQ(Calculate(s), CalcOutcome::Success);
+    a.quad[0][3] = Material::Plus;
+    a.quad[9][5] = Material::Minus;
+    ASSERT_EQ(Calculate(), CalcOutcome::Success);
     const NodeVector first = s.potential;
     const long double r = s.r_total;
-    ASSERT_EQ(Calculate(s), CalcOutcome::Success);
+    ASSERT_EQ(Calculate(), CalcOutcome::Success);
     EXPECT_EQ(s.r_total, r);
     for (int k = 0; k < kNodeCapacity; ++k) ASSERT_EQ(s.potential[k], first[k]) << k;
 }
@@ -169,23 +166,23 @@ TEST_F(CalculateTest, TwoRunsGiveIdenticalResults)
 TEST_F(CalculateTest, RefusalsKeepTheEarlierResultValues)
 {
     Fill(0, 0, 9, 7, Material::Wid1);
-    s.quad[0][0] = Material::Plus;
-    s.quad[9][7] = Material::Minus;
-    ASSERT_EQ(Calculate(s), CalcOutcome::Success);
+    a.quad[0][0] = Material::Plus;
+    a.quad[9][7] = Material::Minus;
+    ASSERT_EQ(Calculate(), CalcOutcome::Success);
     const long double r = s.r_total;
     const long double p5 = s.potential[5];
     const int plus_node = s.plus_node;
 
-    s.quad[8][6] = Material::Plus;  // touches the Minus cell at a corner
-    EXPECT_EQ(Calculate(s), CalcOutcome::ShortCircuit);
+    a.quad[8][6] = Material::Plus;  // touches the Minus cell at a corner
+    EXPECT_EQ(Calculate(), CalcOutcome::ShortCircuit);
     EXPECT_EQ(s.plus_node, plus_node);
     EXPECT_EQ(s.plus_count, 1);
     EXPECT_EQ(s.r_total, r);
     EXPECT_EQ(s.potential[5], p5);
 
-    s.quad[8][6] = Material::Wid1;
-    s.quad[9][7] = Material::Wid1;  // the Minus electrode painted over
-    EXPECT_EQ(Calculate(s), CalcOutcome::MissingMinus);
+    a.quad[8][6] = Material::Wid1;
+    a.quad[9][7] = Material::Wid1;  // the Minus electrode painted over
+    EXPECT_EQ(Calculate(), CalcOutcome::MissingMinus);
     EXPECT_FALSE(s.short_circuit);
     EXPECT_EQ(s.plus_node, -1);
     EXPECT_EQ(s.r_total, r);
@@ -197,26 +194,26 @@ TEST_F(CalculateTest, HooksRunInOrderAndTheProgressEndsAlsoOnFailure)
     std::string trace;
     const CalculationHooks hooks{[&] { trace += "c"; }, [&] { trace += "s"; }, [&] { trace += "f"; }};
     Fill(0, 0, 9, 7, Material::Wid1);
-    EXPECT_EQ(Calculate(s, hooks), CalcOutcome::MissingPlus);
+    EXPECT_EQ(Calculate(hooks), CalcOutcome::MissingPlus);
     EXPECT_EQ(trace, "c");
 
     trace.clear();
-    s.quad[0][0] = Material::Plus;
-    s.quad[1][1] = Material::Minus;
-    EXPECT_EQ(Calculate(s, hooks), CalcOutcome::ShortCircuit);
+    a.quad[0][0] = Material::Plus;
+    a.quad[1][1] = Material::Minus;
+    EXPECT_EQ(Calculate(hooks), CalcOutcome::ShortCircuit);
     EXPECT_EQ(trace, "");
 
     trace.clear();
-    s.quad[1][1] = Material::Wid1;
-    s.quad[9][7] = Material::Minus;
-    EXPECT_EQ(Calculate(s, hooks), CalcOutcome::Success);
+    a.quad[1][1] = Material::Wid1;
+    a.quad[9][7] = Material::Minus;
+    EXPECT_EQ(Calculate(hooks), CalcOutcome::Success);
     EXPECT_EQ(trace, "csf");
 
     // A node count that does not fit the capacity makes the solver throw;
     // the progress window must still be told that the solve is over.
     trace.clear();
-    s.node_count = kNodeCapacity;
-    EXPECT_THROW(Calculate(s, hooks), RangeError);
+    g.node_count = kNodeCapacity;
+    EXPECT_THROW(Calculate(hooks), RangeError);
     EXPECT_EQ(trace, "csf");
 }
 
@@ -228,31 +225,31 @@ TEST_F(CalculateTest, RandomArrangementsMatchTheDenseAlgorithm)
     int solved = 0;
     for (int trial = 0; trial < 40; ++trial) {
         const int nx = 1 + static_cast<int>(rng() % 30), ny = 1 + static_cast<int>(rng() % 20);
-        SetGridSize(s, nx, ny);
-        ClearQuad(s);
-        s.edge_conductance[4] = SheetConductance(static_cast<int>(rng() % kSheetResistanceCount));
+        scene.Resize(nx, ny);
+        ClearQuad(a);
+        a.edge_conductance[4] = SheetConductance(static_cast<int>(rng() % kSheetResistanceCount));
         for (int i = 0; i < nx; ++i)
-            for (int j = 0; j < ny; ++j) s.quad[i][j] = static_cast<Material>(rng() % 5 == 0 ? 0 : 3 + rng() % 2);
-        if (rng() % 2 == 0) s.quad[nx / 2][ny / 2] = Material::Iso;
+            for (int j = 0; j < ny; ++j) a.quad[i][j] = static_cast<Material>(rng() % 5 == 0 ? 0 : 3 + rng() % 2);
+        if (rng() % 2 == 0) a.quad[nx / 2][ny / 2] = Material::Iso;
         // One electrode cell each, at opposite ends (narrow grids may let them touch).
         if (nx < 2 && ny < 2) continue;
         if (nx >= ny) {
-            s.quad[0][static_cast<int>(rng() % ny)] = Material::Plus;
-            s.quad[nx - 1][static_cast<int>(rng() % ny)] = Material::Minus;
+            a.quad[0][static_cast<int>(rng() % ny)] = Material::Plus;
+            a.quad[nx - 1][static_cast<int>(rng() % ny)] = Material::Minus;
         } else {
-            s.quad[static_cast<int>(rng() % nx)][0] = Material::Plus;
-            s.quad[static_cast<int>(rng() % nx)][ny - 1] = Material::Minus;
+            a.quad[static_cast<int>(rng() % nx)][0] = Material::Plus;
+            a.quad[static_cast<int>(rng() % nx)][ny - 1] = Material::Minus;
         }
 
-        testing::DenseSystem dense(s.node_count);
+        testing::DenseSystem dense(g.node_count);
         const CalculationHooks hooks{{}, [&] {
-                                         for (int r = 1; r <= s.node_count; ++r) {
-                                             dense.source[r] = s.source[r];
-                                             for (int c = 1; c <= s.node_count; ++c) dense.at(r, c) = s.matrix.get(r, c);
+                                         for (int r = 1; r <= g.node_count; ++r) {
+                                             dense.source[r] = work.source[r];
+                                             for (int c = 1; c <= g.node_count; ++c) dense.at(r, c) = work.matrix.get(r, c);
                                          }
                                      },
                                      {}};
-        const CalcOutcome outcome = Calculate(s, hooks);
+        const CalcOutcome outcome = Calculate(hooks);
         if (outcome != CalcOutcome::Success) {
             EXPECT_TRUE(outcome == CalcOutcome::ShortCircuit || outcome == CalcOutcome::NoConduction ||
                         outcome == CalcOutcome::NoResistance)
@@ -260,7 +257,7 @@ TEST_F(CalculateTest, RandomArrangementsMatchTheDenseAlgorithm)
             continue;
         }
         ASSERT_TRUE(testing::DenseGaussSolve(dense, s.minus_node));
-        for (int k = 1; k <= s.node_count; ++k) ASSERT_EQ(s.potential[k], dense.potential[k]) << "trial " << trial << " node " << k;
+        for (int k = 1; k <= g.node_count; ++k) ASSERT_EQ(s.potential[k], dense.potential[k]) << "trial " << trial << " node " << k;
         ++solved;
     }
     EXPECT_GT(solved, 25);

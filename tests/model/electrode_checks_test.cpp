@@ -7,30 +7,28 @@
 #include <vector>
 
 #include "model/calculate.hpp"
+#include "scene.hpp"
 
 namespace karvento {
 namespace {
 
 // A grid from rows of characters, the top row first as in a file:
 // '.' Iso, '+' Plus, '-' Minus, '1' Wid1, '2' Wid2.
-struct Grid {
-    std::unique_ptr<State> state = std::make_unique<State>();
+struct Grid : testing::Scene {
     explicit Grid(const std::vector<std::string>& rows)
+        : testing::Scene(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()))
     {
-        InitState(*state);
-        const int ny = static_cast<int>(rows.size()), nx = static_cast<int>(rows[0].size());
-        SetGridSize(*state, nx, ny);
-        for (int j = 0; j < ny; ++j) {
-            for (int i = 0; i < nx; ++i) {
-                const char c = rows[static_cast<std::size_t>(ny - 1 - j)][static_cast<std::size_t>(i)];
-                state->quad[i][j] = c == '+' ? Material::Plus : c == '-' ? Material::Minus : c == '1' ? Material::Wid1
-                                  : c == '2' ? Material::Wid2 : Material::Iso;
+        for (int j = 0; j < g.ny; ++j) {
+            for (int i = 0; i < g.nx; ++i) {
+                const char c = rows[static_cast<std::size_t>(g.ny - 1 - j)][static_cast<std::size_t>(i)];
+                a.quad[i][j] = c == '+' ? Material::Plus : c == '-' ? Material::Minus : c == '1' ? Material::Wid1
+                             : c == '2' ? Material::Wid2 : Material::Iso;
             }
         }
     }
-    const Quad& quad() const { return state->quad; }
-    int nx() const { return state->nx; }
-    int ny() const { return state->ny; }
+    const Quad& quad() const { return a.quad; }
+    int nx() const { return g.nx; }
+    int ny() const { return g.ny; }
 };
 
 struct RegionCase {
@@ -52,16 +50,16 @@ TEST(ElectrodeChecks, RegionsOfAnElectrode)
         {"ring around material", {"+++", "+1+", "+++"}, 1},
     };
     for (const RegionCase& c : cases) {
-        const Grid g(c.rows);
-        EXPECT_EQ(CountRegions(g.quad(), g.nx(), g.ny(), Material::Plus), c.plus_regions) << c.name;
+        const Grid grid(c.rows);
+        EXPECT_EQ(CountRegions(grid.quad(), grid.nx(), grid.ny(), Material::Plus), c.plus_regions) << c.name;
     }
 }
 
 TEST(ElectrodeChecks, CellsBeyondTheGridDoNotJoinRegions)
 {
-    Grid g({"+.+"});
-    g.state->quad[1][1] = Material::Plus;  // row ny: outside the visible grid
-    EXPECT_EQ(CountRegions(g.quad(), g.nx(), g.ny(), Material::Plus), 2);
+    Grid grid({"+.+"});
+    grid.a.quad[1][1] = Material::Plus;  // row ny: outside the visible grid
+    EXPECT_EQ(CountRegions(grid.quad(), grid.nx(), grid.ny(), Material::Plus), 2);
 }
 
 struct PathCase {
@@ -83,9 +81,9 @@ TEST(ElectrodeChecks, ConductingPathBetweenTheElectrodes)
         {"material touching one electrode only", {"+11..-"}, true, false},
     };
     for (const PathCase& c : cases) {
-        const Grid g(c.rows);
-        EXPECT_EQ(HasResistanceMaterial(g.quad(), g.nx(), g.ny()), c.resistance) << c.name;
-        EXPECT_EQ(ElectrodesConnected(g.quad(), g.nx(), g.ny()), c.connected) << c.name;
+        const Grid grid(c.rows);
+        EXPECT_EQ(HasResistanceMaterial(grid.quad(), grid.nx(), grid.ny()), c.resistance) << c.name;
+        EXPECT_EQ(ElectrodesConnected(grid.quad(), grid.nx(), grid.ny()), c.connected) << c.name;
     }
 }
 
@@ -107,13 +105,13 @@ TEST(ElectrodeChecks, CalculationRefusesInOrder)
         {"two parallel strips joined", {"+11-", "+.1-", "+11-"}, CalcOutcome::Success},
     };
     for (const Case& c : cases) {
-        Grid g(c.rows);
-        g.state->r_total = 7;
-        EXPECT_EQ(Calculate(*g.state), c.expected) << c.name;
+        Grid grid(c.rows);
+        grid.s.r_total = 7;
+        EXPECT_EQ(grid.Calc(), c.expected) << c.name;
         if (c.expected != CalcOutcome::Success) {
-            EXPECT_EQ(g.state->plus_node, -1) << c.name;
-            EXPECT_EQ(g.state->r_total, 7) << c.name;
-            EXPECT_FALSE(g.state->result_valid) << c.name;
+            EXPECT_EQ(grid.s.plus_node, -1) << c.name;
+            EXPECT_EQ(grid.s.r_total, 7) << c.name;
+            EXPECT_FALSE(grid.s.result_valid) << c.name;
             EXPECT_NE(std::string(OutcomeMessage(c.expected)), "") << c.name;
         }
     }
@@ -124,9 +122,9 @@ TEST(ElectrodeChecks, CalculationRefusesInOrder)
 // found only one strip).
 TEST(ElectrodeChecks, JoinedParallelStripsGiveTheParallelResistance)
 {
-    Grid g({"+11-", "+..-", "+11-"});
-    ASSERT_EQ(Calculate(*g.state), CalcOutcome::Success);
-    EXPECT_NEAR(static_cast<double>(g.state->r_total), 1.0, 1e-6);
+    Grid grid({"+11-", "+..-", "+11-"});
+    ASSERT_EQ(grid.Calc(), CalcOutcome::Success);
+    EXPECT_NEAR(static_cast<double>(grid.s.r_total), 1.0, 1e-6);
 }
 
 }  // namespace

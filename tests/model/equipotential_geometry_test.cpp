@@ -121,14 +121,13 @@ TEST(EquipotentialLevels, AreEqualFractionsOfTheVoltage)
 // cell it passes, levels outermost, rows from the bottom.
 TEST(EquipotentialPieces, LinearPotentialGivesVerticalLines)
 {
-    auto state = std::make_unique<State>();
-    State& s = *state;
-    SetGridSize(s, 5, 2);
-    s.line_count = 5;
+    const GridGeometry g = GeometryForGrid(5, 2, 40);
+    auto solution = std::make_unique<Solution>();
+    Solution& s = *solution;
     for (int y = 0; y <= 2; ++y)
-        for (int x = 0; x <= 5; ++x) s.potential[NodeIndex(s, x, y)] = 2.5L * x;
-    s.plus_node = NodeIndex(s, 5, 1);
-    const std::vector<EquipotentialPiece> pieces = EquipotentialPieces(s);
+        for (int x = 0; x <= 5; ++x) s.potential[NodeIndex(g, x, y)] = 2.5L * x;
+    s.plus_node = NodeIndex(g, 5, 1);
+    const std::vector<EquipotentialPiece> pieces = EquipotentialPieces(5, g, s);
     ASSERT_EQ(pieces.size(), 10u);
     for (int k = 1; k <= 5; ++k) {
         for (int j = 0; j < 2; ++j) {

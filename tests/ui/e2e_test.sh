@@ -148,11 +148,114 @@ wait_for "the empty grid at raster 44" pixels_are $((GRID_LEFT + RASTER)) $((GRI
     $old_line_x $((GRID_TOP + 20)) $WHITE $old_strip_pixel $WHITE
 echo "ok: raster question answered No, then Yes"
 
-# The exit button ends the program.
+# The exit button asks about the unsaved changes; "Nein" ends the program.
 click $(button $B_ENDE)
+wait_for "the question about unsaved changes" window_visible '^Warnung$'
+key_to_window '^Warnung$' n
 wait_for "the program to end" program_ended
 status=0
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "ok: exit button"
+
+# ================================================================ keeping the work
+
+type_into_window() {   # title text
+    local id
+    id=$(xdotool search --onlyvisible --name "$1" | head -n1)
+    xdotool windowfocus --sync "$id" key ctrl+a type --delay 2 "$2"
+}
+main_title='K A R V E N T O'
+
+start_x 1920 1080
+start_program
+layout 40
+wait_for "the main window" window_visible "$main_title"
+paint "$B_WID1" $S0 $R0 $S1 $R1
+paint "$B_PLUS" $((S0 - 1)) $R0 $((S0 - 1)) $R1
+paint "$B_MINUS" $((S1 + 1)) $R0 $((S1 + 1)) $R1
+wait_for "the strip" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $((S1 + 1)) $R1) $MINUS
+wait_for "the modified mark in the title" window_visible 'Unbenannt \*$'
+
+# Saved with the keyboard through the file dialog.
+saved="$work/session.kvt"
+key_to_window "$main_title" ctrl+s
+wait_for "the save dialog" window_visible '^Anordnung speichern unter$'
+type_into_window '^Anordnung speichern unter$' "$saved"
+key_to_window '^Anordnung speichern unter$' Return
+wait_for "the save dialog to close" window_gone '^Anordnung speichern unter$'
+wait_for "the file name in the title" window_visible 'session\.kvt$'
+grep -q '\.+1111-\.' "$saved" || fail "the saved file does not hold the strip: $(cat "$saved")"
+click $(button $B_ENDE)     # saved: nothing to ask
+wait_for "the program to end" program_ended
+app_pid=""
+echo "ok: saved with the keyboard"
+
+# Started with the file: the same cells.
+start_program "$saved"
+wait_for "the window with the file" window_visible 'session\.kvt$'
+wait_for "the cells of the file" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $S1 $R1) $WID1 \
+    $(cell_px $((S0 - 1)) $R0) $PLUS $(cell_px $((S1 + 1)) $R1) $MINUS $(cell_px $((S1 + 2)) $R1) $WHITE
+echo "ok: opened at start"
+
+# A drag taken back with Ctrl+Z.
+paint "$B_WID2" $S0 $R0 $S1 $R0
+wait_for "the new rectangle" pixels_are $(cell_px $S0 $R0) $WID2
+key_to_window "$main_title" ctrl+z
+wait_for "the rectangle taken back" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $S1 $R0) $WID1
+echo "ok: undo"
+
+# The picture export: exactly the framed drawing area.
+picture="$work/picture.png"
+key_to_window "$main_title" ctrl+e
+wait_for "the export dialog" window_visible '^Bild exportieren$'
+type_into_window '^Bild exportieren$' "$picture"
+key_to_window '^Bild exportieren$' Return
+wait_for "the export dialog to close" window_gone '^Bild exportieren$'
+wait_for "the picture" test -s "$picture"
+size=$(identify -format '%w %h' "$picture")
+[ "$size" = "$AREA_RIGHT $AREA_BOTTOM" ] || fail "the picture is $size, not the framed area $AREA_RIGHT $AREA_BOTTOM"
+png_pixel() { convert "$picture" -depth 8 -format "%[hex:p{$1,$2}]" info: | tr 'A-F' 'a-f' | cut -c1-6; }
+read -r px py <<<"$(cell_px $S0 $R0)"
+[ "$(png_pixel "$px" "$py")" = "$WID1" ] || fail "the picture's strip is $(png_pixel "$px" "$py")"
+[ "$(png_pixel 0 0)" = "$BLACK" ] || fail "the picture's corner is not the frame"
+[ "$(png_pixel $((AREA_RIGHT - 1)) $((AREA_BOTTOM - 1)))" = "$BLACK" ] || fail "the picture ends inside the frame"
+echo "ok: picture export"
+
+# A save into a read-only folder fails with an error box and leaves the old
+# file there byte for byte.
+readonly_dir="$work/readonly"
+mkdir -p "$readonly_dir"
+if mount -t tmpfs -o size=1m tmpfs "$readonly_dir" 2>/dev/null; then
+    cp "$saved" "$readonly_dir/session.kvt"
+    mount -o remount,ro "$readonly_dir"
+    cleanup_mount() { umount "$readonly_dir" 2>/dev/null || true; cleanup; }
+    trap cleanup_mount EXIT
+    before=$(cksum <"$readonly_dir/session.kvt")
+    # Opened with Ctrl+O (nothing unsaved: no question), changed, saved with Ctrl+S.
+    key_to_window "$main_title" ctrl+o
+    wait_for "the open dialog" window_visible '^Anordnung öffnen$'
+    type_into_window '^Anordnung öffnen$' "$readonly_dir/session.kvt"
+    key_to_window '^Anordnung öffnen$' Return
+    wait_for "the open dialog to close" window_gone '^Anordnung öffnen$'
+    paint "$B_WID2" $S0 $R1 $S1 $R1
+    wait_for "the change" pixels_are $(cell_px $S0 $R1) $WID2
+    key_to_window "$main_title" ctrl+s
+    wait_for "the error box" window_visible '^Fehler$'
+    key_to_window '^Fehler$' Return
+    wait_for "the error box to close" window_gone '^Fehler$'
+    [ "$(cksum <"$readonly_dir/session.kvt")" = "$before" ] || fail "a failed save changed the old file"
+    [ -z "$(ls -A "$readonly_dir" | grep -v '^session.kvt$')" ] || fail "a failed save left a file behind"
+    window_visible 'session\.kvt \*$' || fail "after a failed save the arrangement must stay modified"
+    echo "ok: a failed save leaves the old file as it was"
+else
+    echo "skipped: a failed save (no way to make a read-only folder here)"
+fi
+
+click $(button $B_ENDE)
+wait_for "the question about unsaved changes" window_visible '^Warnung$'
+key_to_window '^Warnung$' n
+wait_for "the program to end" program_ended
+app_pid=""
+echo "ok: the session ends"

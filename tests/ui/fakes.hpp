@@ -7,6 +7,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace karvento::test {
 struct FakeControl {
     bool enabled = true;
     bool visible = true;
+    bool checked = false;
     std::string caption;
+    std::string tooltip;
     Colour colour{};
     int item = -1;
     int left = 0, top = 0, width = 0, height = 0;
@@ -54,11 +57,15 @@ public:
     void SetVisible(Control c, bool visible) override { (*this)[c].visible = visible; }
     void SetCaption(Control c, const std::string& caption) override { (*this)[c].caption = caption; }
     void SetColour(Control c, Colour colour) override { (*this)[c].colour = colour; }
+    void SetToolTip(Control c, const std::string& text) override { (*this)[c].tooltip = text; }
+    void SetChecked(Control c, bool checked) override { (*this)[c].checked = checked; }
+    void SetAreaToolTip(const std::string& text) override { area_tooltip = text; }
     int ItemIndex(Control c) const override { return controls[static_cast<std::size_t>(c)].item; }
     void SetItemIndex(Control c, int index) override { (*this)[c].item = index; }
 
     std::array<FakeControl, kControlCount> controls{};
     std::string form_caption;
+    std::string area_tooltip;
     int client_width = -1, client_height = -1;
 };
 
@@ -82,6 +89,17 @@ public:
         answers.pop_front();
         return answer;
     }
+    std::optional<std::string> AskOpenFileName() override { return NextFileName("open"); }
+    std::optional<std::string> AskSaveFileName(const std::string& suggestion) override
+    {
+        suggestions.push_back(suggestion);
+        return NextFileName("save");
+    }
+    std::optional<std::string> AskExportFileName(const std::string& suggestion) override
+    {
+        suggestions.push_back(suggestion);
+        return NextFileName("export");
+    }
     void ShowForm2() override { form2_visible = true; }
     void HideForm2() override { form2_visible = false; }
     void ShowForm3() override
@@ -93,8 +111,23 @@ public:
     void HideForm3() override { form3_visible = false; }
     void CloseForm1() override { ++close_requests; }
 
+    std::optional<std::string> NextFileName(const char* dialog)
+    {
+        file_dialogs.push_back(dialog);
+        if (file_names.empty()) {
+            ADD_FAILURE() << "unexpected file dialog: " << dialog;
+            return std::nullopt;
+        }
+        const std::optional<std::string> name = file_names.front();
+        file_names.pop_front();
+        return name;
+    }
+
     std::vector<ShownMessage> messages;
     std::deque<Answer> answers;          // answers to Yes/No questions, in order
+    std::deque<std::optional<std::string>> file_names;  // what the file dialogs return, in order
+    std::vector<std::string> file_dialogs;              // the file dialogs shown: open, save, export
+    std::vector<std::string> suggestions;               // the names they offered
     std::function<void()> on_show_form3; // runs while the progress window is up
     bool form2_visible = false;
     bool form3_visible = false;

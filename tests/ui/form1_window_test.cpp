@@ -3,10 +3,12 @@
 // message boxes, the text and progress windows.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
@@ -21,9 +23,9 @@ namespace {
 
 QColor ToQ(Colour c) { return QColor(c.r, c.g, c.b); }
 
-QPoint CellCentre(const State& s, int column, int row)
+QPoint CellCentre(const GridGeometry& g, int column, int row)
 {
-    return {s.grid_left + column * s.raster + s.raster / 2, s.grid_bottom - row * s.raster - s.raster / 2};
+    return {g.grid_left + column * g.raster + g.raster / 2, g.grid_bottom - row * g.raster - g.raster / 2};
 }
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
@@ -110,22 +112,67 @@ private slots:
         Program program(&dialogs);
         program.Start();
         Form1Window& f = program.form1();
-        const State& s = program.state();
+        const MainFormLogic& logic = program.logic();
+        const GridGeometry& g = logic.grid();
+        const Arrangement& a = logic.arrangement();
 
         Click(f.widget(Control::B_wid1));
-        QCOMPARE(s.current_material, Material::Wid1);
-        Drag(f, Qt::LeftButton, CellCentre(s, 6, 2), CellCentre(s, 3, 4));
+        QCOMPARE(logic.editing().current_material, Material::Wid1);
+        Drag(f, Qt::LeftButton, CellCentre(g, 6, 2), CellCentre(g, 3, 4));
         Click(f.widget(Control::B_plus));
-        Drag(f, Qt::RightButton, CellCentre(s, 1, 2), CellCentre(s, 1, 4));
-        QCOMPARE(s.quad[3][2], Material::Wid1);
-        QCOMPARE(s.quad[6][4], Material::Wid1);
-        QCOMPARE(s.quad[1][3], Material::Plus);
-        QCOMPARE(s.quad[2][3], Material::Iso);
+        Drag(f, Qt::RightButton, CellCentre(g, 1, 2), CellCentre(g, 1, 4));
+        QCOMPARE(a.quad[3][2], Material::Wid1);
+        QCOMPARE(a.quad[6][4], Material::Wid1);
+        QCOMPARE(a.quad[1][3], Material::Plus);
+        QCOMPARE(a.quad[2][3], Material::Iso);
 
         // What is painted stays on the screen when the window is painted again.
         const QImage shot = f.grab().toImage();
-        QCOMPARE(shot.pixelColor(CellCentre(s, 5, 3)), ToQ(s.material_colour[3]));
-        QCOMPARE(shot.pixelColor(CellCentre(s, 1, 2) + QPoint(-15, 15)), ToQ(s.material_colour[1]));
+        QCOMPARE(shot.pixelColor(CellCentre(g, 5, 3)), ToQ(logic.colours().material(Material::Wid1)));
+        QCOMPARE(shot.pixelColor(CellCentre(g, 1, 2) + QPoint(-15, 15)), ToQ(logic.colours().material(Material::Plus)));
+    }
+
+    // Designed sizes are kept and every text shows whole: the coloured
+    // labels, the drop-down lists; the tool row has its shortcuts.
+    void textsFitTheirControlsAndToolsHaveShortcuts()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        Form1Window& f = program.form1();
+        for (const auto& [label, width] : {std::pair{Control::L_rfl1, 106}, std::pair{Control::L_rfl2, 63}}) {
+            QLabel* l = f.caption_label(label);
+            QCOMPARE(l->width(), width);
+            QVERIFY(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= width);
+        }
+        for (Control c : {Control::CB_raster, Control::CB_rfl2, Control::CB_anzaequi}) {
+            auto* combo = static_cast<QComboBox*>(f.widget(c));
+            for (int i = 0; i < combo->count(); ++i)
+                QVERIFY2(combo->view()->minimumWidth() > combo->fontMetrics().horizontalAdvance(combo->itemText(i)),
+                         qPrintable(combo->itemText(i)));
+        }
+        const auto keys = [&](Control c) { return f.action(c)->shortcuts(); };
+        QCOMPARE(keys(Control::B_oeffnen), QList<QKeySequence>{QKeySequence("Ctrl+O")});
+        QCOMPARE(keys(Control::B_speichern_unter), QList<QKeySequence>{QKeySequence("Ctrl+Shift+S")});
+        QCOMPARE(keys(Control::B_wiederholen),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+        QVERIFY(!f.action(Control::B_oeffnen)->icon().isNull());
+        QCOMPARE(f.widget(Control::B_oeffnen)->geometry(), QRect(1665, 696, 28, 28));
+        QVERIFY(f.widget(Control::B_wiederholen)->geometry().right() <= 1665 + 219);
+        QVERIFY(!f.action(Control::B_rueckgaengig)->isEnabled());
+
+        // A rectangle makes undo possible; Ctrl+Z (the action) takes it back.
+        Click(f.widget(Control::B_wid1));
+        const GridGeometry& g = program.logic().grid();
+        Drag(f, Qt::LeftButton, CellCentre(g, 2, 2), CellCentre(g, 3, 3));
+        QVERIFY(f.action(Control::B_rueckgaengig)->isEnabled());
+        QVERIFY(f.windowTitle().endsWith("Unbenannt *"));
+        f.action(Control::B_rueckgaengig)->trigger();
+        QCOMPARE(program.logic().arrangement().quad[2][2], Material::Iso);
+        QVERIFY(!f.windowTitle().contains('*'));
+
+        // The progress window is an ordinary sizeable window.
+        QVERIFY(program.form3().minimumSize() != program.form3().maximumSize());
     }
 
     void radioGroupClicksOnlyOnAChangeOfSelection()
@@ -134,18 +181,18 @@ private slots:
         Program program(&dialogs);
         program.Start();
         Form1Window& f = program.form1();
-        State& s = program.state();
+        const GridGeometry& g = program.logic().grid();
         Click(f.widget(Control::B_wid1));
-        Drag(f, Qt::LeftButton, CellCentre(s, 4, 4), CellCentre(s, 4, 4));
-        const QPoint cell = CellCentre(s, 4, 4) + QPoint(-15, 15);
+        Drag(f, Qt::LeftButton, CellCentre(g, 4, 4), CellCentre(g, 4, 4));
+        const QPoint cell = CellCentre(g, 4, 4) + QPoint(-15, 15);
 
         Click(Radio(f, Control::RG_anz_wahl, 1));   // network view: the cell is white
         QCOMPARE(f.grab().toImage().pixelColor(cell), QColor(Qt::white));
-        s.quad[4][4] = Material::Plus;              // changed behind the view's back
+        program.logic().arrangement().quad[4][4] = Material::Plus;   // changed behind the view's back
         Click(Radio(f, Control::RG_anz_wahl, 1));   // same item: no click, no redraw
         QCOMPARE(f.grab().toImage().pixelColor(cell), QColor(Qt::white));
         Click(Radio(f, Control::RG_anz_wahl, 0));
-        QCOMPARE(f.grab().toImage().pixelColor(cell), ToQ(s.material_colour[1]));
+        QCOMPARE(f.grab().toImage().pixelColor(cell), ToQ(program.logic().colours().material(Material::Plus)));
 
         // Clearing the selection from the program raises no click and leaves no item checked.
         f.SetItemIndex(Control::RG_anz_wahl, -1);
@@ -168,12 +215,12 @@ private slots:
         QTest::keyClick(raster, Qt::Key_Down);   // the user picks "44"
         QCOMPARE(dialogs.messages.size(), std::size_t(1));
         QCOMPARE(raster->currentText(), QString("40"));
-        QCOMPARE(program.state().raster, 40);
+        QCOMPARE(program.logic().arrangement().raster, 40);
 
         dialogs.answers = {Answer::Yes};
         QTest::keyClick(raster, Qt::Key_Down);
         QCOMPARE(raster->currentText(), QString("44"));
-        QCOMPARE(program.state().raster, 44);
+        QCOMPARE(program.logic().arrangement().raster, 44);
         QVERIFY(f.caption_label(Control::L_anz_gl)->text().startsWith("Bei einem Rasterabstand von 44  Pixel"));
     }
 
@@ -228,12 +275,23 @@ private slots:
         QCOMPARE(text.memo2()->document()->begin().text(), QString("ACHTUNG BEI DER EINGABE DER BEIDEN ELEKTRODEN:"));
         QCOMPARE(text.memo2()->palette().color(QPalette::Text), QColor(Qt::red));
 
-        // Memo2 lies over the first of Memo1's empty lines.
-        QTextCursor empty_line(memo1->findBlockByNumber(Memo1WarningLine()));
-        const QRect line = text.memo1()->cursorRect(empty_line);
-        const int line_top = text.memo1()->viewport()->mapTo(&text, line.topLeft()).y();
-        QVERIFY2(std::abs(line_top - text.memo2()->geometry().top()) <= 2, qPrintable(QString::number(line_top)));
+        // Memo2 lies over Memo1's five empty lines and nothing else, wherever
+        // the text is scrolled to; every line can be scrolled into view.
         QVERIFY(memo1->findBlockByNumber(Memo1WarningLine() + 4).text().isEmpty());
+        QScrollBar* scroll = text.memo1()->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        for (const int position : {0, scroll->maximum() / 2, scroll->maximum()}) {
+            scroll->setValue(position);
+            const auto top_of = [&](int block) {
+                const QRect line = text.memo1()->cursorRect(QTextCursor(memo1->findBlockByNumber(block)));
+                return text.memo1()->viewport()->mapTo(&text, line.topLeft()).y();
+            };
+            const int note_top = text.memo2()->mapTo(&text, QPoint(0, 0)).y();
+            const int note_bottom = note_top + text.memo2()->height();
+            QVERIFY2(std::abs(top_of(Memo1WarningLine()) - note_top) <= 2, qPrintable(QString::number(note_top)));
+            QVERIFY(top_of(Memo1WarningLine() - 1) < note_top);
+            QVERIFY2(top_of(Memo1WarningLine() + 5) >= note_bottom - 2, qPrintable(QString::number(note_bottom)));
+        }
 
         Click(text.close_button());
         QVERIFY(!text.isVisible());
@@ -249,14 +307,14 @@ private slots:
         Program program;   // real dialogs; the arrangement is valid, so no box appears
         program.Start();
         Form1Window& f = program.form1();
-        const State& s = program.state();
+        const GridGeometry& g = program.logic().grid();
         const struct {
             Control button;
             int column;
         } drags[] = {{Control::B_wid1, 5}, {Control::B_plus, 4}, {Control::B_minus, 6}};
         for (const auto& d : drags) {
             Click(f.widget(d.button));
-            Drag(f, Qt::LeftButton, CellCentre(s, d.column, 3), CellCentre(s, d.column, 5));
+            Drag(f, Qt::LeftButton, CellCentre(g, d.column, 3), CellCentre(g, d.column, 5));
         }
         QVERIFY(f.widget(Control::B_rechnen)->isEnabled());
 
@@ -265,7 +323,7 @@ private slots:
         Click(f.widget(Control::B_rechnen));
         QVERIFY(watch.painted_while_shown);
         QVERIFY(!program.form3().isVisible());
-        QVERIFY(s.result_valid);
+        QVERIFY(program.logic().solution().result_valid);
         QVERIFY(f.widget(Control::B_ranz)->isEnabled());
         QCOMPARE(program.form3().windowTitle(),
                  QString("BITTE HABEN SIE ETWAS GEDULD, DAS PROGRAMM LÖST GERADE DAS LINEARE GLEICHUNGSSYSTEM FÜR "

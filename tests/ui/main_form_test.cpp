@@ -11,124 +11,12 @@
 #include <vector>
 
 #include "fakes.hpp"
-#include "model/state.hpp"
+#include "main_form_fixture.hpp"
+#include "model/arrangement.hpp"
 #include "ui/main_form_logic.hpp"
 
 namespace karvento::test {
 namespace {
-
-constexpr Colour kWhite{255, 255, 255};
-constexpr Colour kBlack{0, 0, 0};
-constexpr Colour kPlusLight{255, 84, 0};
-constexpr Colour kMinusLight{0, 171, 255};
-constexpr Colour kWid1Light{204, 255, 102};
-constexpr Colour kWid2Light{255, 120, 222};
-constexpr Colour kWid2Dark{230, 4, 255};
-
-// Strip of resistance material 1 between two electrode columns: L = 4
-// cells long, H = 3 rows high, so R = 4/3 Ohm.
-constexpr int kStripFirstColumn = 5, kStripLength = 4, kStripFirstRow = 10, kStripHeight = 3;
-
-class MainFormTest : public ::testing::Test {
-protected:
-    std::unique_ptr<State> state = std::make_unique<State>();
-    State& s = *state;
-    FakeControls controls;
-    ScriptedDialogs dialogs;
-    MainFormLogic form{s, controls, dialogs};
-
-    void Start(int width = 1920, int height = 1080) { form.FormCreate({width, height}); }
-
-    int CellCentreX(int column) const { return s.grid_left + column * s.raster + s.raster / 2; }
-    int CellCentreY(int row) const { return s.grid_bottom - row * s.raster - s.raster / 2; }
-    // A pixel inside the cell that no electrode sign covers.
-    Colour CellColour(int column, int row) const
-    {
-        return form.canvas().pixel(s.grid_left + column * s.raster + 3, s.grid_bottom - row * s.raster - 3);
-    }
-
-    void Select(Material m)
-    {
-        switch (m) {
-        case Material::Iso: form.B_isoClick(); break;
-        case Material::Plus: form.B_plusClick(); break;
-        case Material::Minus: form.B_minusClick(); break;
-        case Material::Wid1: form.B_wid1Click(); break;
-        case Material::Wid2: form.B_wid2Click(); break;
-        }
-    }
-
-    void Drag(Material m, int column1, int row1, int column2, int row2)
-    {
-        Select(m);
-        form.FormMouseDown(CellCentreX(column1), CellCentreY(row1));
-        form.FormMouseUp(CellCentreX(column2), CellCentreY(row2));
-    }
-
-    void DrawStrip()
-    {
-        const int last_column = kStripFirstColumn + kStripLength - 1;
-        const int last_row = kStripFirstRow + kStripHeight - 1;
-        Drag(Material::Wid1, kStripFirstColumn, kStripFirstRow, last_column, last_row);
-        Drag(Material::Plus, kStripFirstColumn - 1, kStripFirstRow, kStripFirstColumn - 1, last_row);
-        Drag(Material::Minus, last_column + 1, kStripFirstRow, last_column + 1, last_row);
-    }
-
-    void Choose(Control c, int item) { controls[c].item = item; }
-
-    // Exactly one box was shown, of this kind, with these buttons and this text.
-    void ExpectOneMessage(MessageKind kind, MessageButtons buttons, const std::string& text)
-    {
-        ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].kind, kind);
-        EXPECT_EQ(dialogs.messages[0].buttons, buttons);
-        EXPECT_EQ(dialogs.messages[0].text, text);
-    }
-
-    // x of the k-th of n equipotential lines across the strip, in pixels.
-    int StripLineX(int k, int n) const
-    {
-        const double x = kStripFirstColumn + kStripLength - double(kStripLength) * k / (n + 1);
-        return s.grid_left + static_cast<int>(std::lround(x * s.raster));
-    }
-
-    // Starts of the runs of `colour` along pixel row y from x0 to x1.
-    std::vector<int> Runs(int y, int x0, int x1, Colour colour) const
-    {
-        std::vector<int> starts;
-        bool inside = false;
-        for (int x = x0; x <= x1; ++x) {
-            const bool hit = form.canvas().pixel(x, y) == colour;
-            if (hit && !inside) starts.push_back(x);
-            inside = hit;
-        }
-        return starts;
-    }
-
-    // A pixel row through the middle row of the strip, about a quarter cell
-    // above its bottom: away from the current strokes, and between two dots
-    // of the dotted vertical grid lines (a dot every other pixel from grid_top).
-    int StripProbeY() const
-    {
-        const int y = s.grid_bottom - (kStripFirstRow + 1) * s.raster - s.raster / 4;
-        return (y - s.grid_top) % 2 == 0 ? y - 1 : y;
-    }
-    std::vector<int> StripLineRuns(Colour line_colour) const
-    {
-        return Runs(StripProbeY(), s.grid_left + kStripFirstColumn * s.raster + 1,
-                    s.grid_left + (kStripFirstColumn + kStripLength) * s.raster - 1, line_colour);
-    }
-
-    bool QuadEquals(Material m, int c0, int r0, int c1, int r1) const
-    {
-        for (int i = 0; i < kQuadColumns; ++i)
-            for (int j = 0; j < kQuadRows; ++j) {
-                const bool inside = i >= c0 && i <= c1 && j >= r0 && j <= r1;
-                if (s.quad[i][j] != (inside ? m : Material::Iso)) return false;
-            }
-        return true;
-    }
-};
 
 // ---------------------------------------------------------------- start-up
 
@@ -166,9 +54,9 @@ TEST_F(MainFormTest, StartupOnFullHdScreenPlacesControlsAndDrawsEmptyGrid)
               "Bei einem Rasterabstand von 40  Pixel sind    41 * 26 = 1066   Gleichungen  zu lösen.");
 
     // W = 1920, H = 1080: the area ends at 1645 × 1042, the grid has 40 × 25 cells of 40 pixels.
-    EXPECT_EQ(s.nx, 40);
-    EXPECT_EQ(s.ny, 25);
-    EXPECT_EQ(s.grid_bottom, 1010);
+    EXPECT_EQ(g.nx, 40);
+    EXPECT_EQ(g.ny, 25);
+    EXPECT_EQ(g.grid_bottom, 1010);
     EXPECT_EQ(form.canvas().pixel(1644, 500), kBlack);   // frame, up to one less than its corner
     EXPECT_EQ(form.canvas().pixel(500, 1041), kBlack);
     EXPECT_EQ(form.canvas().pixel(1645, 500), kWhite);
@@ -184,8 +72,8 @@ TEST_F(MainFormTest, WindowLeavesRoomForTitleBarAndFrame)
     EXPECT_EQ(controls.client_width, 1366 - 8);
     EXPECT_EQ(controls.client_height, 768 - 34 - 34);
     EXPECT_EQ(controls[Control::B_text].left, 1111);
-    EXPECT_EQ(s.area_right, 1091);
-    EXPECT_EQ(s.area_bottom, 768 - 34 - 38);
+    EXPECT_EQ(g.area_right, 1091);
+    EXPECT_EQ(g.area_bottom, 768 - 34 - 38);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -206,18 +94,17 @@ TEST_F(MainFormTest, RequestedSizeTakesThePlaceOfTheScreen)
         {2560, 1440, 2000, 900, 2000, 900, true},    // too wide
     };
     for (const Case& c : cases) {
-        auto st = std::make_unique<State>();
         FakeControls fake_controls;
         ScriptedDialogs fake_dialogs;
-        MainFormLogic logic{*st, fake_controls, fake_dialogs};
+        MainFormLogic logic{fake_controls, fake_dialogs};
         logic.FormCreate({c.screen_width, c.screen_height, 2, 30, 2, 2, c.width, c.height});
         EXPECT_EQ(logic.window_width(), c.window_width) << c.width << "x" << c.height;
         EXPECT_EQ(logic.window_height(), c.window_height) << c.width << "x" << c.height;
         EXPECT_EQ(fake_controls.client_width, c.window_width - 4);
         EXPECT_EQ(fake_controls.client_height, c.window_height - 32);
-        EXPECT_EQ(st->startup_failed, c.refused) << c.width << "x" << c.height;
+        EXPECT_EQ(logic.startup_failed(), c.refused) << c.width << "x" << c.height;
         EXPECT_EQ(fake_dialogs.messages.size(), c.refused ? 1u : 0u);
-        if (!c.refused) EXPECT_EQ(st->area_right, c.window_width - 275);
+        if (!c.refused) EXPECT_EQ(logic.grid().area_right, c.window_width - 275);
     }
 }
 
@@ -236,15 +123,15 @@ TEST_P(ScreenTest, RefusesTooLowOrTooWideScreens)
     form.FormPaint();
     if (!c.message) {
         EXPECT_TRUE(dialogs.messages.empty());
-        EXPECT_FALSE(s.startup_failed);
+        EXPECT_FALSE(form.startup_failed());
         EXPECT_EQ(dialogs.close_requests, 0);
-        EXPECT_GT(s.nx, 0);
+        EXPECT_GT(g.nx, 0);
         return;
     }
     ExpectOneMessage(MessageKind::Error, MessageButtons::Ok, c.message);
-    EXPECT_TRUE(s.startup_failed);
+    EXPECT_TRUE(form.startup_failed());
     EXPECT_EQ(dialogs.close_requests, 1);   // the first paint ends the program
-    EXPECT_EQ(s.nx, 0);                      // no grid was laid out
+    EXPECT_EQ(g.nx, 0);                      // no grid was laid out
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,7 +150,7 @@ TEST_F(MainFormTest, FailedStartUpIsReportedAndClosesTheWindow)
     Start(70000, 1080);   // more pixels than the 16-bit screen width holds
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
-    EXPECT_TRUE(s.startup_failed);
+    EXPECT_TRUE(form.startup_failed());
     form.FormPaint();
     EXPECT_EQ(dialogs.close_requests, 1);
 }
@@ -294,7 +181,7 @@ TEST_P(PointToCellTest, PressSelectsCellOrIsIgnored)
 {
     // 1040 pixels of screen height give grid_bottom = 970 at raster 40.
     Start(1920, 1040);
-    ASSERT_EQ(s.grid_bottom, 970);
+    ASSERT_EQ(g.grid_bottom, 970);
     const PointCase& c = GetParam();
     // Coordinates below 0 stand for the border lines: −1 left/top border,
     // −2 right/bottom border, −3/−4 one pixel beyond left/top, right/bottom.
@@ -307,21 +194,21 @@ TEST_P(PointToCellTest, PressSelectsCellOrIsIgnored)
         default: return v;
         }
     };
-    const int x = resolve(c.x, s.grid_left, s.grid_right);
-    const int y = resolve(c.y, s.grid_top, s.grid_bottom);
-    s.xanf = s.yanf = 99;
+    const int x = resolve(c.x, g.grid_left, g.grid_right);
+    const int y = resolve(c.y, g.grid_top, g.grid_bottom);
+    e.xanf = e.yanf = 99;
     const std::string caption_before = controls[Control::L_maus1].caption;
     form.FormMouseDown(x, y);
     if (c.column < 0) {
-        EXPECT_EQ(s.xanf, 99);
-        EXPECT_EQ(s.yanf, 99);
+        EXPECT_EQ(e.xanf, 99);
+        EXPECT_EQ(e.yanf, 99);
         EXPECT_EQ(controls[Control::L_maus1].caption, caption_before);
         return;
     }
-    EXPECT_EQ(s.xanf, c.column == 1000 ? s.nx - 1 : c.column);
-    EXPECT_EQ(s.yanf, c.row == 1000 ? s.ny - 1 : c.row);
-    EXPECT_EQ(s.press_x, x);
-    EXPECT_EQ(s.press_y, y);
+    EXPECT_EQ(e.xanf, c.column == 1000 ? g.nx - 1 : c.column);
+    EXPECT_EQ(e.yanf, c.row == 1000 ? g.ny - 1 : c.row);
+    EXPECT_EQ(e.press_x, x);
+    EXPECT_EQ(e.press_y, y);
 }
 
 // Column or row 1000 stands for the last one.
@@ -355,16 +242,16 @@ TEST_F(MainFormTest, DragPaintsTheSameCellsInEveryDirection)
     Start();
     const int corners[4][4] = {{2, 3, 5, 7}, {5, 7, 2, 3}, {2, 7, 5, 3}, {5, 3, 2, 7}};
     for (const auto& c : corners) {
-        ClearQuad(s);
+        ClearQuad(a);
         Drag(Material::Wid2, c[0], c[1], c[2], c[3]);
         EXPECT_TRUE(QuadEquals(Material::Wid2, 2, 3, 5, 7)) << c[0] << "," << c[1] << " to " << c[2] << "," << c[3];
-        EXPECT_EQ(std::vector<int>({s.xanf, s.yanf, s.xend, s.yend}), std::vector<int>({2, 3, 5, 7}));
+        EXPECT_EQ(std::vector<int>({e.xanf, e.yanf, e.xend, e.yend}), std::vector<int>({2, 3, 5, 7}));
     }
     EXPECT_EQ(CellColour(2, 3), kWid2Light);
     EXPECT_EQ(CellColour(5, 7), kWid2Light);
     EXPECT_EQ(CellColour(6, 7), kWhite);
     EXPECT_EQ(CellColour(5, 8), kWhite);
-    EXPECT_TRUE(s.has_wid2);
+    EXPECT_TRUE(e.has_wid2);
 }
 
 TEST_F(MainFormTest, PressAndReleaseInOneCellPaintExactlyThatCell)
@@ -381,10 +268,10 @@ TEST_F(MainFormTest, ReleaseOutsideChangesNothingAndKeepsThePressCell)
     form.B_plusClick();
     form.FormMouseDown(CellCentreX(3), CellCentreY(3));
     const std::vector<std::uint32_t> before = form.canvas().pixels();
-    form.FormMouseUp(s.grid_right + 1, CellCentreY(3));
+    form.FormMouseUp(g.grid_right + 1, CellCentreY(3));
     EXPECT_TRUE(QuadEquals(Material::Iso, 0, 0, -1, -1));
     EXPECT_EQ(form.canvas().pixels(), before);
-    EXPECT_FALSE(s.has_plus);
+    EXPECT_FALSE(e.has_plus);
     EXPECT_EQ(controls[Control::L_maus2].caption, "L_maus2");
 
     form.FormMouseUp(CellCentreX(4), CellCentreY(4));
@@ -396,15 +283,15 @@ TEST_F(MainFormTest, ReleaseAfterPressOutsideUsesTheStoredPressCell)
     Start();
     // Before any press the stored cell is (0, 0).
     form.B_wid1Click();
-    form.FormMouseDown(s.grid_left - 1, CellCentreY(2));
+    form.FormMouseDown(g.grid_left - 1, CellCentreY(2));
     form.FormMouseUp(CellCentreX(2), CellCentreY(1));
     EXPECT_TRUE(QuadEquals(Material::Wid1, 0, 0, 2, 1));
 
     // After a release the stored cell is the lower left of that rectangle.
-    ClearQuad(s);
+    ClearQuad(a);
     Drag(Material::Wid1, 3, 3, 1, 5);
-    ClearQuad(s);
-    form.FormMouseDown(s.grid_right + 5, 5);
+    ClearQuad(a);
+    form.FormMouseDown(g.grid_right + 5, 5);
     form.FormMouseUp(CellCentreX(4), CellCentreY(4));
     EXPECT_TRUE(QuadEquals(Material::Wid1, 1, 3, 4, 4));
 }
@@ -414,13 +301,13 @@ TEST_F(MainFormTest, RepaintingWithTheSameMaterialStillInvalidatesTheResult)
     Start();
     DrawStrip();
     form.B_rechne();
-    ASSERT_TRUE(s.result_valid);
+    ASSERT_TRUE(sol.result_valid);
     const std::vector<std::uint32_t> regions = form.canvas().pixels();
     form.B_aequiClick();
     ASSERT_NE(form.canvas().pixels(), regions);
 
     Drag(Material::Wid1, kStripFirstColumn, kStripFirstRow, kStripFirstColumn, kStripFirstRow);
-    EXPECT_FALSE(s.result_valid);
+    EXPECT_FALSE(sol.result_valid);
     for (Control c : {Control::B_ranz, Control::B_aequi, Control::CB_anzaequi}) EXPECT_FALSE(controls[c].enabled);
     EXPECT_TRUE(controls[Control::B_rechnen].enabled);
     EXPECT_EQ(form.canvas().pixels(), regions);   // the region view again
@@ -466,14 +353,14 @@ TEST_F(MainFormTest, MaterialButtonOnlyRedrawsTheGridLines)
     form.RG_anz_wahlClick();   // the network view has no grid lines
     const Canvas before = form.canvas();
     form.B_minusClick();
-    EXPECT_EQ(s.current_material, Material::Minus);
+    EXPECT_EQ(e.current_material, Material::Minus);
     int changed = 0;
     for (int y = 0; y < before.height(); ++y)
         for (int x = 0; x < before.width(); ++x)
             if (!(before.pixel(x, y) == form.canvas().pixel(x, y))) {
                 ++changed;
-                const bool on_vertical = (x - s.grid_left) % s.raster == 0;
-                const bool on_horizontal = (y - s.grid_top) % s.raster == 0;
+                const bool on_vertical = (x - g.grid_left) % g.raster == 0;
+                const bool on_horizontal = (y - g.grid_top) % g.raster == 0;
                 ASSERT_TRUE(on_vertical || on_horizontal) << "pixel " << x << "," << y << " off the grid lines";
             }
     EXPECT_GT(changed, 0);
@@ -488,8 +375,8 @@ TEST_F(MainFormTest, SameRasterAsksNothing)
     Choose(Control::CB_raster, 6);
     form.CB_rasterClick();
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(s.raster, 40);
-    EXPECT_TRUE(s.has_plus);
+    EXPECT_EQ(g.raster, 40);
+    EXPECT_TRUE(e.has_plus);
 }
 
 TEST_F(MainFormTest, RasterQuestionAnsweredNoRestoresTheSelection)
@@ -503,9 +390,9 @@ TEST_F(MainFormTest, RasterQuestionAnsweredNoRestoresTheSelection)
     ExpectOneMessage(MessageKind::Warning, MessageButtons::YesNo,
                      "Mit einer Änderung des Rasters werden alle Eingaben der Bereiche gelöscht.\r\rSoll der Wert "
                      "für das Raster trotzdem von 40  auf 60 geändert werden?");
-    EXPECT_EQ(s.raster, 40);
+    EXPECT_EQ(g.raster, 40);
     EXPECT_EQ(controls[Control::CB_raster].item, 6);
-    EXPECT_EQ(s.quad[kStripFirstColumn][kStripFirstRow], Material::Wid1);
+    EXPECT_EQ(a.quad[kStripFirstColumn][kStripFirstRow], Material::Wid1);
     EXPECT_TRUE(controls[Control::B_rechnen].enabled);
     EXPECT_EQ(form.canvas().pixels(), before);
 }
@@ -515,21 +402,21 @@ TEST_F(MainFormTest, RasterQuestionAnsweredYesClearsArrangementAndResult)
     Start();
     DrawStrip();
     form.B_rechne();
-    ASSERT_TRUE(s.result_valid);
+    ASSERT_TRUE(sol.result_valid);
     dialogs.answers = {Answer::Yes};
     Choose(Control::CB_raster, 11);
     form.CB_rasterClick();
-    EXPECT_EQ(s.raster, 60);
+    EXPECT_EQ(g.raster, 60);
     EXPECT_TRUE(QuadEquals(Material::Iso, 0, 0, -1, -1));
-    EXPECT_FALSE(s.result_valid);
-    EXPECT_FALSE(s.has_plus || s.has_minus || s.has_wid1 || s.has_wid2 || s.has_iso);
+    EXPECT_FALSE(sol.result_valid);
+    EXPECT_FALSE(e.has_plus || e.has_minus || e.has_wid1 || e.has_wid2 || e.has_iso);
     for (Control c : {Control::B_rechnen, Control::B_ranz, Control::B_aequi, Control::CB_anzaequi})
         EXPECT_FALSE(controls[c].enabled);
     // 1625 / 60 = 27 cells across, 1022 / 60 = 17 up; 504 equations.
     EXPECT_EQ(controls[Control::L_anz_gl].caption,
               "Bei einem Rasterabstand von 60  Pixel sind    28 * 18 = 504    Gleichungen  zu lösen.");
     EXPECT_EQ(CellColour(1, 1), kWhite);
-    EXPECT_EQ(form.canvas().pixel(s.grid_left + 60, s.grid_top + 2 * 60), kBlack);   // a dot of the new grid
+    EXPECT_EQ(form.canvas().pixel(g.grid_left + 60, g.grid_top + 2 * 60), kBlack);   // a dot of the new grid
 }
 
 TEST_F(MainFormTest, ReleaseAfterCoarserRasterIsLimitedToTheGrid)
@@ -538,22 +425,22 @@ TEST_F(MainFormTest, ReleaseAfterCoarserRasterIsLimitedToTheGrid)
     dialogs.answers = {Answer::Yes, Answer::Yes};
     Choose(Control::CB_raster, 0);   // raster 16: the largest grid
     form.CB_rasterClick();
-    ASSERT_EQ(s.raster, 16);
+    ASSERT_EQ(g.raster, 16);
     form.FormMouseDown(CellCentreX(100), CellCentreY(60));
-    ASSERT_EQ(s.xanf, 100);
-    ASSERT_EQ(s.yanf, 60);
+    ASSERT_EQ(e.xanf, 100);
+    ASSERT_EQ(e.yanf, 60);
 
     Choose(Control::CB_raster, 11);  // raster 60: 27 × 17 cells
     form.CB_rasterClick();
-    ASSERT_EQ(s.raster, 60);
-    ASSERT_EQ(s.nx, 27);
-    ASSERT_EQ(s.ny, 17);
+    ASSERT_EQ(g.raster, 60);
+    ASSERT_EQ(g.nx, 27);
+    ASSERT_EQ(g.ny, 17);
     form.B_wid1Click();
-    form.FormMouseDown(s.grid_right + 1, s.grid_top - 1);   // outside: the stored cell stays
+    form.FormMouseDown(g.grid_right + 1, g.grid_top - 1);   // outside: the stored cell stays
     form.FormMouseUp(CellCentreX(3), CellCentreY(2));
     EXPECT_TRUE(dialogs.messages.size() == 2u);              // the two questions, no error
-    EXPECT_TRUE(QuadEquals(Material::Wid1, 3, 2, s.nx - 1, s.ny - 1));
-    EXPECT_EQ(std::vector<int>({s.xanf, s.yanf, s.xend, s.yend}), std::vector<int>({3, 2, 26, 16}));
+    EXPECT_TRUE(QuadEquals(Material::Wid1, 3, 2, g.nx - 1, g.ny - 1));
+    EXPECT_EQ(std::vector<int>({e.xanf, e.yanf, e.xend, e.yend}), std::vector<int>({3, 2, 26, 16}));
 }
 
 TEST_F(MainFormTest, TallScreenGetsNoMoreRowsThanTheArraysHold)
@@ -562,14 +449,14 @@ TEST_F(MainFormTest, TallScreenGetsNoMoreRowsThanTheArraysHold)
     dialogs.answers = {Answer::Yes};
     Choose(Control::CB_raster, 0);
     form.CB_rasterClick();
-    EXPECT_EQ(s.nx, kMaxNx);
-    EXPECT_EQ(s.ny, kMaxNy);
+    EXPECT_EQ(g.nx, kMaxNx);
+    EXPECT_EQ(g.ny, kMaxNy);
     EXPECT_EQ(controls[Control::L_anz_gl].caption,
               "Bei einem Rasterabstand von 16  Pixel sind    102 * 63 = 6426   Gleichungen  zu lösen.");
     // A drag over the whole grid writes the visible cells only.
     form.B_wid1Click();
-    form.FormMouseDown(s.grid_left, s.grid_bottom);
-    form.FormMouseUp(s.grid_right, s.grid_top);
+    form.FormMouseDown(g.grid_left, g.grid_bottom);
+    form.FormMouseUp(g.grid_right, g.grid_top);
     EXPECT_TRUE(QuadEquals(Material::Wid1, 0, 0, kMaxNx - 1, kMaxNy - 1));
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
@@ -590,12 +477,12 @@ TEST_P(SheetResistanceTest, StoresHalfOverTheSheetResistanceAndInvalidatesTheRes
     DrawStrip();
     form.B_rechne();
     form.B_aequiClick();
-    ASSERT_TRUE(s.result_valid);
+    ASSERT_TRUE(sol.result_valid);
     Choose(Control::CB_rfl2, GetParam().item);
     form.CB_rfl2Click();
     const long double expected = GetParam().conductance;
-    EXPECT_NEAR(static_cast<double>(s.edge_conductance[4] / expected), 1.0, 1e-18);
-    EXPECT_FALSE(s.result_valid);
+    EXPECT_NEAR(static_cast<double>(a.edge_conductance[4] / expected), 1.0, 1e-18);
+    EXPECT_FALSE(sol.result_valid);
     for (Control c : {Control::B_ranz, Control::B_aequi, Control::CB_anzaequi}) EXPECT_FALSE(controls[c].enabled);
     EXPECT_TRUE(StripLineRuns(kBlack).empty());   // the lines are gone: region view
     EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), kWid1Light);
@@ -611,10 +498,10 @@ TEST_F(MainFormTest, SheetResistanceValuesThatAreExact)
     Start();
     Choose(Control::CB_rfl2, 2);
     form.CB_rfl2Click();
-    EXPECT_EQ(s.edge_conductance[4], 2.0L);
+    EXPECT_EQ(a.edge_conductance[4], 2.0L);
     Choose(Control::CB_rfl2, 8);
     form.CB_rfl2Click();
-    EXPECT_EQ(s.edge_conductance[4], 0.05L);
+    EXPECT_EQ(a.edge_conductance[4], 0.05L);
 }
 
 // ---------------------------------------------------------------- calculation
@@ -634,8 +521,8 @@ TEST_F(MainFormTest, CalculationShowsProgressSolvesAndEnablesTheResultControls)
     EXPECT_EQ(dialogs.form3_shows, 1);
     EXPECT_TRUE(regions_during_solve);
     EXPECT_FALSE(dialogs.form3_visible);
-    EXPECT_TRUE(s.result_valid);
-    EXPECT_NEAR(static_cast<double>(s.r_total), 4.0 / 3.0, 1e-6);
+    EXPECT_TRUE(sol.result_valid);
+    EXPECT_NEAR(static_cast<double>(sol.r_total), 4.0 / 3.0, 1e-6);
     for (Control c : {Control::B_ranz, Control::B_aequi, Control::CB_anzaequi}) EXPECT_TRUE(controls[c].enabled);
     EXPECT_EQ(controls[Control::RG_anz_wahl].item, -1);
     EXPECT_EQ(CellColour(kStripFirstColumn + kStripLength, kStripFirstRow), kMinusLight);
@@ -662,10 +549,10 @@ TEST_P(RefusalTest, WarnsAndShowsTheRegionsAgain)
     form.B_rechne();
     ExpectOneMessage(MessageKind::Warning, MessageButtons::Ok, GetParam().message);
     EXPECT_EQ(dialogs.form3_shows, 0);
-    EXPECT_FALSE(s.result_valid);
+    EXPECT_FALSE(sol.result_valid);
     EXPECT_FALSE(controls[Control::B_ranz].enabled);
     const auto& first = GetParam().drags.front();
-    EXPECT_EQ(CellColour(first[1], first[2]), s.material_colour[first[0]]);   // the region view is back
+    EXPECT_EQ(CellColour(first[1], first[2]), colours.material_colour[first[0]]);   // the region view is back
 }
 
 constexpr int kP = 1, kM = 2, kW1 = 3, kIso = 0;
@@ -712,14 +599,14 @@ TEST_F(MainFormTest, SingularSystemIsAnErrorAndHidesTheProgressWindow)
 {
     Start();
     DrawStrip();
-    s.edge_conductance[0] = 0;   // the insulator's nodes lose every connection
+    a.edge_conductance[0] = 0;   // the insulator's nodes lose every connection
     form.B_rechne();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
     EXPECT_FALSE(dialogs.messages[0].text.empty());
     EXPECT_EQ(dialogs.form3_shows, 1);
     EXPECT_FALSE(dialogs.form3_visible);
-    EXPECT_FALSE(s.result_valid);
+    EXPECT_FALSE(sol.result_valid);
     EXPECT_FALSE(controls[Control::B_aequi].enabled);
     EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), kWid1Light);
 }
@@ -734,12 +621,12 @@ TEST_F(MainFormTest, FailureDuringTheSolveIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
     EXPECT_NE(dialogs.messages[0].text.find("Fenster nicht darstellbar"), std::string::npos);
     EXPECT_FALSE(dialogs.form3_visible);
-    EXPECT_FALSE(s.result_valid);
+    EXPECT_FALSE(sol.result_valid);
     EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), kWid1Light);
 
     dialogs.on_show_form3 = nullptr;
     form.B_rechne();
-    EXPECT_TRUE(s.result_valid);
+    EXPECT_TRUE(sol.result_valid);
     EXPECT_FALSE(dialogs.form3_visible);
 }
 
@@ -747,15 +634,15 @@ TEST_F(MainFormTest, RangeErrorInAHandlerIsReportedInAnErrorBox)
 {
     Start();
     DrawStrip();
-    s.quad[20][20] = static_cast<Material>(7);   // a value no material has
+    a.quad[20][20] = static_cast<Material>(7);   // a value no material has
     form.B_rechne();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
     EXPECT_FALSE(dialogs.form3_visible);
-    EXPECT_FALSE(s.result_valid);
-    s.quad[20][20] = Material::Iso;
+    EXPECT_FALSE(sol.result_valid);
+    a.quad[20][20] = Material::Iso;
     form.B_rechne();
-    EXPECT_TRUE(s.result_valid);
+    EXPECT_TRUE(sol.result_valid);
 }
 
 // ---------------------------------------------------------------- results
@@ -774,11 +661,11 @@ TEST_F(MainFormTest, EquipotentialLinesFollowTheChosenCount)
     expect_lines(10);
     Choose(Control::CB_anzaequi, 0);
     form.CB_anzaequiClick();
-    EXPECT_EQ(s.line_count, 5);
+    EXPECT_EQ(a.line_count, 5);
     expect_lines(5);
     Choose(Control::CB_anzaequi, 4);
     form.CB_anzaequiClick();
-    EXPECT_EQ(s.line_count, 25);
+    EXPECT_EQ(a.line_count, 25);
     EXPECT_GT(StripLineRuns(kBlack).size(), 10u);
 }
 
@@ -792,8 +679,8 @@ TEST_F(MainFormTest, DisplaySwitchDrawsNetworkOrRegions)
     // the left side of an insulator cell far from the strip.
     EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), kWhite);
     EXPECT_EQ(CellColour(kStripFirstColumn - 1, kStripFirstRow), kPlusLight);
-    const int x = s.grid_left + 20 * s.raster, top = s.grid_bottom - 6 * s.raster;
-    const int q = s.raster / 4, e = s.raster / 8;
+    const int x = g.grid_left + 20 * g.raster, top = g.grid_bottom - 6 * g.raster;
+    const int q = g.raster / 4, e = g.raster / 8;
     EXPECT_EQ(form.canvas().pixel(x - e, top + 2 * q), kBlack);     // body outline
     EXPECT_EQ(form.canvas().pixel(x, top + 2 * q), kWhite);         // inside the body
     EXPECT_EQ(form.canvas().pixel(x, top + q / 2), kBlack);         // the lead
@@ -817,7 +704,7 @@ TEST_F(MainFormTest, BackgroundSwitchRedrawsRegionsWithoutAResult)
     form.RG_anz_wahlClick();
     Choose(Control::RG_higr, 1);
     form.RG_higrClick();
-    EXPECT_FALSE(s.light_background);
+    EXPECT_FALSE(form.light_background());
     EXPECT_EQ(CellColour(1, 1), kBlack);
     EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), (Colour{0, 175, 0}));
     EXPECT_EQ(controls[Control::P_rfl2].colour, kWid2Dark);

@@ -22,6 +22,8 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    # KARVENTO_E2E_SHOT=file.png keeps a picture of the screen at the failure.
+    [ -n "${KARVENTO_E2E_SHOT:-}" ] && [ -n "${DISPLAY:-}" ] && import -window root "$KARVENTO_E2E_SHOT" 2>/dev/null
     [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
     exit 1
 }

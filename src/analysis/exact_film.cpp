@@ -1,0 +1,14 @@
+#include "analysis/exact_film.hpp"
+
+namespace karvento {
+
+Film FilmOf(const Arrangement& a, int nx, int ny)
+{
+    Film film(nx, ny);
+    for (int m = 0; m < kMaterialCount; ++m) film.edge_conductance[static_cast<std::size_t>(m)] = a.edge_conductance[m];
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) film.at(i, j) = a.quad[i][j];
+    return film;
+}
+
+}  // namespace karvento

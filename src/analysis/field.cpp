@@ -1,0 +1,121 @@
+#include "field.hpp"
+
+#include <cmath>
+#include <cstddef>
+
+namespace karvento {
+
+namespace {
+
+// The potential drops along the four edge resistors of a cell, in the
+// directions of ResistorCurrents.
+struct Drops {
+    Extended bottom, right, top, left;
+};
+
+Drops CellDrops(const Film& film, std::span<const Extended> u, int i, int j)
+{
+    const auto ll = static_cast<std::size_t>(film.corner(i, j));
+    const auto ul = static_cast<std::size_t>(film.corner(i, j + 1));
+    const std::size_t lr = ll + 1, ur = ul + 1;
+    return {u[ll] - u[lr], u[lr] - u[ur], u[ul] - u[ur], u[ll] - u[ul]};
+}
+
+Extended Conductance(const Film& film, Material m)
+{
+    return film.edge_conductance[static_cast<std::size_t>(material_code(m))];
+}
+
+bool IsResistive(Material m) { return m == Material::Wid1 || m == Material::Wid2; }
+
+bool FilmIsConsistent(const Film& film)
+{
+    if (film.columns < 1 || film.rows < 1) return false;
+    if (film.cells.size() != static_cast<std::size_t>(film.columns) * static_cast<std::size_t>(film.rows)) return false;
+    for (Material m : film.cells)
+        if (material_code(m) < 0 || material_code(m) >= kMaterialCount) return false;
+    for (Extended g : film.edge_conductance)
+        if (!std::isfinite(g) || g < 0.0L) return false;
+    return true;
+}
+
+bool PotentialsFit(const Film& film, std::span<const Extended> potential)
+{
+    if (potential.size() != static_cast<std::size_t>(film.corner_count())) return false;
+    for (Extended u : potential)
+        if (!std::isfinite(u)) return false;
+    return true;
+}
+
+// Keeps the first cell with the largest value.
+void Consider(std::optional<HotSpot>& best, Extended value, int i, int j)
+{
+    if (value > 0.0L && (!best || value > best->value)) best = HotSpot{i, j, value, 0.0L};
+}
+
+void SetRatio(std::optional<HotSpot>& spot, Extended mean)
+{
+    if (spot) spot->ratio_to_mean = spot->value / mean;  // mean > 0 whenever a spot exists
+}
+
+}  // namespace
+
+ResistorCurrents CellResistorCurrents(const Film& film, std::span<const Extended> potential, int i, int j)
+{
+    const Extended g = Conductance(film, film.at(i, j));
+    const Drops d = CellDrops(film, potential, i, j);
+    return {g * d.bottom, g * d.right, g * d.top, g * d.left};
+}
+
+AnalysisResult<CurrentField> ComputeCurrentField(const Film& film, std::span<const Extended> potential)
+{
+    // 1. Check the inputs: every index below is in range after this.
+    if (!FilmIsConsistent(film)) return AnalysisProblem::Arrangement;
+    if (!PotentialsFit(film, potential)) return AnalysisProblem::Potentials;
+
+    CurrentField field;
+    field.columns = film.columns;
+    field.rows = film.rows;
+    field.cells.resize(film.cells.size());
+
+    // 2. Every cell from its own four resistors; sums per material and over
+    //    the resistive cells; the hot spots.
+    Extended sum_j = 0.0L, sum_power = 0.0L;
+    std::size_t k = 0;  // (i, j) in column-major order
+    for (int i = 0; i < film.columns; ++i) {
+        for (int j = 0; j < film.rows; ++j, ++k) {
+            const Material m = film.cells[k];
+            const Extended g = Conductance(film, m);
+            const Drops d = CellDrops(film, potential, i, j);
+            CellFlow& c = field.cells[k];
+            c.jx = g * d.bottom + g * d.top;
+            c.jy = g * d.left + g * d.right;
+            c.j = std::sqrt(c.jx * c.jx + c.jy * c.jy);
+            c.power = g * (d.bottom * d.bottom + d.right * d.right + d.top * d.top + d.left * d.left);
+            field.material_power[static_cast<std::size_t>(material_code(m))] += c.power;
+            if (!IsResistive(m)) continue;
+            ++field.resistive_cells;
+            sum_j += c.j;
+            sum_power += c.power;
+            Consider(field.peak_current, c.j, i, j);
+            Consider(field.peak_power, c.power, i, j);
+        }
+    }
+
+    // 3. Total and shares.
+    for (Extended p : field.material_power) field.total_power += p;
+    if (!(field.total_power > 0.0L)) return AnalysisProblem::NoCurrent;
+    for (std::size_t m = 0; m < field.power_share.size(); ++m)
+        field.power_share[m] = field.material_power[m] / field.total_power;
+
+    // 4. Means over the resistive cells and the hot spots' ratios to them.
+    if (field.resistive_cells > 0) {
+        field.mean_resistive_j = sum_j / field.resistive_cells;
+        field.mean_resistive_power = sum_power / field.resistive_cells;
+    }
+    SetRatio(field.peak_current, field.mean_resistive_j);
+    SetRatio(field.peak_power, field.mean_resistive_power);
+    return field;
+}
+
+}  // namespace karvento

@@ -1,0 +1,71 @@
+// Figures for a designer from a current field: the layout's temperature
+// coefficient, and the flow in physical units at an operating point.
+#pragma once
+
+#include <optional>
+
+#include "analysis/analysis_result.hpp"
+#include "analysis/field.hpp"
+
+namespace karvento {
+
+// Temperature coefficients of the two resistance materials, ppm/K.
+struct MaterialTcr {
+    double wid1 = 0;
+    double wid2 = 0;
+};
+
+// The layout's temperature coefficient in ppm/K:
+//   (share_Wid1·TCR_1 + share_Wid2·TCR_2) / (share_Wid1 + share_Wid2).
+// The electrodes stand for ideal conductors and the insulator for an ideal
+// insulator; their shares (about 1e-9 in the exact model, from its 1 nOhm and
+// 1 GOhm stand-ins) are not film, so the division hands their power to the
+// film in proportion. Refuses a TCR that is not finite (Tcr1, Tcr2) and a
+// layout whose power is mostly dissipated outside the film, where no
+// resistive path joins the electrodes (NoResistivePath).
+AnalysisResult<double> LayoutTcr(const CurrentField& field, MaterialTcr tcr);
+
+// The operating point: what the user fixes, in the unit named.
+enum class OperatingQuantity { CurrentMilliampere, VoltageVolt, PowerMilliwatt };
+
+struct OperatingPoint {
+    OperatingQuantity quantity = OperatingQuantity::CurrentMilliampere;
+    double value = 0;
+};
+
+struct PhysicalInput {
+    double cell_size_um = 0;  // side of a (square) cell, micrometres
+    OperatingPoint operating_point;
+    std::optional<double> power_density_limit_w_per_mm2;  // none: no pass/fail
+};
+
+struct PhysicalFigures {
+    // Resistance (the field's total power at 1 A) and the operating point.
+    double resistance_ohm = 0;
+    double current_a = 0;
+    double voltage_v = 0;
+    double power_w = 0;
+
+    // Factors for any cell: sheet current density in A/mm = CellFlow::j (or
+    // jx, jy) · current_density_per_unit; power density in W/mm² =
+    // CellFlow::power · power_density_per_unit.
+    double current_density_per_unit = 0;  // I / a, A/mm per (A per cell width at 1 A)
+    double power_density_per_unit = 0;    // I² / a², (W/mm²) per (W at 1 A)
+
+    // At the hot spots and averaged over the resistive cells; 0 when no
+    // resistive cell carries current.
+    double peak_current_density_a_per_mm = 0;
+    double mean_current_density_a_per_mm = 0;
+    double peak_power_density_w_per_mm2 = 0;
+    double mean_power_density_w_per_mm2 = 0;
+
+    // Peak power density ≤ limit; absent without a limit.
+    std::optional<bool> within_limit;
+};
+
+// Refuses a cell size, operating value or limit out of range (CellSize,
+// Current, Voltage, Power, PowerLimit), a field without current (NoCurrent),
+// and inputs whose figures are too large for a double (OutOfRange).
+AnalysisResult<PhysicalFigures> ToPhysicalUnits(const CurrentField& field, const PhysicalInput& input);
+
+}  // namespace karvento
