@@ -1,7 +1,7 @@
 // The analysis solver at full size (101 × 62 cells): a 100-cell L-cut sweep
-// by factor downdates, against a new factorisation per step (CHOLMOD and
-// Eigen's SimplicialLDLT with AMD ordering) and against 100 exact 80-bit
-// calculations; then the refinement levels k = 1 … 16 of a full-size layout
+// by factor downdates (with and without the current field for jmax), against
+// a new factorisation per step (CHOLMOD and Eigen's SimplicialLDLT with AMD
+// ordering, R only) and against 100 exact 80-bit calculations; then the refinement levels k = 1 … 16 of a full-size layout
 // with time and memory per level. A plain program printing figures: the
 // machine is shared, so compare the ratios of one run.
 #include <Eigen/SparseCholesky>
@@ -153,6 +153,12 @@ void SweepComparison()
         const SweepResult sweep = Sweep(film, path);
         return sweep.steps.back().r;
     });
+    const Run downdate_r = Measure([&] {
+        FilmSolver solver;
+        solver.compute(film);
+        for (const CutCell& c : path) solver.cut(c.x, c.y);
+        return solver.resistance();
+    });
     const Run cholmod = Measure([&] { return CholmodPerStep(film, path); });
     const Run eigen = Measure([&] { return EigenPerStep(film, path); });
     const Run eigen_numeric = Measure([&] { return EigenNumericOnly(film, static_cast<int>(path.size())); });
@@ -172,7 +178,8 @@ void SweepComparison()
         std::printf("  %-44s %8.3f s  %7.1f MiB peak  x%6.2f  R = %.12g %s\n", name, run.seconds, run.peak_mib,
                     run.seconds / downdate.seconds, run.r_last, note);
     };
-    line("CHOLMOD downdate per cell (Sweep, with jmax)", downdate, "");
+    line("Sweep: CHOLMOD downdate per cell, R and jmax", downdate, "");
+    line("CHOLMOD downdate per cell, R only", downdate_r, "");
     line("CHOLMOD new factorisation per cell", cholmod, "");
     line("Eigen SimplicialLDLT (AMD) per cell", eigen, "");
     line("Eigen numeric factorisation only, per cell", eigen_numeric, "(uncut matrix, lower bound)");
