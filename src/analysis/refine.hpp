@@ -42,9 +42,9 @@ struct ContinuumEstimate {
 //    correction (an estimate of R(k)'s own error, so generous), or, when the
 //    three levels before were extrapolated too, the change from their
 //    extrapolated value but at least a tenth of the correction (two
-//    extrapolations may agree by chance). Differences at rounding level mean converged;
-//    differences that do not shrink by 2^0.5 or more are not extrapolated
-//    (the error is then the difference over 2^0.5 − 1).
+//    extrapolations may agree by chance). Differences at rounding level
+//    mean converged; differences that do not shrink by 2^0.5 or more are
+//    not extrapolated (the error is then the difference over 2^0.5 − 1).
 ContinuumEstimate Extrapolate(const std::vector<RefinementLevel>& levels);
 
 struct RefinementOptions {
@@ -69,7 +69,7 @@ struct RefinementResult {
     RefinementEnd end = RefinementEnd::LevelLimit;
 };
 
-// Called after every level with the levels so far and the estimate from them.
+// Called after every level with that level and the estimate from all levels so far.
 using LevelFinished = std::function<void(const RefinementLevel&, const ContinuumEstimate&)>;
 
 // Refines level after level until the estimate meets the tolerance, the
