@@ -1,0 +1,250 @@
+#include "analysis/film_network.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace karvento {
+
+const char* FilmStatusText(FilmStatus status)
+{
+    switch (status) {
+    case FilmStatus::Ok: return "";
+    case FilmStatus::NoPositiveElectrode: return "the arrangement has no positive electrode";
+    case FilmStatus::NoNegativeElectrode: return "the arrangement has no negative electrode";
+    case FilmStatus::ElectrodesTouch: return "the electrodes touch each other (short circuit)";
+    case FilmStatus::NoConductingPath: return "no conducting path between the electrodes";
+    case FilmStatus::NotComputed: return "nothing has been computed";
+    }
+    return "";
+}
+
+const char* FilmStatusTextGerman(FilmStatus status)
+{
+    switch (status) {
+    case FilmStatus::Ok: return "";
+    case FilmStatus::NoPositiveElectrode: return "In der Anordnung fehlt die positive Elektrode.";
+    case FilmStatus::NoNegativeElectrode: return "In der Anordnung fehlt die negative Elektrode.";
+    case FilmStatus::ElectrodesTouch: return "Die Elektroden berühren sich (Kurzschluss).";
+    case FilmStatus::NoConductingPath: return "keine leitende Verbindung zwischen den Elektroden";
+    case FilmStatus::NotComputed: return "Es wurde nichts berechnet.";
+    }
+    return "";
+}
+
+namespace {
+
+// Union-find over the corners and two extra entries for the electrodes.
+class Components {
+public:
+    explicit Components(int size) : parent_(static_cast<std::size_t>(size)) { std::iota(parent_.begin(), parent_.end(), 0); }
+
+    int find(int a)
+    {
+        while (parent_[a] != a) {
+            auto& p = parent_[a];
+            p = parent_[p];  // path halving
+            a = p;
+        }
+        return a;
+    }
+    void join(int a, int b)
+    {
+        a = find(a);
+        b = find(b);
+        if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+    }
+
+private:
+    std::vector<int> parent_;
+};
+
+// The corners of cell (i, j): lower left, lower right, upper right, upper left.
+std::array<int, 4> CornersOf(const Film& film, int i, int j)
+{
+    const int ll = film.corner(i, j);
+    const int ul = film.corner(i, j + 1);
+    return {ll, ll + 1, ul + 1, ul};
+}
+
+}  // namespace
+
+NodeNumbering NumberNodes(const Film& film)
+{
+    NodeNumbering result;
+    const int corners = film.corner_count();
+
+    // 1. Mark the corners of the electrode cells. A corner on both
+    //    electrodes means a Plus and a Minus cell share an edge or a corner.
+    enum : unsigned char { kPlus = 1, kMinus = 2 };
+    std::vector<unsigned char> electrode(static_cast<std::size_t>(corners), 0);
+    bool any_plus = false, any_minus = false;
+    for (int i = 0; i < film.columns; ++i) {
+        for (int j = 0; j < film.rows; ++j) {
+            const Material m = film.at(i, j);
+            if (m != Material::Plus && m != Material::Minus) continue;
+            (m == Material::Plus ? any_plus : any_minus) = true;
+            for (int c : CornersOf(film, i, j)) electrode[c] |= m == Material::Plus ? kPlus : kMinus;
+        }
+    }
+    for (unsigned char e : electrode) {
+        if (e == (kPlus | kMinus)) {
+            result.status = FilmStatus::ElectrodesTouch;
+            return result;
+        }
+    }
+    if (!any_plus) {
+        result.status = FilmStatus::NoPositiveElectrode;
+        return result;
+    }
+    if (!any_minus) {
+        result.status = FilmStatus::NoNegativeElectrode;
+        return result;
+    }
+
+    // 2. Join the corners of every resistive cell, and every electrode
+    //    corner to its electrode.
+    const int plus_entry = corners, minus_entry = corners + 1;
+    Components components(corners + 2);
+    for (int i = 0; i < film.columns; ++i) {
+        for (int j = 0; j < film.rows; ++j) {
+            if (!IsResistive(film.at(i, j))) continue;
+            const auto c = CornersOf(film, i, j);
+            components.join(c[0], c[1]);
+            components.join(c[0], c[2]);
+            components.join(c[0], c[3]);
+        }
+    }
+    for (int c = 0; c < corners; ++c) {
+        if (electrode[c] == kPlus) components.join(c, plus_entry);
+        if (electrode[c] == kMinus) components.join(c, minus_entry);
+    }
+
+    // 3. Without film joining the electrodes there is nothing to solve.
+    const int conducting = components.find(plus_entry);
+    if (conducting != components.find(minus_entry)) {
+        result.status = FilmStatus::NoConductingPath;
+        return result;
+    }
+
+    // 4. Number the unknowns: the positive electrode first, then the free
+    //    corners of the conducting component in corner order.
+    result.status = FilmStatus::Ok;
+    result.node.assign(static_cast<std::size_t>(corners), kOutsideNode);
+    result.plus = 0;
+    int next = 1;
+    for (int c = 0; c < corners; ++c) {
+        const unsigned char e = electrode[c];
+        int& node = result.node[c];
+        if (e == kPlus) node = result.plus;
+        else if (e == kMinus) node = kGroundNode;
+        else if (components.find(c) == conducting) node = next++;
+    }
+    result.unknowns = next;
+    return result;
+}
+
+CellSides SidesOf(const Film& film, const NodeNumbering& numbering, int i, int j)
+{
+    const auto c = CornersOf(film, i, j);
+    CellSides sides{};
+    for (int k = 0; k < 4; ++k) {
+        sides.a[k] = numbering.node[c[k]];
+        sides.b[k] = numbering.node[c[(k + 1) % 4]];
+    }
+    return sides;
+}
+
+NodalSystem AssembleSystem(const Film& film, const NodeNumbering& numbering)
+{
+    NodalSystem system;
+    system.n = numbering.unknowns;
+    system.plus = numbering.plus;
+    const auto n = static_cast<std::size_t>(system.n);
+    std::vector<double> diagonal(n, 0.0);
+
+    // 1. Visit the side resistors that join two different unknowns; a side
+    //    to the reference adds to the diagonal only, a side within one
+    //    electrode is no resistor at all.
+    const auto for_each_side = [&](auto&& off_diagonal) {
+        for (int i = 0; i < film.columns; ++i) {
+            for (int j = 0; j < film.rows; ++j) {
+                const Material m = film.at(i, j);
+                if (!IsResistive(m)) continue;
+                const CellSides s = SidesOf(film, numbering, i, j);
+                if (s.a[0] == kOutsideNode) continue;  // the whole cell is cut off
+                const double g = SideConductance(film, m);
+                for (int k = 0; k < 4; ++k) {
+                    if (s.a[k] == s.b[k]) continue;
+                    off_diagonal(s.a[k], s.b[k], g);
+                }
+            }
+        }
+    };
+
+    // 2. Count the off-diagonal entries per column (the larger index),
+    //    then place them, summing the diagonal on the way.
+    std::vector<int> count(n + 1, 0);
+    for_each_side([&](int a, int b, double g) {
+        if (a >= 0) diagonal[a] += g;
+        if (b >= 0) diagonal[b] += g;
+        if (a >= 0 && b >= 0) ++count[std::max(a, b) + 1];
+    });
+    std::vector<int> start(n + 1, 0);
+    std::partial_sum(count.begin(), count.end(), start.begin());
+    std::vector<std::pair<int, double>> raw(static_cast<std::size_t>(start[n]));
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for_each_side([&](int a, int b, double g) {
+        if (a < 0 || b < 0) return;
+        const int column = std::max(a, b);
+        raw[fill[column]++] = {std::min(a, b), -g};
+    });
+
+    // 3. Sort each column by row, merge the duplicates (two cells share a
+    //    side; several electrode corners reach one free corner) and close
+    //    the column with its diagonal.
+    system.column_start.assign(n + 1, 0);
+    system.row.reserve(raw.size() / 2 + n);
+    system.value.reserve(raw.size() / 2 + n);
+    for (std::size_t c = 0; c < n; ++c) {
+        const auto first = raw.begin() + start[c], last = raw.begin() + start[c + 1];
+        std::sort(first, last, [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (auto it = first; it != last; ++it) {
+            if (!system.row.empty() && system.row.size() > static_cast<std::size_t>(system.column_start[c]) &&
+                system.row.back() == it->first) {
+                system.value.back() += it->second;
+            } else {
+                system.row.push_back(it->first);
+                system.value.push_back(it->second);
+            }
+        }
+        system.row.push_back(static_cast<int>(c));
+        system.value.push_back(diagonal[c]);
+        system.column_start[c + 1] = static_cast<int>(system.row.size());
+    }
+    return system;
+}
+
+void NodalSystem::multiply(const std::vector<double>& x, std::vector<double>& y) const
+{
+    y.assign(static_cast<std::size_t>(n), 0.0);
+    for (int c = 0; c < n; ++c) {
+        for (int k = column_start[c]; k < column_start[c + 1]; ++k) {
+            const int r = row[k];
+            const double v = value[k];
+            y[r] += v * x[c];
+            if (r != c) y[c] += v * x[r];
+        }
+    }
+}
+
+double* NodalSystem::entry(int r, int c)
+{
+    const auto first = row.begin() + column_start[c];
+    const auto last = row.begin() + column_start[c + 1];
+    const auto it = std::lower_bound(first, last, r);
+    if (it == last || *it != r) return nullptr;
+    return &value[it - row.begin()];
+}
+
+}  // namespace karvento

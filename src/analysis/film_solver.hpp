@@ -1,0 +1,71 @@
+// The analysis solver: the resistance of a film between its two electrodes
+// for 1 A, on the physical network (ideal electrodes, open insulator, only
+// the film joining both electrodes), by a sparse Cholesky factorisation in
+// double precision (CHOLMOD). Used like a decomposition: compute() factorises
+// and solves, resistance() and solve() read the result, cut() turns one more
+// cell into insulator and updates the factorisation instead of starting over.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "analysis/film.hpp"
+#include "analysis/film_network.hpp"
+
+namespace karvento {
+
+struct FilmSolution {
+    FilmStatus status = FilmStatus::NotComputed;
+    double resistance = 0;          // ohm for 1 A; NaN unless status is Ok
+    // Per grid corner (Film::corner), volt: the positive electrode at R, the
+    // negative one at 0; NaN at corners that carry no current (no film there,
+    // or film cut off from the electrodes). Empty unless status is Ok.
+    std::vector<double> potential;
+};
+
+// What the last factorisation took.
+struct SolverFigures {
+    long long unknowns = 0;
+    long long factor_entries = 0;   // stored entries of the triangular factor
+    double factor_flops = 0;        // floating-point operations of the factorisation
+    std::size_t peak_bytes = 0;     // most memory held at once by the solver and its library
+    int updates = 0;                // cuts since compute() applied as factor downdates
+    int refactorisations = 0;       // cuts since compute() that needed a new factorisation (film cut off)
+};
+
+// Throws std::bad_alloc when memory runs out (the solver is then empty, its
+// status NotComputed, as before the first compute()).
+class FilmSolver {
+public:
+    FilmSolver();
+    ~FilmSolver();
+    FilmSolver(FilmSolver&&) noexcept;
+    FilmSolver& operator=(FilmSolver&&) noexcept;
+
+    // Checks the film, assembles and factorises its nodal equations and
+    // solves them for 1 A into the positive electrode.
+    FilmStatus compute(const Film& film);
+    FilmStatus info() const;
+
+    // Turns resistive cell (i, j) into insulator and solves again. While the
+    // same corners stay connected, the factorisation is downdated by the
+    // cell's four side resistors; when film is cut off it is factorised anew.
+    // Returns NoConductingPath once the cut severs the film; a cell that is
+    // not resistive (or a solver without a conducting film) is left alone.
+    FilmStatus cut(int i, int j);
+
+    double resistance() const;   // NaN unless info() is Ok
+    FilmSolution solve() const;  // resistance and corner potentials
+    const Film& film() const;
+    SolverFigures figures() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// One-off solve of a film.
+FilmSolution SolveFilm(const Film& film);
+
+}  // namespace karvento
