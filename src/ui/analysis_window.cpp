@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "drawing/colour_bar.hpp"
+#include "ui/accuracy_tab.hpp"
+#include "ui/trim_tab.hpp"
 #include "ui/qt_widgets.hpp"
 
 namespace karvento {
@@ -40,8 +42,12 @@ AnalysisWindow::AnalysisWindow(MainFormLogic& logic, std::function<void()> main_
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->addTab(BuildFieldTab(), "Stromdichte und Leistung");
+    trim_ = new TrimTab(logic_, main_changed_, this);
+    tabs_->addTab(trim_, "Abgleich");
+    accuracy_ = new AccuracyTab(logic_, this);
+    tabs_->addTab(accuracy_, "Genauigkeit");
     layout->addWidget(tabs_);
-    resize(640, 560);
+    resize(700, 720);
     Refresh();
 }
 

@@ -1,8 +1,9 @@
-// The analysis window: a non-modal window beside the main window with the
-// figures of the last result (current density, power, hot spots, material
-// shares, the layout's temperature coefficient and the figures in physical
-// units) and the button that shows the density view. What the user types is
-// remembered between sessions.
+// The analysis window: a non-modal window beside the main window. Its first
+// part shows the figures of the last result (current density, power, hot
+// spots, material shares, the layout's temperature coefficient and the
+// figures in physical units) and the button that shows the density view;
+// what the user types there is remembered between sessions. "Abgleich"
+// simulates laser cuts, "Genauigkeit" the resistance of the drawn shape.
 #pragma once
 
 #include <QComboBox>
@@ -18,6 +19,9 @@
 #include "ui/main_form_logic.hpp"
 
 namespace karvento {
+
+class AccuracyTab;
+class TrimTab;
 
 class AnalysisWindow : public QWidget {
 public:
@@ -36,6 +40,8 @@ public:
     QComboBox* scale() const { return scale_; }
     QLabel* colour_bar() const { return colour_bar_; }
     QTabWidget* tabs() const { return tabs_; }
+    TrimTab* trim() const { return trim_; }
+    AccuracyTab* accuracy() const { return accuracy_; }
 
 private:
     QWidget* BuildFieldTab();
@@ -52,6 +58,8 @@ private:
     QPushButton* density_button_ = nullptr;
     QComboBox* scale_ = nullptr;
     QLabel* colour_bar_ = nullptr;
+    TrimTab* trim_ = nullptr;
+    AccuracyTab* accuracy_ = nullptr;
 };
 
 }  // namespace karvento

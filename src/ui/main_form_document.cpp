@@ -3,9 +3,11 @@
 // mouse.
 #include <QUndoCommand>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <utility>
 
+#include "drawing/cut_path.hpp"
 #include "drawing/density.hpp"
 #include "drawing/layout.hpp"
 #include "drawing/render.hpp"
@@ -369,14 +371,62 @@ DensityRange MainFormLogic::DensityRangeNow(bool logarithmic) const
     return DensityRangeOf(arrangement_, *field_, logarithmic ? DensityScale::Logarithmic : DensityScale::Linear);
 }
 
+void MainFormLogic::ShowCutPath(const std::vector<std::pair<int, int>>& cells)
+{
+    Guard([&] {
+        DrawRegions(canvas_, arrangement_, grid_, colours_);
+        DrawCutPath(canvas_, grid_, cells);
+    });
+}
+
+void MainFormLogic::ApplyCut(const std::vector<std::pair<int, int>>& cells)
+{
+    Guard([&] {
+        for (const auto& [i, j] : cells)
+            if (i < 0 || j < 0 || i >= grid_.nx || j >= grid_.ny) throw RangeError("Schnitt außerhalb des Gitters");
+        Edit("Abgleichschnitt (" + std::to_string(cells.size()) + " Zellen)",
+             CellsChange(arrangement_, cells, Material::Iso), EditKind::Cells);
+    });
+}
+
+void MainFormLogic::BeginCutPick(CutPick done)
+{
+    cut_pick_ = std::move(done);
+    pick_press_.reset();
+}
+
+void MainFormLogic::FinishCutPick(int x, int y)
+{
+    const auto release = CellAt(x, y);
+    if (!pick_press_ || !release) return;  // both on the grid, or the pick goes on
+    const auto [column, row] = *pick_press_;
+    const int dx = release->first - column, dy = release->second - row;
+    std::optional<Direction> direction;
+    if (dx != 0 || dy != 0)
+        direction = std::abs(dx) >= std::abs(dy) ? (dx > 0 ? Direction::Right : Direction::Left)
+                                                 : (dy > 0 ? Direction::Up : Direction::Down);
+    CutPick done = std::move(cut_pick_);
+    cut_pick_ = nullptr;
+    pick_press_.reset();
+    done(column, row, direction);
+}
+
 // ---------------------------------------------------------------- the point under the mouse
+
+std::optional<std::pair<int, int>> MainFormLogic::CellAt(int x, int y) const
+{
+    const GridGeometry& g = grid_;
+    if (g.raster == 0 || g.nx == 0 || x < g.grid_left || x > g.grid_right || y < g.grid_top || y > g.grid_bottom)
+        return std::nullopt;
+    return std::pair{std::min((x - g.grid_left) / g.raster, g.nx - 1), std::min((g.grid_bottom - y) / g.raster, g.ny - 1)};
+}
 
 std::string MainFormLogic::ReadoutText(int x, int y) const
 {
     const GridGeometry& g = grid_;
-    if (g.raster == 0 || x < g.grid_left || x > g.grid_right || y < g.grid_top || y > g.grid_bottom) return {};
-    const int column = std::min((x - g.grid_left) / g.raster, g.nx - 1);
-    const int row = std::min((g.grid_bottom - y) / g.raster, g.ny - 1);
+    const auto cell = CellAt(x, y);
+    if (!cell) return {};
+    const auto [column, row] = *cell;
     std::string text = "Zelle (" + std::to_string(column) + ", " + std::to_string(row) +
                        "): " + MaterialName(arrangement_.quad[column][row]);
     if (solution_.result_valid) {

@@ -237,6 +237,10 @@ bool MainFormLogic::StorePoint(int x, int y, std::int32_t& point_x, std::int32_t
 void MainFormLogic::FormMouseDown(int x, int y)
 {
     Guard([&] {
+        if (cut_pick_) {
+            pick_press_ = CellAt(x, y);
+            return;
+        }
         EditingState& e = editing_;
         if (!StorePoint(x, y, e.press_x, e.press_y, e.xanf, e.yanf)) return;
         controls_.SetCaption(Control::L_maus1, MouseCaption(x, y, "1", e.xanf, e.yanf, "anf"));
@@ -248,10 +252,14 @@ void MainFormLogic::FormMouseDown(int x, int y)
 void MainFormLogic::FormMouseUp(int x, int y)
 {
     Guard([&] {
-        EditingState& e = editing_;
-        const GridGeometry& g = grid_;
         dragging_ = false;
         drag_outline_.reset();
+        if (cut_pick_) {
+            FinishCutPick(x, y);
+            return;
+        }
+        EditingState& e = editing_;
+        const GridGeometry& g = grid_;
         if (!StorePoint(x, y, e.release_x, e.release_y, e.xend, e.yend)) return;
         controls_.SetCaption(Control::L_maus2, MouseCaption(x, y, "2", e.xend, e.yend, "end"));
 

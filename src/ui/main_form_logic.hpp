@@ -13,7 +13,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "analysis/cut.hpp"
 #include "analysis/field.hpp"
 #include "drawing/canvas.hpp"
 #include "drawing/colours.hpp"
@@ -103,6 +106,17 @@ public:
     // The colour range of that view for the current field.
     DensityRange DensityRangeNow(bool logarithmic) const;
 
+    // The analysis window's laser cut: its path drawn over the region view;
+    // the cut made, as one step of the history; and its start cell and
+    // direction picked with the mouse: the next press on the grid gives the
+    // cell, the release the direction (none when it is in the same cell).
+    // A pick paints nothing.
+    void ShowCutPath(const std::vector<std::pair<int, int>>& cells);
+    void ApplyCut(const std::vector<std::pair<int, int>>& cells);
+    using CutPick = std::function<void(int column, int row, std::optional<Direction> direction)>;
+    void BeginCutPick(CutPick done);
+    bool picking() const { return static_cast<bool>(cut_pick_); }
+
     // A file given on the command line (nothing is asked first) or dropped
     // on the window (unsaved changes are asked for first).
     void OpenFileAtStart(const std::string& path);
@@ -163,6 +177,9 @@ private:
     void OpenFile(const std::string& path);
     void LoadArrangement(const Arrangement& a, const std::string& path, bool as_in_file);
     std::string ReadoutText(int x, int y) const;
+    // The cell under a point of the grid (borders included), or nothing.
+    std::optional<std::pair<int, int>> CellAt(int x, int y) const;
+    void FinishCutPick(int x, int y);
     void StartUp(const ScreenGeometry& screen);
     void SelectMaterial(Material m);
     void ApplyColours();
@@ -194,6 +211,8 @@ private:
     bool dragging_ = false;
     std::optional<PixelRect> drag_outline_;
     bool readout_visible_ = true;
+    CutPick cut_pick_;
+    std::optional<std::pair<int, int>> pick_press_;
     Controls& controls_;
     Dialogs& dialogs_;
     Canvas canvas_{0, 0};

@@ -1,0 +1,21 @@
+#include "drawing/cut_path.hpp"
+
+namespace karvento {
+
+void DrawCutPath(Canvas& canvas, const GridGeometry& grid, const std::vector<std::pair<int, int>>& cells)
+{
+    const int r = grid.raster, inset = r / 4;
+    bool first = true;
+    for (const auto& [i, j] : cells) {
+        if (i < 0 || j < 0 || i >= grid.nx || j >= grid.ny) continue;
+        const Colour colour = first ? kKerfStartColour : kKerfColour;
+        first = false;
+        canvas.pen = Pen{colour, 1, PenStyle::Solid};
+        canvas.brush = Brush{colour, BrushStyle::Solid};
+        const int x = grid.grid_left + i * r, y = grid.grid_bottom - (j + 1) * r;
+        canvas.Rectangle(x + inset, y + inset, x + r - inset + 1, y + r - inset + 1);
+    }
+    canvas.brush.style = BrushStyle::Clear;
+}
+
+}  // namespace karvento

@@ -1,0 +1,24 @@
+// A laser cut's path drawn over the region view: the cells it turns into
+// insulator, in the order of cutting.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "drawing/canvas.hpp"
+#include "drawing/colours.hpp"
+#include "model/grid_geometry.hpp"
+
+namespace karvento {
+
+// The colour of the kerf: neither a material's nor the background's in
+// either scheme.
+inline constexpr Colour kKerfColour{90, 90, 90};
+inline constexpr Colour kKerfStartColour{200, 0, 0};
+
+// Fills each cell (column, row) of the path with the kerf colour, inset by
+// a quarter cell so the material around it stays visible, and the first
+// cell with the start colour; cells outside the grid are left out.
+void DrawCutPath(Canvas& canvas, const GridGeometry& grid, const std::vector<std::pair<int, int>>& cells);
+
+}  // namespace karvento

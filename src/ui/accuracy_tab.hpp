@@ -1,0 +1,50 @@
+// The "Genauigkeit" tab of the analysis window: the arrangement refined
+// level after level (every cell split into k × k) off the user-interface
+// thread, the levels shown as they finish, and the resistance of the drawn
+// shape extrapolated from them next to the grid's.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QWidget>
+
+#include "analysis/refine.hpp"
+#include "ui/background_task.hpp"
+#include "ui/main_form_logic.hpp"
+
+namespace karvento {
+
+class AccuracyTab : public QWidget {
+public:
+    AccuracyTab(MainFormLogic& logic, QWidget* parent);
+
+    QLineEdit* tolerance() const { return tolerance_; }
+    QPushButton* start_button() const { return start_; }
+    QPushButton* cancel_button() const { return cancel_; }
+    QTableWidget* levels() const { return table_; }
+    QLabel* summary() const { return summary_; }
+    QLabel* problem() const { return problem_; }
+    bool running() const { return task_.running(); }
+
+private:
+    void Start();
+    void LevelDone(const RefinementLevel& level, const ContinuumEstimate& estimate);
+    void Finished(const RefinementResult& result);
+
+    MainFormLogic& logic_;
+    QLineEdit* tolerance_;
+    QPushButton* start_;
+    QPushButton* cancel_;
+    QProgressBar* progress_;
+    QTableWidget* table_;
+    QLabel* summary_;
+    QLabel* problem_;
+    std::vector<RefinementLevel> done_;
+    std::optional<double> grid_r_;
+    BackgroundTask task_{this};
+};
+
+}  // namespace karvento

@@ -1,0 +1,43 @@
+// The "Abgleich" and "Genauigkeit" parts of the analysis window, free of
+// widgets: the cut from the window's inputs, and the German texts of a
+// sweep's and a refinement's results.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/cut.hpp"
+#include "analysis/refine.hpp"
+#include "analysis/sweep.hpp"
+
+namespace karvento {
+
+// German names in the order of the enumerations, for the window's lists.
+inline constexpr const char* kCutKindNames[] = {"Stichschnitt", "L-Schnitt", "Doppelstichschnitt",
+                                                "Serpentinenschnitt"};
+inline constexpr const char* kDirectionNames[] = {"nach oben", "nach unten", "nach links", "nach rechts"};
+inline constexpr const char* kTurnNames[] = {"nach links", "nach rechts"};
+
+// The cut on `film`, or a German reason why there is none (the start is not
+// in a resistive region, the cut leaves the grid or has no cells).
+struct CutPlan {
+    std::vector<CutCell> path;
+    std::string problem;  // empty when the path can be cut
+};
+CutPlan PlanCut(const Film& film, const CutSpec& cut);
+
+// The cells of a sweep's steps as (column, row): what "Abgleichen" cuts.
+std::vector<std::pair<int, int>> CutCells(const SweepResult& sweep);
+std::vector<std::pair<int, int>> CutCells(const std::vector<CutCell>& path);
+
+// What a sweep found, in German lines.
+std::string SweepSummary(const SweepResult& sweep);
+
+// What a refinement found so far, in German lines; `grid_r` is the exact
+// calculation's R of the same grid when there is one.
+std::string RefinementSummary(const std::vector<RefinementLevel>& levels, const ContinuumEstimate& estimate,
+                              std::optional<double> grid_r, std::optional<RefinementEnd> end);
+
+}  // namespace karvento

@@ -1,0 +1,243 @@
+#include "ui/trim_tab.hpp"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+
+#include "analysis/exact_film.hpp"
+#include "ui/field_panel.hpp"
+#include "ui/qt_widgets.hpp"
+#include "ui/trim_panel.hpp"
+
+namespace karvento {
+
+namespace {
+
+QSpinBox* Spin(QWidget* parent, int low, int high, int value)
+{
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(low, high);
+    spin->setValue(value);
+    return spin;
+}
+
+template <std::size_t N>
+QComboBox* List(QWidget* parent, const char* const (&items)[N])
+{
+    auto* combo = new QComboBox(parent);
+    for (const char* item : items) combo->addItem(QString::fromUtf8(item));
+    return combo;
+}
+
+void SetRed(QLabel* label)
+{
+    QPalette red = label->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(red);
+}
+
+}  // namespace
+
+TrimTab::TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidget* parent)
+    : QWidget(parent), logic_(logic), main_changed_(std::move(main_changed))
+{
+    auto* column = new QVBoxLayout(this);
+    auto* form = new QFormLayout();
+    kind_ = List(this, kCutKindNames);
+    kind_->setCurrentIndex(1);   // the L-cut, the designer's usual choice
+    form->addRow("Schnittart:", kind_);
+
+    auto* start = new QHBoxLayout();
+    x_ = Spin(this, 0, kMaxNx - 1, 0);
+    y_ = Spin(this, 0, kMaxNy - 1, 0);
+    pick_ = new QPushButton("Mit der Maus wählen", this);
+    pick_->setToolTip("Auf dem Raster die Startzelle drücken und in Schnittrichtung ziehen.");
+    start->addWidget(new QLabel("Spalte", this));
+    start->addWidget(x_);
+    start->addWidget(new QLabel("Zeile", this));
+    start->addWidget(y_);
+    start->addWidget(pick_);
+    form->addRow("Startzelle:", start);
+    direction_ = List(this, kDirectionNames);
+    form->addRow("Richtung:", direction_);
+    length_ = Spin(this, 0, 4000, 10);
+    form->addRow("Länge in Zellen:", length_);
+    turn_ = List(this, kTurnNames);
+    form->addRow("Abbiegen:", turn_);
+    length2_ = Spin(this, 0, 4000, 10);
+    form->addRow("Länge nach dem Abbiegen:", length2_);
+    offset_ = Spin(this, -4000, 4000, 3);
+    form->addRow("Versatz des zweiten Stichs:", offset_);
+    pitch_ = Spin(this, -4000, 4000, 4);
+    form->addRow("Abstand der Stiche:", pitch_);
+    count_ = Spin(this, 0, 1000, 3);
+    form->addRow("Anzahl der Stiche:", count_);
+    target_ = new QLineEdit(this);
+    target_->setPlaceholderText("leer: ganzer Schnitt");
+    form->addRow("Zielwert in Ohm:", target_);
+    column->addLayout(form);
+
+    auto* buttons = new QHBoxLayout();
+    simulate_ = new QPushButton("Simulieren", this);
+    cancel_ = new QPushButton("Abbrechen", this);
+    apply_ = new QPushButton("Abgleichen", this);
+    cancel_->setEnabled(false);
+    apply_->setEnabled(false);
+    apply_->setToolTip("Schneidet die simulierten Zellen in die Anordnung (ein Schritt, rückgängig zu machen).");
+    buttons->addWidget(simulate_);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(apply_);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    progress_ = new QProgressBar(this);
+    progress_->setValue(0);
+    column->addWidget(progress_);
+    problem_ = new QLabel(this);
+    problem_->setWordWrap(true);
+    SetRed(problem_);
+    problem_->hide();
+    column->addWidget(problem_);
+    summary_ = new QLabel(this);
+    summary_->setWordWrap(true);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(summary_);
+    chart_box_ = new QVBoxLayout();
+    column->addLayout(chart_box_, 1);
+
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this] { ShowInputsOfKind(); });
+    connect(pick_, &QPushButton::clicked, this, [this] { Pick(); });
+    connect(simulate_, &QPushButton::clicked, this, [this] { Simulate(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { task_.Cancel(); });
+    connect(apply_, &QPushButton::clicked, this, [this] { Apply(); });
+    ShowInputsOfKind();
+}
+
+void TrimTab::ShowInputsOfKind()
+{
+    const auto kind = static_cast<CutKind>(kind_->currentIndex());
+    const auto show = [](QWidget* field, bool visible) {
+        field->setVisible(visible);
+        if (auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout()->itemAt(0)->layout()))
+            if (QWidget* label = form->labelForField(field)) label->setVisible(visible);
+    };
+    show(turn_, kind == CutKind::L);
+    show(length2_, kind == CutKind::L);
+    show(offset_, kind == CutKind::Double);
+    show(pitch_, kind == CutKind::Serpentine);
+    show(count_, kind == CutKind::Serpentine);
+}
+
+CutSpec TrimTab::Cut() const
+{
+    CutSpec cut;
+    cut.kind = static_cast<CutKind>(kind_->currentIndex());
+    cut.x = x_->value();
+    cut.y = y_->value();
+    cut.direction = static_cast<Direction>(direction_->currentIndex());
+    cut.length = length_->value();
+    cut.turn = static_cast<Turn>(turn_->currentIndex());
+    cut.length2 = length2_->value();
+    cut.offset = offset_->value();
+    cut.pitch = pitch_->value();
+    cut.count = count_->value();
+    return cut;
+}
+
+void TrimTab::Pick()
+{
+    problem_->setText("Auf dem Raster die Startzelle drücken und in Schnittrichtung ziehen.");
+    problem_->show();
+    logic_.BeginCutPick([this](int column, int row, std::optional<Direction> direction) {
+        x_->setValue(column);
+        y_->setValue(row);
+        if (direction) direction_->setCurrentIndex(static_cast<int>(*direction));
+        problem_->hide();
+        // The path of the cut as it now stands, on the region view.
+        const Film film = FilmOf(logic_.arrangement(), logic_.grid().nx, logic_.grid().ny);
+        const CutPlan plan = PlanCut(film, Cut());
+        logic_.ShowCutPath(CutCells(plan.path));
+        if (main_changed_) main_changed_();
+    });
+}
+
+void TrimTab::Simulate()
+{
+    if (task_.running()) return;
+    problem_->hide();
+    std::optional<double> target;
+    if (!target_->text().trimmed().isEmpty()) {
+        target = ParseFieldNumber(target_->text().toStdString());
+        if (!target || !(*target > 0)) {
+            problem_->setText("Bitte einen Zielwert größer als 0 in Ohm eingeben, oder das Feld leer lassen.");
+            problem_->show();
+            return;
+        }
+    }
+    const GridGeometry& g = logic_.grid();
+    const Film film = FilmOf(logic_.arrangement(), g.nx, g.ny);
+    const CutPlan plan = PlanCut(film, Cut());
+    if (!plan.problem.empty()) {
+        problem_->setText(ToQString(plan.problem));
+        problem_->show();
+        return;
+    }
+    logic_.ShowCutPath(CutCells(plan.path));
+    if (main_changed_) main_changed_();
+
+    simulated_ = logic_.arrangement();
+    simulated_target_ = target;
+    result_.reset();
+    apply_->setEnabled(false);
+    simulate_->setEnabled(false);
+    cancel_->setEnabled(true);
+    summary_->setText("Die Simulation läuft …");
+    progress_->setRange(0, static_cast<int>(plan.path.size()));
+    progress_->setValue(0);
+    auto outcome = std::make_shared<SweepResult>();
+    task_.Start(
+        [this, film, path = plan.path, target, outcome](std::stop_token stop, const BackgroundTask::Post& post) {
+            try {
+                const auto progress = [&](const SweepStep& step) {
+                    post([this, done = step.step] { progress_->setValue(done); });
+                };
+                *outcome = Sweep(film, path, {target}, progress, stop);
+            } catch (const std::exception&) {
+                outcome->end = SweepEnd::NotSolvable;
+                outcome->start_status = FilmStatus::NotComputed;
+            }
+        },
+        [this, outcome] { Finished(std::move(*outcome)); });
+}
+
+void TrimTab::Finished(SweepResult result)
+{
+    simulate_->setEnabled(true);
+    cancel_->setEnabled(false);
+    progress_->setValue(result.steps.empty() ? 0 : result.steps.back().step);
+    summary_->setText(ToQString(SweepSummary(result)));
+    const bool still_the_same = simulated_ && *simulated_ == logic_.arrangement();
+    apply_->setEnabled(still_the_same && !result.steps.empty() && result.end != SweepEnd::Cancelled);
+    result_ = std::move(result);
+    ShowChart();
+    // The cells that were cut, over the region view.
+    if (still_the_same) {
+        logic_.ShowCutPath(CutCells(*result_));
+        if (main_changed_) main_changed_();
+    }
+}
+
+void TrimTab::ShowChart() {}
+
+void TrimTab::Apply()
+{
+    if (!result_ || !simulated_ || !(*simulated_ == logic_.arrangement())) {
+        apply_->setEnabled(false);
+        problem_->setText("Die Anordnung hat sich seit der Simulation geändert: bitte neu simulieren.");
+        problem_->show();
+        return;
+    }
+    logic_.ApplyCut(CutCells(*result_));
+    apply_->setEnabled(false);
+    if (main_changed_) main_changed_();
+}
+
+}  // namespace karvento

@@ -1,0 +1,88 @@
+// The "Abgleich" tab of the analysis window: a laser cut defined by its
+// type, start cell, direction and lengths (the start cell and direction can
+// be picked with the mouse on the grid), simulated off the user-interface
+// thread with a chart of R and the sensitivity against the cut length, and
+// made on the arrangement as one step of the history.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "analysis/sweep.hpp"
+#include "model/arrangement.hpp"
+#include "ui/background_task.hpp"
+#include "ui/main_form_logic.hpp"
+
+namespace karvento {
+
+class TrimTab : public QWidget {
+public:
+    TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidget* parent);
+
+    // The cut as the inputs give it now.
+    CutSpec Cut() const;
+
+    QComboBox* kind() const { return kind_; }
+    QSpinBox* start_x() const { return x_; }
+    QSpinBox* start_y() const { return y_; }
+    QComboBox* direction() const { return direction_; }
+    QSpinBox* length() const { return length_; }
+    QComboBox* turn() const { return turn_; }
+    QSpinBox* length2() const { return length2_; }
+    QLineEdit* target() const { return target_; }
+    QPushButton* pick_button() const { return pick_; }
+    QPushButton* simulate_button() const { return simulate_; }
+    QPushButton* cancel_button() const { return cancel_; }
+    QPushButton* apply_button() const { return apply_; }
+    QProgressBar* progress() const { return progress_; }
+    QLabel* problem() const { return problem_; }
+    QLabel* summary() const { return summary_; }
+    bool running() const { return task_.running(); }
+    const std::optional<SweepResult>& result() const { return result_; }
+
+private:
+    void ShowInputsOfKind();
+    void Pick();
+    void Simulate();
+    void Finished(SweepResult result);
+    void Apply();
+    void ShowChart();
+
+    MainFormLogic& logic_;
+    std::function<void()> main_changed_;
+    QComboBox* kind_;
+    QSpinBox* x_;
+    QSpinBox* y_;
+    QComboBox* direction_;
+    QSpinBox* length_;
+    QComboBox* turn_;
+    QSpinBox* length2_;
+    QSpinBox* offset_;
+    QSpinBox* pitch_;
+    QSpinBox* count_;
+    QLineEdit* target_;
+    QPushButton* pick_;
+    QPushButton* simulate_;
+    QPushButton* cancel_;
+    QPushButton* apply_;
+    QProgressBar* progress_;
+    QLabel* problem_;
+    QLabel* summary_;
+    QVBoxLayout* chart_box_;
+    QWidget* chart_ = nullptr;
+    // The arrangement the last sweep ran on, and what it found.
+    std::optional<Arrangement> simulated_;
+    std::optional<double> simulated_target_;
+    std::optional<SweepResult> result_;
+    BackgroundTask task_{this};
+};
+
+}  // namespace karvento
