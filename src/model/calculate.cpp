@@ -97,7 +97,7 @@ CalcOutcome Calculate(State& s, const CalculationHooks& hooks)
 
     s.potential.fill(0.0L);
     s.source.fill(0.0L);
-    s.matrix.clear();
+    s.matrix.Reset(s.node_count + 1, s.nx + 1);
     Assemble(s);
     s.source[s.plus_node] = 1.0L;
     s.source[s.minus_node] = -1.0L;
