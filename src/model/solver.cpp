@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,13 @@ constexpr long double kSkipThreshold = 1E-500L;
 // Pivot steps applied in one pass over a row. The x87 register stack holds
 // the row value, one multiplier per step and the product being formed, so
 // at most six steps fit.
-constexpr int kStepsPerPass = 6;
+constexpr int kStepsPerPass = 4;
+
+// Copies `count` values of 80 bits bit for bit; the ranges may overlap.
+void MoveValues(long double* to, const long double* from, int count)
+{
+    if (count > 0) std::memmove(to, from, static_cast<std::size_t>(count) * sizeof(long double));
+}
 
 // Steps 1 and 2: drop row and column m. The reduced element (r, c) is the
 // original (r + [r ≥ m], c + [c ≥ m]); rows are rewritten in ascending order,
@@ -28,26 +36,41 @@ constexpr int kStepsPerPass = 6;
 void RemoveReference(BandMatrix& a, NodeVector& source, int n, int m, int& kl, int& ku)
 {
     const int N = n - 1;
+    const int B = a.band();
     kl = 0;
     ku = 0;
     for (int r = 1; r <= N; ++r) {
-        const int from_row = r >= m ? r + 1 : r;
         const int c_lo = std::max(1, r - a.lower());
         const int c_hi = std::min(N, r + a.upper());
         long double* row = a.row_base(r);
-        const long double* src = a.row_base(from_row);
-        // Only columns that move need rewriting in a row that stays.
-        for (int c = from_row == r ? std::max(c_lo, m) : c_lo; c <= c_hi; ++c) {
-            const int from_col = c >= m ? c + 1 : c;
-            row[c] = a.stored(from_row, from_col) ? src[from_col] : 0.0L;
+        if (r >= m) {
+            // 1.1 Row r + 1 moves up: its columns left of m stay (where its
+            // window holds them), the others move one to the left.
+            const long double* src = a.row_base(r + 1);
+            const int keep_lo = std::max(c_lo, r + 1 - B), keep_hi = std::min(c_hi, m - 1);
+            for (int c = c_lo; c < std::min(keep_lo, m); ++c) row[c] = 0.0L;
+            MoveValues(row + keep_lo, src + keep_lo, keep_hi - keep_lo + 1);
+            const int shift_lo = std::max(c_lo, m);
+            MoveValues(row + shift_lo, src + shift_lo + 1, c_hi - shift_lo + 1);
+            source[r] = source[r + 1];
+        } else {
+            // 1.2 A row above m keeps its place; its columns from m on move
+            // one to the left, the last stored one becomes zero.
+            const int shift_lo = std::max(c_lo, m), shift_hi = std::min(c_hi, r + a.upper() - 1);
+            MoveValues(row + shift_lo, row + shift_lo + 1, shift_hi - shift_lo + 1);
+            if (c_hi == r + a.upper() && c_hi >= shift_lo) row[c_hi] = 0.0L;
         }
-        for (int c = c_lo; c <= c_hi; ++c) {
+        // 2. The bandwidths: only columns outside the band found so far can widen it.
+        for (int c = c_lo; c < r - kl && c <= c_hi; ++c)
             if (row[c] != 0.0L) {
-                kl = std::max(kl, r - c);
-                ku = std::max(ku, c - r);
+                kl = r - c;
+                break;
             }
-        }
-        source[r] = source[from_row];
+        for (int c = c_hi; c > r + ku && c >= c_lo; --c)
+            if (row[c] != 0.0L) {
+                ku = c - r;
+                break;
+            }
     }
 }
 
@@ -55,6 +78,10 @@ void RemoveReference(BandMatrix& a, NodeVector& source, int n, int m, int& kl, i
 struct PivotStep {
     const long double* row;  // the pivot row, complete once its own debts are paid
     int last_col;            // its reach when it was the pivot row
+    // row[c] = hi[c − first] + lo[c − first] exactly for c ≥ first, or empty.
+    const double* hi;
+    const double* lo;
+    int first;
 };
 
 // The updates a row owes to the columns right of a pass's pivot columns, in
@@ -65,62 +92,103 @@ struct Debts {
     int step[kStepsPerPass];  // index into the pass's PivotSteps
 };
 
-// row[c] −= f[0]·u[0][c], then −= f[1]·u[1][c], ... for first ≤ c ≤ last:
-// each element meets the steps in their order and stays in a register
-// between them, so its value is the one the steps one at a time give.
-template <int S>
-void Subtract(long double* row, int first, int last, const long double* const* pivot_rows, const long double* factors)
+// A pivot row's values as pairs of doubles whose sum in the x87 registers is
+// the value exactly: two 64-bit loads and an add cost a third of one 80-bit
+// load. Values that do not split so (beyond the range of double, infinite,
+// not a number, −0 ends up +0 in such a sum) leave the row unsplit.
+bool SplitExactly(const long double* row, int first, int last, double* hi, double* lo)
 {
-    const long double* u[S];
-    long double f[S];
-    for (int j = 0; j < S; ++j) {
-        u[j] = pivot_rows[j];
-        f[j] = factors[j];
-    }
     for (int c = first; c <= last; ++c) {
-        long double x = row[c];
-        for (int j = 0; j < S; ++j) x = x - f[j] * u[j][c];
-        row[c] = x;
+        const long double v = row[c];
+        const double h = static_cast<double>(v);
+        const double l = h == 0.0 ? h : static_cast<double>(v - h);
+        // Equal values give equal products; a zero keeps its sign in h + h.
+        if (!(static_cast<long double>(h) + l == v)) return false;
+        hi[c - first] = h;
+        lo[c - first] = l;
+    }
+    return true;
+}
+
+// One step's part in a stretch of columns: the row's multiplier and the
+// pivot row's values from the stretch's first column on, whole or split.
+struct Term {
+    const long double* factor;
+    const long double* pivot;
+    const double* hi;
+    const double* lo;
+};
+
+// row[i] −= f[0]·u[0][i], then −= f[1]·u[1][i], ... for 0 ≤ i < count: each
+// element meets the steps in their order and stays in a register between
+// them, so its value is the one the steps one at a time give.
+template <int S, bool kSplit>
+void Subtract(long double* row, int count, const Term* terms)
+{
+    long double f[S];
+    const long double* u[S];
+    const double* hi[S];
+    const double* lo[S];
+    for (int j = 0; j < S; ++j) {
+        f[j] = *terms[j].factor;
+        u[j] = terms[j].pivot;
+        hi[j] = terms[j].hi;
+        lo[j] = terms[j].lo;
+    }
+    for (int i = 0; i < count; ++i) {
+        long double x = row[i];
+#pragma GCC unroll 8
+        for (int j = 0; j < S; ++j) {
+            if constexpr (kSplit) x = x - f[j] * (static_cast<long double>(hi[j][i]) + lo[j][i]);
+            else x = x - f[j] * u[j][i];
+        }
+        row[i] = x;
     }
 }
 
 template <int S = kStepsPerPass>
-void SubtractSteps(int count, long double* row, int first, int last, const long double* const* u, const long double* f)
+void SubtractSteps(int steps, bool split, long double* row, int count, const Term* terms)
 {
-    if (count == S) Subtract<S>(row, first, last, u, f);
-    else if constexpr (S > 1) SubtractSteps<S - 1>(count, row, first, last, u, f);
+    if (steps == S) {
+        if (split) Subtract<S, true>(row, count, terms);
+        else Subtract<S, false>(row, count, terms);
+    } else if constexpr (S > 1) {
+        SubtractSteps<S - 1>(steps, split, row, count, terms);
+    }
 }
 
 // Pays a row's debts on the columns from `first` on: every step up to its
-// pivot row's last column. Where pivot rows end at different columns the
-// columns split into stretches with fewer steps.
+// pivot row's last column, in step order.
 void PayDebts(long double* row, int first, const Debts& debts, const PivotStep* steps)
 {
-    const long double* u[kStepsPerPass];
-    long double f[kStepsPerPass];
+    Term terms[kStepsPerPass];
     int last[kStepsPerPass];
     int count = 0;
+    int common_last = std::numeric_limits<int>::max(), final_last = first - 1;
+    bool split = true;
     for (int i = 0; i < debts.count; ++i) {
         const PivotStep& step = steps[debts.step[i]];
         if (step.last_col < first) continue;
-        u[count] = step.row;
-        f[count] = debts.factor[i];
+        const bool has_split = step.hi != nullptr;
+        terms[count] = {&debts.factor[i], step.row, has_split ? step.hi + (first - step.first) : nullptr,
+                        has_split ? step.lo + (first - step.first) : nullptr};
         last[count] = step.last_col;
+        common_last = std::min(common_last, step.last_col);
+        final_last = std::max(final_last, step.last_col);
+        split = split && has_split;
         ++count;
     }
-    while (count > 0) {
-        const int end = *std::min_element(last, last + count);
-        SubtractSteps(count, row, first, end, u, f);
-        first = end + 1;
-        int kept = 0;
-        for (int i = 0; i < count; ++i) {
-            if (last[i] < first) continue;
-            u[kept] = u[i];
-            f[kept] = f[i];
-            last[kept] = last[i];
-            ++kept;
-        }
-        count = kept;
+    if (count == 0) return;
+    // 1. The columns every pivot row reaches, in one pass.
+    for (int t = 0; t < count; ++t) terms[t].pivot += first;
+    SubtractSteps(count, split, row + first, common_last - first + 1, terms);
+    // 2. Beyond them, where pivot rows end at different columns, each
+    //    element takes the steps whose pivot rows reach it.
+    for (int c = common_last + 1; c <= final_last; ++c) {
+        long double x = row[c];
+        for (int t = 0; t < count; ++t)
+            if (last[t] >= c) x = x - *terms[t].factor * terms[t].pivot[c - first];
+        row[c] = x;
     }
 }
 
@@ -129,11 +197,14 @@ void PayDebts(long double* row, int first, const Debts& debts, const PivotStep* 
 // search, the row exchange and the skip test see exactly the values of the
 // plain order. The columns right of them take each row's updates of the
 // whole pass at once, in step order. Returns false if a column has no pivot.
-bool Eliminate(BandMatrix& a, long double* b, int N, int kl)
+bool Eliminate(BandMatrix& a, long double* b, int N, int kl, int ku)
 {
     std::vector<int>& reach = a.reach();
     std::vector<Debts> debts(static_cast<std::size_t>(kStepsPerPass + kl + 1));
     PivotStep steps[kStepsPerPass];
+    // A pivot row reaches at most kl + ku columns right of its pivot column.
+    const std::size_t split_width = static_cast<std::size_t>(kl + ku + 1);
+    std::vector<double> split(2 * kStepsPerPass * split_width);
     for (int k0 = 1; k0 <= N - 1; k0 += kStepsPerPass) {
         const int step_count = std::min(kStepsPerPass, N - k0);
         const int panel_last = k0 + step_count - 1;          // last pivot column of the pass
@@ -174,7 +245,7 @@ bool Eliminate(BandMatrix& a, long double* b, int N, int kl)
             const long double* pivot_row = a.row_base(k);
             const long double pivot = pivot_row[k];
             const int last_col = reach[k];
-            steps[j] = {pivot_row, last_col};
+            steps[j] = {pivot_row, last_col, nullptr, nullptr, panel_last + 1};
             const int now_last = std::min(last_col, panel_last);
             for (int r = k + 1; r <= last_row; ++r) {
                 long double* row = a.row_base(r);
@@ -192,9 +263,20 @@ bool Eliminate(BandMatrix& a, long double* b, int N, int kl)
         }
 
         // 3.4 The columns right of the pivot columns, rows in ascending
-        // order: a pivot row has paid its own debts before a row below uses it.
-        for (int r = k0 + 1; r <= pass_last_row; ++r)
+        // order: a pivot row has paid its own debts, and is split, before a
+        // row below uses it.
+        for (int r = k0; r <= pass_last_row; ++r) {
             if (debts[r - k0].count > 0) PayDebts(a.row_base(r), panel_last + 1, debts[r - k0], steps);
+            if (r <= panel_last) {
+                PivotStep& step = steps[r - k0];
+                double* hi = split.data() + 2 * static_cast<std::size_t>(r - k0) * split_width;
+                double* lo = hi + split_width;
+                if (SplitExactly(step.row, step.first, step.last_col, hi, lo)) {
+                    step.hi = hi;
+                    step.lo = lo;
+                }
+            }
+        }
     }
     return true;
 }
@@ -221,7 +303,7 @@ SolveResult GaussSolve(BandMatrix& a, NodeVector& potential, NodeVector& source,
     for (int r = 1; r <= N; ++r) reach[r] = std::min(N, r + ku);
     long double* b = source.begin();
 
-    if (!Eliminate(a, b, N, kl)) return SolveResult::Singular;
+    if (!Eliminate(a, b, N, kl, ku)) return SolveResult::Singular;
 
     // Step 4: back substitution. Only the last diagonal entry was never a
     // pivot, so it alone can be zero here.
