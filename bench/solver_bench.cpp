@@ -8,8 +8,8 @@
 #include <string>
 
 #include "arrangements.hpp"
+#include "network.hpp"
 #include "model/calculate.hpp"
-#include "dense_oracle.hpp"
 
 namespace {
 
@@ -36,28 +36,7 @@ double TimeProduction(State& s, int repeats, long double& r_total)
 double TimeDense(const State& s, long double& r_total)
 {
     const auto start = Clock::now();
-    testing::DenseSystem dense(kNodeCapacity - 1);
-    std::fill(dense.a.begin(), dense.a.end(), 0.0L);
-    int plus_node = 0, minus_node = 0;
-    for (int i = 0; i < s.nx; ++i) {
-        for (int j = 0; j < s.ny; ++j) {
-            const Material m = s.quad[i][j];
-            const long double g = s.edge_conductance[material_code(m)];
-            const int ll = NodeIndex(s, i, j), lr = ll + 1, ul = NodeIndex(s, i, j + 1), ur = ul + 1;
-            if (m == Material::Plus) plus_node = ll;
-            if (m == Material::Minus) minus_node = ll;
-            for (auto [a, b] : {std::pair{ll, lr}, {lr, ur}, {ur, ul}, {ll, ul}}) {
-                dense.at(a, a) = dense.at(a, a) + g;
-                dense.at(b, b) = dense.at(b, b) + g;
-                dense.at(a, b) = dense.at(a, b) - g;
-                dense.at(b, a) = dense.at(b, a) - g;
-            }
-        }
-    }
-    dense.source[plus_node] = 1.0L;
-    dense.source[minus_node] = -1.0L;
-    if (!testing::DenseGaussSolve(dense, minus_node)) std::abort();
-    r_total = dense.potential[plus_node];
+    r_total = bench::DenseResistance(bench::CellNetwork(s));
     return Seconds(start);
 }
 
