@@ -74,13 +74,18 @@ void RemoveReference(BandMatrix& a, NodeVector& source, int n, int m, int& kl, i
     }
 }
 
+// A value of 80 bits as two doubles whose x87 sum is the value exactly.
+struct SplitValue {
+    double hi, lo;
+};
+
 // One pivot step of a pass as the rows below see it.
 struct PivotStep {
     const long double* row;  // the pivot row, complete once its own debts are paid
     int last_col;            // its reach when it was the pivot row
-    // row[c] = hi[c − first] + lo[c − first] exactly for c ≥ first, or empty.
-    const double* hi;
-    const double* lo;
+    // row[c] = split[c − first].hi + split[c − first].lo exactly for c ≥ first,
+    // or null.
+    const SplitValue* split;
     int first;
 };
 
@@ -96,16 +101,15 @@ struct Debts {
 // the value exactly: two 64-bit loads and an add cost a third of one 80-bit
 // load. Values that do not split so (beyond the range of double, infinite,
 // not a number, −0 ends up +0 in such a sum) leave the row unsplit.
-bool SplitExactly(const long double* row, int first, int last, double* hi, double* lo)
+bool SplitExactly(const long double* row, int first, int last, SplitValue* split)
 {
     for (int c = first; c <= last; ++c) {
         const long double v = row[c];
-        const double h = static_cast<double>(v);
-        const double l = h == 0.0 ? h : static_cast<double>(v - h);
+        SplitValue& out = split[c - first];
+        out.hi = static_cast<double>(v);
+        out.lo = out.hi == 0.0 ? out.hi : static_cast<double>(v - out.hi);
         // Equal values give equal products; a zero keeps its sign in h + h.
-        if (!(static_cast<long double>(h) + l == v)) return false;
-        hi[c - first] = h;
-        lo[c - first] = l;
+        if (!(static_cast<long double>(out.hi) + out.lo == v)) return false;
     }
     return true;
 }
@@ -115,8 +119,7 @@ bool SplitExactly(const long double* row, int first, int last, double* hi, doubl
 struct Term {
     const long double* factor;
     const long double* pivot;
-    const double* hi;
-    const double* lo;
+    const SplitValue* split;
 };
 
 // row[i] −= f[0]·u[0][i], then −= f[1]·u[1][i], ... for 0 ≤ i < count: each
@@ -127,19 +130,17 @@ void Subtract(long double* row, int count, const Term* terms)
 {
     long double f[S];
     const long double* u[S];
-    const double* hi[S];
-    const double* lo[S];
+    const SplitValue* v[S];
     for (int j = 0; j < S; ++j) {
         f[j] = *terms[j].factor;
         u[j] = terms[j].pivot;
-        hi[j] = terms[j].hi;
-        lo[j] = terms[j].lo;
+        v[j] = terms[j].split;
     }
     for (int i = 0; i < count; ++i) {
         long double x = row[i];
 #pragma GCC unroll 8
         for (int j = 0; j < S; ++j) {
-            if constexpr (kSplit) x = x - f[j] * (static_cast<long double>(hi[j][i]) + lo[j][i]);
+            if constexpr (kSplit) x = x - f[j] * (static_cast<long double>(v[j][i].hi) + v[j][i].lo);
             else x = x - f[j] * u[j][i];
         }
         row[i] = x;
@@ -169,9 +170,8 @@ void PayDebts(long double* row, int first, const Debts& debts, const PivotStep* 
     for (int i = 0; i < debts.count; ++i) {
         const PivotStep& step = steps[debts.step[i]];
         if (step.last_col < first) continue;
-        const bool has_split = step.hi != nullptr;
-        terms[count] = {&debts.factor[i], step.row, has_split ? step.hi + (first - step.first) : nullptr,
-                        has_split ? step.lo + (first - step.first) : nullptr};
+        const bool has_split = step.split != nullptr;
+        terms[count] = {&debts.factor[i], step.row, has_split ? step.split + (first - step.first) : nullptr};
         last[count] = step.last_col;
         common_last = std::min(common_last, step.last_col);
         final_last = std::max(final_last, step.last_col);
@@ -204,7 +204,7 @@ bool Eliminate(BandMatrix& a, long double* b, int N, int kl, int ku)
     PivotStep steps[kStepsPerPass];
     // A pivot row reaches at most kl + ku columns right of its pivot column.
     const std::size_t split_width = static_cast<std::size_t>(kl + ku + 1);
-    std::vector<double> split(2 * kStepsPerPass * split_width);
+    std::vector<SplitValue> split(kStepsPerPass * split_width);
     for (int k0 = 1; k0 <= N - 1; k0 += kStepsPerPass) {
         const int step_count = std::min(kStepsPerPass, N - k0);
         const int panel_last = k0 + step_count - 1;          // last pivot column of the pass
@@ -245,7 +245,7 @@ bool Eliminate(BandMatrix& a, long double* b, int N, int kl, int ku)
             const long double* pivot_row = a.row_base(k);
             const long double pivot = pivot_row[k];
             const int last_col = reach[k];
-            steps[j] = {pivot_row, last_col, nullptr, nullptr, panel_last + 1};
+            steps[j] = {pivot_row, last_col, nullptr, panel_last + 1};
             const int now_last = std::min(last_col, panel_last);
             for (int r = k + 1; r <= last_row; ++r) {
                 long double* row = a.row_base(r);
@@ -269,12 +269,8 @@ bool Eliminate(BandMatrix& a, long double* b, int N, int kl, int ku)
             if (debts[r - k0].count > 0) PayDebts(a.row_base(r), panel_last + 1, debts[r - k0], steps);
             if (r <= panel_last) {
                 PivotStep& step = steps[r - k0];
-                double* hi = split.data() + 2 * static_cast<std::size_t>(r - k0) * split_width;
-                double* lo = hi + split_width;
-                if (SplitExactly(step.row, step.first, step.last_col, hi, lo)) {
-                    step.hi = hi;
-                    step.lo = lo;
-                }
+                SplitValue* values = split.data() + static_cast<std::size_t>(r - k0) * split_width;
+                if (SplitExactly(step.row, step.first, step.last_col, values)) step.split = values;
             }
         }
     }
