@@ -60,7 +60,9 @@ void BandMatrix::Reset(int rows, int band)
 
     if (needed > capacity_bytes_) {
         // 1. Too small: fresh pages from the system are already zero. Large
-        //    matrices start on a huge page boundary and ask for huge pages.
+        //    matrices start on a huge page boundary and ask for huge pages
+        //    where they fill them; the rest takes small pages, so that the
+        //    memory used stays what the matrix needs.
         release();
         const bool huge = needed >= kHugePage;
         const std::size_t bytes = huge ? RoundUp(needed, kHugePage) + kHugePage : needed;
@@ -71,7 +73,7 @@ void BandMatrix::Reset(int rows, int band)
         auto* start = static_cast<char*>(pages);
         if (huge) {
             start = reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage));
-            madvise(start, RoundUp(needed, kHugePage), MADV_HUGEPAGE);
+            madvise(start, needed / kHugePage * kHugePage, MADV_HUGEPAGE);
         }
         data_ = reinterpret_cast<long double*>(start);
         capacity_bytes_ = static_cast<std::size_t>(static_cast<char*>(pages) + bytes - start);

@@ -99,8 +99,8 @@ struct Debts {
 
 // A pivot row's values as pairs of doubles whose sum in the x87 registers is
 // the value exactly: two 64-bit loads and an add cost a third of one 80-bit
-// load. Values that do not split so (beyond the range of double, infinite,
-// not a number, −0 ends up +0 in such a sum) leave the row unsplit.
+// load. A value that does not split so (beyond the range of double,
+// infinite, not a number) leaves the row unsplit.
 bool SplitExactly(const long double* row, int first, int last, SplitValue* split)
 {
     for (int c = first; c <= last; ++c) {
