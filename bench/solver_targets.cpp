@@ -144,32 +144,31 @@ int main(int argc, char** argv)
     std::printf("Machine: %s, %u cores, load average %s at the start\n", CpuName().c_str(),
                 std::thread::hardware_concurrency(), LoadAverage().c_str());
 
-    // 1. The processes, interleaved so that a load change hits all alike.
+    // 1. The processes and, on the same full-size network in this process,
+    // Eigen's LDLᵀ, interleaved so that a change of load hits all alike.
+    auto state = std::make_unique<State>();
+    InitState(*state);
+    ApplyArrangement(ReadArrangementFile(full), *state);
+    const bench::Network network = bench::CellNetwork(*state);
     constexpr int kRounds = 11;
     ProcessFigures full_run, help_run, one_cell_run, grid_run;
+    std::vector<double> eigen_seconds;
+    long double r_eigen = 0;
     for (int round = 0; round < kRounds; ++round) {
         RunProcess({solve, full}, full_run);
         RunProcess({solve, "--help"}, help_run);
         RunProcess({solve, one_cell}, one_cell_run);
         RunProcess({solve, grid_20x12}, grid_run);
-    }
-
-    // 2. The same full-size network in this process: the production run for
-    // its resistance, Eigen's LDLᵀ (median of five), the dense elimination once.
-    auto state = std::make_unique<State>();
-    InitState(*state);
-    ApplyArrangement(ReadArrangementFile(full), *state);
-    if (Calculate(*state) != CalcOutcome::Success) return 2;
-    const long double r_band = state->r_total;
-    std::vector<double> eigen_seconds;
-    long double r_eigen = 0;
-    for (int k = 0; k < 5; ++k) {
         const auto start = Clock::now();
         r_eigen = EigenLdltResistance(bench::CellNetwork(*state));
         eigen_seconds.push_back(Seconds(start));
     }
+
+    // 2. The production run here for its resistance; the dense elimination once.
+    if (Calculate(*state) != CalcOutcome::Success) return 2;
+    const long double r_band = state->r_total;
     const auto dense_start = Clock::now();
-    const long double r_dense = bench::DenseResistance(bench::CellNetwork(*state));
+    const long double r_dense = bench::DenseResistance(network);
     const double dense = Seconds(dense_start);
 
     const double process = Median(full_run.seconds), help = Median(help_run.seconds);
@@ -183,8 +182,8 @@ int main(int argc, char** argv)
     std::printf("  one-cell arrangement           %7.4f s                 peak %6.1f MB\n", one, one_cell_run.peak_kb / 1024.0);
     std::printf("  --help                         %7.4f s                 peak %6.1f MB\n", help, help_run.peak_kb / 1024.0);
     std::printf("In this process, same network:\n");
-    std::printf("  Eigen SimplicialLDLT<long double> (assemble, factor, solve), median of 5   %7.4f s   R = %.18Lg\n",
-                eigen, r_eigen);
+    std::printf("  Eigen SimplicialLDLT<long double> (assemble, factor, solve), median of %d  %7.4f s   R = %.18Lg\n",
+                kRounds, eigen, r_eigen);
     std::printf("  literal dense elimination (clear, assemble, solve), once                  %7.3f s   R = %.18Lg\n",
                 dense, r_dense);
     std::printf("  band elimination of karvento-solve                                                    R = %.18Lg %s\n",

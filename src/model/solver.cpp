@@ -21,7 +21,7 @@ constexpr long double kSkipThreshold = 1E-500L;
 // Pivot steps applied in one pass over a row. The x87 register stack holds
 // the row value, one multiplier per step and the product being formed, so
 // at most six steps fit.
-constexpr int kStepsPerPass = 4;
+constexpr int kStepsPerPass = 5;
 
 // Copies `count` values of 80 bits bit for bit; the ranges may overlap.
 void MoveValues(long double* to, const long double* from, int count)
