@@ -8,7 +8,6 @@
 // Usage: solver_targets [KARVENTO_SOLVE [FULL_SIZE_KVT]]
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,14 +42,15 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Wall time of a process from start to exit, and its peak resident memory
-// (the figure /usr/bin/time -v reports as its maximum resident set size).
+// Wall times of a process from start to exit, and its peak resident memory.
 struct ProcessFigures {
     std::vector<double> seconds;
     long peak_kb = 0;
 };
 
-void RunProcess(const std::vector<std::string>& args, ProcessFigures& figures)
+// Runs a process with its output discarded and returns its wall time; exits
+// if it fails.
+double RunProcess(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -66,15 +66,29 @@ void RunProcess(const std::vector<std::string>& args, ProcessFigures& figures)
         std::exit(2);
     }
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    figures.seconds.push_back(Seconds(start));
+    waitpid(pid, &status, 0);
+    const double seconds = Seconds(start);
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s %s failed\n", argv[0], argv[1]);
         std::exit(2);
     }
-    figures.peak_kb = std::max(figures.peak_kb, usage.ru_maxrss);
+    return seconds;
+}
+
+// Peak resident memory in KB as /usr/bin/time reports it (its -v calls it
+// the maximum resident set size). A process started from this one would
+// report at least this process's own size, which a small time process
+// does not add.
+long PeakKb(const std::vector<std::string>& args, const std::filesystem::path& report)
+{
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report.string()};
+    timed.insert(timed.end(), args.begin(), args.end());
+    RunProcess(timed);
+    std::ifstream in(report);
+    long kb = 0;
+    in >> kb;
+    return kb;
 }
 
 // Assembles the network without the reference row and column, factors it
@@ -144,27 +158,34 @@ int main(int argc, char** argv)
     std::printf("Machine: %s, %u cores, load average %s at the start\n", CpuName().c_str(),
                 std::thread::hardware_concurrency(), LoadAverage().c_str());
 
-    // 1. The processes and, on the same full-size network in this process,
+    // 1. Peak memory, from runs of their own.
+    const std::filesystem::path report = dir / "peak";
+    ProcessFigures full_run, help_run, one_cell_run, grid_run;
+    full_run.peak_kb = PeakKb({solve, full}, report);
+    help_run.peak_kb = PeakKb({solve, "--help"}, report);
+    one_cell_run.peak_kb = PeakKb({solve, one_cell}, report);
+    grid_run.peak_kb = PeakKb({solve, grid_20x12}, report);
+
+    // 2. The processes and, on the same full-size network in this process,
     // Eigen's LDLᵀ, interleaved so that a change of load hits all alike.
     auto state = std::make_unique<State>();
     InitState(*state);
     ApplyArrangement(ReadArrangementFile(full), *state);
     const bench::Network network = bench::CellNetwork(*state);
     constexpr int kRounds = 11;
-    ProcessFigures full_run, help_run, one_cell_run, grid_run;
     std::vector<double> eigen_seconds;
     long double r_eigen = 0;
     for (int round = 0; round < kRounds; ++round) {
-        RunProcess({solve, full}, full_run);
-        RunProcess({solve, "--help"}, help_run);
-        RunProcess({solve, one_cell}, one_cell_run);
-        RunProcess({solve, grid_20x12}, grid_run);
+        full_run.seconds.push_back(RunProcess({solve, full}));
+        help_run.seconds.push_back(RunProcess({solve, "--help"}));
+        one_cell_run.seconds.push_back(RunProcess({solve, one_cell}));
+        grid_run.seconds.push_back(RunProcess({solve, grid_20x12}));
         const auto start = Clock::now();
         r_eigen = EigenLdltResistance(bench::CellNetwork(*state));
         eigen_seconds.push_back(Seconds(start));
     }
 
-    // 2. The production run here for its resistance; the dense elimination once.
+    // 3. The production run here for its resistance; the dense elimination once.
     if (Calculate(*state) != CalcOutcome::Success) return 2;
     const long double r_band = state->r_total;
     const auto dense_start = Clock::now();
