@@ -37,6 +37,7 @@ BandMatrix& BandMatrix::operator=(BandMatrix&& other) noexcept
         mapping_ = std::exchange(other.mapping_, nullptr);
         mapping_bytes_ = std::exchange(other.mapping_bytes_, 0);
         capacity_bytes_ = std::exchange(other.capacity_bytes_, 0);
+        used_bytes_ = std::exchange(other.used_bytes_, 0);
         dirty_bytes_ = std::exchange(other.dirty_bytes_, 0);
         reach_ = std::move(other.reach_);
     }
@@ -48,7 +49,7 @@ void BandMatrix::release()
     if (mapping_ != nullptr) munmap(mapping_, mapping_bytes_);
     mapping_ = nullptr;
     data_ = nullptr;
-    mapping_bytes_ = capacity_bytes_ = dirty_bytes_ = 0;
+    mapping_bytes_ = capacity_bytes_ = used_bytes_ = dirty_bytes_ = 0;
 }
 
 void BandMatrix::Reset(int rows, int band)
@@ -86,9 +87,9 @@ void BandMatrix::Reset(int rows, int band)
         const std::size_t kept = std::min(dirty_bytes_, RoundUp(needed, kHugePage));
         if (dirty_bytes_ > kept) madvise(start + kept, dirty_bytes_ - kept, MADV_DONTNEED);
         if (dirty_bytes_ > 0) std::memset(start, 0, std::min(dirty_bytes_, needed));
-        dirty_bytes_ = kept;
+        dirty_bytes_ = kept > needed ? kept : 0;
     }
-    dirty_bytes_ = std::max(dirty_bytes_, needed);
+    used_bytes_ = needed;
     rows_ = rows;
     band_ = band;
     reach_.assign(static_cast<std::size_t>(rows), 0);

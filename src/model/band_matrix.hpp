@@ -41,8 +41,9 @@ public:
 
     // Sizes the matrix for `rows` rows of half bandwidth `band` (at most
     // kBand) with every element zero. Reuses the storage when it is large
-    // enough and then clears only what earlier runs wrote and this size
-    // uses; whole huge pages written beyond it go back to the system.
+    // enough and then clears only what was handed out for writing (by at()
+    // or row_base()) since and this size uses; whole huge pages written
+    // beyond it go back to the system.
     void Reset(int rows, int band);
 
     // Sets every element to zero, keeping the size.
@@ -61,7 +62,11 @@ public:
 
     // Raw access for the solver: row_base(r)[c] is element (r, c) for
     // r − lower() ≤ c ≤ r + upper(). No checks.
-    long double* row_base(int r) { return data_ + offset(r); }
+    long double* row_base(int r)
+    {
+        mark_written();
+        return data_ + offset(r);
+    }
     const long double* row_base(int r) const { return data_ + offset(r); }
 
     bool stored(int r, int c) const { return c - r >= -lower() && c - r <= upper(); }
@@ -71,6 +76,10 @@ public:
 
 private:
     std::ptrdiff_t offset(int r) const { return static_cast<std::ptrdiff_t>(r) * (3 * band_) + band_; }
+    void mark_written()
+    {
+        if (dirty_bytes_ < used_bytes_) dirty_bytes_ = used_bytes_;
+    }
     void check_row_col(int r, int c) const;
     void release();
 
@@ -80,6 +89,7 @@ private:
     void* mapping_ = nullptr;      // the pages holding data_
     std::size_t mapping_bytes_ = 0;
     std::size_t capacity_bytes_ = 0;  // bytes from data_ to the end of the mapping
+    std::size_t used_bytes_ = 0;      // rows_ · (3·band_ + 1) values
     std::size_t dirty_bytes_ = 0;     // bytes from data_ on that may hold non-zeros
     std::vector<int> reach_;
 };

@@ -265,6 +265,12 @@ TEST(BandMatrix, ResetGivesZerosForEverySizeAfterAnyUse)
     }
     EXPECT_THROW(matrix.at(3, 6), RangeError);
     EXPECT_EQ(matrix.at(3, 5), -1.5L);
+
+    // A new matrix written through at() only.
+    BandMatrix fresh(50, 3);
+    fresh.at(10, 13) = 2.0L;
+    fresh.Reset(50, 3);
+    EXPECT_EQ(Bits(fresh.get(10, 13)), Bits(0.0L));
     EXPECT_THROW(matrix.Reset(10, BandMatrix::kBand + 1), RangeError);
     EXPECT_THROW(matrix.Reset(-1, 3), RangeError);
 }
