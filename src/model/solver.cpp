@@ -247,13 +247,15 @@ bool Eliminate(BandMatrix& a, long double* b, int N, int kl, int ku)
             const int last_col = reach[k];
             steps[j] = {pivot_row, last_col, nullptr, panel_last + 1};
             const int now_last = std::min(last_col, panel_last);
+            const long double pivot_source = b[k];
             for (int r = k + 1; r <= last_row; ++r) {
                 long double* row = a.row_base(r);
-                long double f = row[k];
-                if (std::fabs(f) < kSkipThreshold) continue;
-                f = f / pivot;
-                b[r] = b[r] - f * b[k];
-                for (int c = k; c <= now_last; ++c) row[c] = row[c] - f * pivot_row[c];
+                const long double entry = row[k];
+                if (std::fabs(entry) < kSkipThreshold) continue;
+                const long double f = entry / pivot;
+                b[r] = b[r] - f * pivot_source;
+                row[k] = entry - f * pivot;
+                for (int c = k + 1; c <= now_last; ++c) row[c] = row[c] - f * pivot_row[c];
                 Debts& d = debts[r - k0];
                 d.factor[d.count] = f;
                 d.step[d.count] = j;
