@@ -81,7 +81,8 @@ struct SplitValue {
 
 // One pivot step of a pass as the rows below see it.
 struct PivotStep {
-    const long double* row;  // the pivot row, complete once its own debts are paid
+    const long double* row;     // the pivot row, complete once its own debts are paid
+    const long double* source;  // its source entry, likewise
     int last_col;            // its reach when it was the pivot row
     // row[c] = split[c − first].hi + split[c − first].lo exactly for c ≥ first,
     // or null.
@@ -158,10 +159,14 @@ void SubtractSteps(int steps, bool split, long double* row, int count, const Ter
     }
 }
 
-// Pays a row's debts on the columns from `first` on: every step up to its
-// pivot row's last column, in step order.
-void PayDebts(long double* row, int first, const Debts& debts, const PivotStep* steps)
+// Pays a row's debts: its source entry takes every step, the columns from
+// `first` on every step up to its pivot row's last column, in step order.
+void PayDebts(long double* row, long double& source, int first, const Debts& debts, const PivotStep* steps)
 {
+    long double s = source;
+    for (int i = 0; i < debts.count; ++i) s = s - debts.factor[i] * *steps[debts.step[i]].source;
+    source = s;
+
     Term terms[kStepsPerPass];
     int last[kStepsPerPass];
     int count = 0;
@@ -215,13 +220,14 @@ bool Eliminate(BandMatrix& a, long double* b, int N, int kl, int ku)
             const int k = k0 + j;
             const int last_row = std::min(N, k + kl);  // below it column k is zero
 
-            // 3.1 Pivot search: the first row of largest magnitude.
-            long double best = 0.0L;
+            // 3.1 Pivot search: the first row of largest magnitude. A new
+            // largest is rare, so a branch beats a chain of conditional moves.
+            long double largest = 0.0L;
             int p = 0;
             for (int r = k; r <= last_row; ++r) {
-                const long double v = a.row_base(r)[k];
-                if (std::fabs(v) > std::fabs(best)) {
-                    best = v;
+                const long double magnitude = std::fabs(a.row_base(r)[k]);
+                if (__builtin_expect(magnitude > largest, 0)) {
+                    largest = magnitude;
                     p = r;
                 }
             }
@@ -241,19 +247,18 @@ bool Eliminate(BandMatrix& a, long double* b, int N, int kl, int ku)
 
             // 3.3 Elimination, column k included; rows with a negligible
             // entry in column k stay as they are. The pivot columns are
-            // updated now, the columns right of them become debts.
+            // updated now, the source entries and the columns right of the
+            // pivot columns become debts.
             const long double* pivot_row = a.row_base(k);
             const long double pivot = pivot_row[k];
             const int last_col = reach[k];
-            steps[j] = {pivot_row, last_col, nullptr, panel_last + 1};
+            steps[j] = {pivot_row, &b[k], last_col, nullptr, panel_last + 1};
             const int now_last = std::min(last_col, panel_last);
-            const long double pivot_source = b[k];
             for (int r = k + 1; r <= last_row; ++r) {
                 long double* row = a.row_base(r);
                 const long double entry = row[k];
                 if (std::fabs(entry) < kSkipThreshold) continue;
                 const long double f = entry / pivot;
-                b[r] = b[r] - f * pivot_source;
                 row[k] = entry - f * pivot;
                 for (int c = k + 1; c <= now_last; ++c) row[c] = row[c] - f * pivot_row[c];
                 Debts& d = debts[r - k0];
@@ -264,11 +269,10 @@ bool Eliminate(BandMatrix& a, long double* b, int N, int kl, int ku)
             }
         }
 
-        // 3.4 The columns right of the pivot columns, rows in ascending
-        // order: a pivot row has paid its own debts, and is split, before a
-        // row below uses it.
+        // 3.4 The debts, rows in ascending order: a pivot row has paid its
+        // own, and is split, before a row below uses it.
         for (int r = k0; r <= pass_last_row; ++r) {
-            if (debts[r - k0].count > 0) PayDebts(a.row_base(r), panel_last + 1, debts[r - k0], steps);
+            if (debts[r - k0].count > 0) PayDebts(a.row_base(r), b[r], panel_last + 1, debts[r - k0], steps);
             if (r <= panel_last) {
                 PivotStep& step = steps[r - k0];
                 SplitValue* values = split.data() + static_cast<std::size_t>(r - k0) * split_width;
