@@ -115,47 +115,62 @@ bool SplitExactly(const long double* row, int first, int last, SplitValue* split
     return true;
 }
 
-// One step's part in a stretch of columns: the row's multiplier and the
-// pivot row's values from the stretch's first column on, whole or split.
+// One step's part in a row's debts: the row's multiplier, the pivot row's
+// values from the first column paid on, whole or split, and the index of the
+// last column it reaches.
 struct Term {
     const long double* factor;
     const long double* pivot;
     const SplitValue* split;
+    int end;
 };
 
-// row[i] −= f[0]·u[0][i], then −= f[1]·u[1][i], ... for 0 ≤ i < count: each
-// element meets the steps in their order and stays in a register between
-// them, so its value is the one the steps one at a time give.
+// row[i] −= f[0]·u[0][i], then −= f[1]·u[1][i], ... for 0 ≤ i < count, where
+// step j stops after index terms[j].end: each element meets the steps in
+// their order and stays in a register between them, so its value is the one
+// the steps one at a time give. The steps all reach the indices up to
+// common_end; beyond it, where pivot rows end at different columns, each
+// element takes the steps that reach it.
 template <int S, bool kSplit>
-void Subtract(long double* row, int count, const Term* terms)
+void Subtract(long double* row, int common_end, int count, const Term* terms)
 {
     long double f[S];
     const long double* u[S];
     const SplitValue* v[S];
+    int end[S];
     for (int j = 0; j < S; ++j) {
         f[j] = *terms[j].factor;
         u[j] = terms[j].pivot;
         v[j] = terms[j].split;
+        end[j] = terms[j].end;
     }
-    for (int i = 0; i < count; ++i) {
+    const auto value = [&](int j, int i) {
+        if constexpr (kSplit) return static_cast<long double>(v[j][i].hi) + v[j][i].lo;
+        else return u[j][i];
+    };
+    for (int i = 0; i <= common_end; ++i) {
         long double x = row[i];
 #pragma GCC unroll 8
-        for (int j = 0; j < S; ++j) {
-            if constexpr (kSplit) x = x - f[j] * (static_cast<long double>(v[j][i].hi) + v[j][i].lo);
-            else x = x - f[j] * u[j][i];
-        }
+        for (int j = 0; j < S; ++j) x = x - f[j] * value(j, i);
+        row[i] = x;
+    }
+    for (int i = common_end + 1; i < count; ++i) {
+        long double x = row[i];
+#pragma GCC unroll 8
+        for (int j = 0; j < S; ++j)
+            if (i <= end[j]) x = x - f[j] * value(j, i);
         row[i] = x;
     }
 }
 
 template <int S = kStepsPerPass>
-void SubtractSteps(int steps, bool split, long double* row, int count, const Term* terms)
+void SubtractSteps(int steps, bool split, long double* row, int common_end, int count, const Term* terms)
 {
     if (steps == S) {
-        if (split) Subtract<S, true>(row, count, terms);
-        else Subtract<S, false>(row, count, terms);
+        if (split) Subtract<S, true>(row, common_end, count, terms);
+        else Subtract<S, false>(row, common_end, count, terms);
     } else if constexpr (S > 1) {
-        SubtractSteps<S - 1>(steps, split, row, count, terms);
+        SubtractSteps<S - 1>(steps, split, row, common_end, count, terms);
     }
 }
 
@@ -168,7 +183,6 @@ void PayDebts(long double* row, long double& source, int first, const Debts& deb
     source = s;
 
     Term terms[kStepsPerPass];
-    int last[kStepsPerPass];
     int count = 0;
     int common_last = std::numeric_limits<int>::max(), final_last = first - 1;
     bool split = true;
@@ -176,25 +190,14 @@ void PayDebts(long double* row, long double& source, int first, const Debts& deb
         const PivotStep& step = steps[debts.step[i]];
         if (step.last_col < first) continue;
         const bool has_split = step.split != nullptr;
-        terms[count] = {&debts.factor[i], step.row, has_split ? step.split + (first - step.first) : nullptr};
-        last[count] = step.last_col;
+        terms[count] = {&debts.factor[i], step.row + first,
+                        has_split ? step.split + (first - step.first) : nullptr, step.last_col - first};
         common_last = std::min(common_last, step.last_col);
         final_last = std::max(final_last, step.last_col);
         split = split && has_split;
         ++count;
     }
-    if (count == 0) return;
-    // 1. The columns every pivot row reaches, in one pass.
-    for (int t = 0; t < count; ++t) terms[t].pivot += first;
-    SubtractSteps(count, split, row + first, common_last - first + 1, terms);
-    // 2. Beyond them, where pivot rows end at different columns, each
-    //    element takes the steps whose pivot rows reach it.
-    for (int c = common_last + 1; c <= final_last; ++c) {
-        long double x = row[c];
-        for (int t = 0; t < count; ++t)
-            if (last[t] >= c) x = x - *terms[t].factor * terms[t].pivot[c - first];
-        row[c] = x;
-    }
+    if (count > 0) SubtractSteps(count, split, row + first, common_last - first, final_last - first + 1, terms);
 }
 
 // Step 3: forward elimination with partial pivoting, kStepsPerPass steps per
