@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -22,6 +23,17 @@ constexpr long double kSkipThreshold = 1E-500L;
 // the row value, one multiplier per step and the product being formed, so
 // at most six steps fit.
 constexpr int kStepsPerPass = 5;
+
+// Whether v is not ±0, as v != 0 in the x87 registers decides it, from its
+// bits: a zero has neither significand nor exponent bits.
+bool NonZero(const long double& v)
+{
+    std::uint64_t significand = 0;
+    std::uint16_t sign_exponent = 0;
+    std::memcpy(&significand, &v, sizeof significand);
+    std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&v) + sizeof significand, sizeof sign_exponent);
+    return significand != 0 || (sign_exponent & 0x7fff) != 0;
+}
 
 // Copies `count` values of 80 bits bit for bit; the ranges may overlap.
 void MoveValues(long double* to, const long double* from, int count)
@@ -62,12 +74,12 @@ void RemoveReference(BandMatrix& a, NodeVector& source, int n, int m, int& kl, i
         }
         // 2. The bandwidths: only columns outside the band found so far can widen it.
         for (int c = c_lo; c < r - kl && c <= c_hi; ++c)
-            if (row[c] != 0.0L) {
+            if (NonZero(row[c])) {
                 kl = r - c;
                 break;
             }
         for (int c = c_hi; c > r + ku && c >= c_lo; --c)
-            if (row[c] != 0.0L) {
+            if (NonZero(row[c])) {
                 ku = c - r;
                 break;
             }
@@ -98,20 +110,23 @@ struct Debts {
     int step[kStepsPerPass];  // index into the pass's PivotSteps
 };
 
-// A pivot row's values as pairs of doubles whose sum in the x87 registers is
-// the value exactly: two 64-bit loads and an add cost a third of one 80-bit
-// load. A value that does not split so (beyond the range of double,
-// infinite, not a number) leaves the row unsplit.
+// Splits v into two doubles whose x87 sum is v exactly, if there are such:
+// two 64-bit loads and an add cost a third of one 80-bit load. Values beyond
+// the range of double, infinities and NaNs have none.
+bool SplitExactly(long double v, SplitValue& out)
+{
+    out.hi = static_cast<double>(v);
+    out.lo = out.hi == 0.0 ? out.hi : static_cast<double>(v - out.hi);
+    // Equal values give equal products; a zero keeps its sign in h + h.
+    return static_cast<long double>(out.hi) + out.lo == v;
+}
+
+// A pivot row's values from column first to last, split; false if one of
+// them has no split.
 bool SplitExactly(const long double* row, int first, int last, SplitValue* split)
 {
-    for (int c = first; c <= last; ++c) {
-        const long double v = row[c];
-        SplitValue& out = split[c - first];
-        out.hi = static_cast<double>(v);
-        out.lo = out.hi == 0.0 ? out.hi : static_cast<double>(v - out.hi);
-        // Equal values give equal products; a zero keeps its sign in h + h.
-        if (!(static_cast<long double>(out.hi) + out.lo == v)) return false;
-    }
+    for (int c = first; c <= last; ++c)
+        if (!SplitExactly(row[c], split[c - first])) return false;
     return true;
 }
 
@@ -313,13 +328,23 @@ SolveResult GaussSolve(BandMatrix& a, NodeVector& potential, NodeVector& source,
     // Step 4: back substitution. Only the last diagonal entry was never a
     // pivot, so it alone can be zero here.
     if (a.row_base(N)[N] == 0.0L) return SolveResult::Singular;
+    // The potentials are split as they come, like the pivot rows; a row
+    // reaching one that has no split takes the whole values.
     long double* x = potential.begin();
+    std::vector<SplitValue> split(static_cast<std::size_t>(N) + 1);
+    int lowest_unsplit = N + 1;
     for (int k = N; k >= 1; --k) {
         const long double* row = a.row_base(k);
         long double s = b[k];
-        for (int j = k + 1; j <= reach[k]; ++j) s = s - x[j] * row[j];
+        if (reach[k] < lowest_unsplit) {
+            for (int j = k + 1; j <= reach[k]; ++j)
+                s = s - (static_cast<long double>(split[j].hi) + split[j].lo) * row[j];
+        } else {
+            for (int j = k + 1; j <= reach[k]; ++j) s = s - x[j] * row[j];
+        }
         x[k] = s / row[k];
         if (!std::isfinite(x[k])) return SolveResult::Singular;
+        if (!SplitExactly(x[k], split[k])) lowest_unsplit = k;
     }
 
     // Step 5: re-insert the reference node at potential 0.
