@@ -35,10 +35,11 @@ bool NonZero(const long double& v)
     return significand != 0 || (sign_exponent & 0x7fff) != 0;
 }
 
-// Copies `count` values of 80 bits bit for bit; the ranges may overlap.
-void MoveValues(long double* to, const long double* from, int count)
+// Copies `count` values of 80 bits bit for bit from from_row[from] on to
+// to_row[to] on; the ranges may overlap.
+void MoveValues(long double* to_row, int to, const long double* from_row, int from, int count)
 {
-    if (count > 0) std::memmove(to, from, static_cast<std::size_t>(count) * sizeof(long double));
+    if (count > 0) std::memmove(to_row + to, from_row + from, static_cast<std::size_t>(count) * sizeof(long double));
 }
 
 // Steps 1 and 2: drop row and column m. The reduced element (r, c) is the
@@ -61,15 +62,15 @@ void RemoveReference(BandMatrix& a, NodeVector& source, int n, int m, int& kl, i
             const long double* src = a.row_base(r + 1);
             const int keep_lo = std::max(c_lo, r + 1 - B), keep_hi = std::min(c_hi, m - 1);
             for (int c = c_lo; c < std::min(keep_lo, m); ++c) row[c] = 0.0L;
-            MoveValues(row + keep_lo, src + keep_lo, keep_hi - keep_lo + 1);
+            MoveValues(row, keep_lo, src, keep_lo, keep_hi - keep_lo + 1);
             const int shift_lo = std::max(c_lo, m);
-            MoveValues(row + shift_lo, src + shift_lo + 1, c_hi - shift_lo + 1);
+            MoveValues(row, shift_lo, src, shift_lo + 1, c_hi - shift_lo + 1);
             source[r] = source[r + 1];
         } else {
             // 1.2 A row above m keeps its place; its columns from m on move
             // one to the left, the last stored one becomes zero.
             const int shift_lo = std::max(c_lo, m), shift_hi = std::min(c_hi, r + a.upper() - 1);
-            MoveValues(row + shift_lo, row + shift_lo + 1, shift_hi - shift_lo + 1);
+            MoveValues(row, shift_lo, row, shift_lo + 1, shift_hi - shift_lo + 1);
             if (c_hi == r + a.upper() && c_hi >= shift_lo) row[c_hi] = 0.0L;
         }
         // 2. The bandwidths: only columns outside the band found so far can widen it.
