@@ -20,8 +20,8 @@ namespace {
 constexpr long double kSkipThreshold = 1E-500L;
 
 // Pivot steps applied in one pass over a row. The x87 register stack holds
-// the row value, one multiplier per step and the product being formed, so
-// at most six steps fit.
+// the row value, one multiplier per step and the pivot value being formed,
+// so at most six steps fit; five were the fastest in paired runs.
 constexpr int kStepsPerPass = 5;
 
 // Whether v is not ±0, as v != 0 in the x87 registers decides it, from its
