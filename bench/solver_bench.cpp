@@ -8,8 +8,8 @@
 #include <string>
 
 #include "arrangements.hpp"
+#include "network.hpp"
 #include "model/calculate.hpp"
-#include "dense_oracle.hpp"
 
 namespace {
 
@@ -38,28 +38,7 @@ double TimeProduction(const Arrangement& a, const GridGeometry& grid, int repeat
 double TimeDense(const Arrangement& s, const GridGeometry& grid, long double& r_total)
 {
     const auto start = Clock::now();
-    testing::DenseSystem dense(kNodeCapacity - 1);
-    std::fill(dense.a.begin(), dense.a.end(), 0.0L);
-    int plus_node = 0, minus_node = 0;
-    for (int i = 0; i < grid.nx; ++i) {
-        for (int j = 0; j < grid.ny; ++j) {
-            const Material m = s.quad[i][j];
-            const long double g = s.edge_conductance[material_code(m)];
-            const int ll = NodeIndex(grid, i, j), lr = ll + 1, ul = NodeIndex(grid, i, j + 1), ur = ul + 1;
-            if (m == Material::Plus) plus_node = ll;
-            if (m == Material::Minus) minus_node = ll;
-            for (auto [a, b] : {std::pair{ll, lr}, {lr, ur}, {ur, ul}, {ll, ul}}) {
-                dense.at(a, a) = dense.at(a, a) + g;
-                dense.at(b, b) = dense.at(b, b) + g;
-                dense.at(a, b) = dense.at(a, b) - g;
-                dense.at(b, a) = dense.at(b, a) - g;
-            }
-        }
-    }
-    dense.source[plus_node] = 1.0L;
-    dense.source[minus_node] = -1.0L;
-    if (!testing::DenseGaussSolve(dense, minus_node)) std::abort();
-    r_total = dense.potential[plus_node];
+    r_total = bench::DenseResistance(bench::CellNetwork(s, grid));
     return Seconds(start);
 }
 

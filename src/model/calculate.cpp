@@ -108,7 +108,7 @@ CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& 
 
     s.potential.fill(0.0L);
     work.source.fill(0.0L);
-    work.matrix.clear();
+    work.matrix.Reset(grid.node_count + 1, grid.nx + 1);
     Assemble(a, grid, s, work.matrix);
     work.source[s.plus_node] = 1.0L;
     work.source[s.minus_node] = -1.0L;

@@ -1,4 +1,8 @@
 // Gaussian elimination with partial pivoting on the banded nodal matrix.
+// Every value it produces has the bits of the plain elimination, one pivot
+// step after another over every row and column in 80-bit long double: it
+// only keeps values in registers across several steps and loads them more
+// cheaply, never changes an operation or its order.
 #pragma once
 
 #include "model/band_matrix.hpp"

@@ -16,8 +16,16 @@ struct DenseSystem {
     std::vector<long double> potential;
 };
 
+// What an elimination went through, for tests that must show they reached
+// the paths they are about.
+struct DenseEvents {
+    int exchanges = 0;   // steps whose pivot row was not the diagonal row
+    int ties = 0;        // steps where a later row had the pivot's magnitude
+    int skipped = 0;     // rows with a non-zero entry below 1E-500 left alone
+};
+
 // Returns false where no pivot exists or the last diagonal is zero.
-inline bool DenseGaussSolve(DenseSystem& s, int m)
+inline bool DenseGaussSolve(DenseSystem& s, int m, DenseEvents* events = nullptr)
 {
     const int n = s.n;
     const int N = n - 1;
@@ -36,13 +44,21 @@ inline bool DenseGaussSolve(DenseSystem& s, int m)
                 p = r;
             }
         if (p == 0) return false;
+        if (events != nullptr) {
+            for (int r = p + 1; r <= N; ++r)
+                if (std::fabs(s.at(r, k)) == std::fabs(best)) ++events->ties;
+            if (p != k) ++events->exchanges;
+        }
         if (p != k) {
             for (int c = k; c <= N; ++c) std::swap(s.at(p, c), s.at(k, c));
             std::swap(s.source[p], s.source[k]);
         }
         for (int r = k + 1; r <= N; ++r) {
             long double f = s.at(r, k);
-            if (std::fabs(f) < 1E-500L) continue;
+            if (std::fabs(f) < 1E-500L) {
+                if (events != nullptr && f != 0.0L) ++events->skipped;
+                continue;
+            }
             f = f / s.at(k, k);
             s.source[r] = s.source[r] - f * s.source[k];
             for (int c = k; c <= N; ++c) s.at(r, c) = s.at(r, c) - f * s.at(k, c);
