@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -15,7 +16,9 @@
 
 #include "fakes.hpp"
 #include "ui/explanation_text.hpp"
+#include "ui/accuracy_tab.hpp"
 #include "ui/program.hpp"
+#include "ui/trim_tab.hpp"
 
 using namespace karvento;
 
@@ -329,6 +332,69 @@ private slots:
                  QString("BITTE HABEN SIE ETWAS GEDULD, DAS PROGRAMM LÖST GERADE DAS LINEARE GLEICHUNGSSYSTEM FÜR "
                          "DIE KNOTEN-POTENTIALE!"));
     }
+
+    // The analysis window on a solved strip: the figures, the density view,
+    // a simulated cut made on the arrangement, and a refinement.
+    void analysisWindowShowsFiguresSimulatesACutAndRefines()
+    {
+        Program program;   // real dialogs: the analysis window itself; no message box appears
+        program.Start();
+        Form1Window& f = program.form1();
+        const GridGeometry& g = program.logic().grid();
+        const struct {
+            Control button;
+            int c0, c1;
+        } drags[] = {{Control::B_wid1, 5, 14}, {Control::B_plus, 4, 4}, {Control::B_minus, 15, 15}};
+        for (const auto& d : drags) {
+            Click(f.widget(d.button));
+            Drag(f, Qt::LeftButton, CellCentre(g, d.c0, 2), CellCentre(g, d.c1, 7));
+        }
+        Click(f.widget(Control::B_rechnen));
+        QVERIFY(program.logic().solution().result_valid);
+
+        f.action(Control::B_analyse)->trigger();
+        AnalysisWindow& analysis = program.analysis();
+        QVERIFY(analysis.isVisible());
+        QVERIFY(analysis.figures()->text().contains("Widerstand bei 1 A: R = 1.66667 Ohm"));
+        QVERIFY(!analysis.colour_bar()->pixmap().isNull());
+        analysis.input(FieldInput::CellSize)->setText("-5");
+        QVERIFY(analysis.hint(FieldInput::CellSize)->isVisible());
+        analysis.input(FieldInput::CellSize)->setText("100");
+        QVERIFY(!analysis.hint(FieldInput::CellSize)->isVisible());
+
+        // The density view: the strip's cells in the colour map, not in material 1's colour.
+        Click(analysis.density_button());
+        const QColor strip = f.grab().toImage().pixelColor(CellCentre(g, 9, 4) + QPoint(-15, 15));
+        QVERIFY(strip != ToQ(program.logic().colours().material(Material::Wid1)));
+        QVERIFY(strip != QColor(Qt::white));
+
+        // A plunge of three cells from the strip's lower edge, simulated and made.
+        TrimTab& trim = *analysis.trim();
+        trim.kind()->setCurrentIndex(static_cast<int>(CutKind::Plunge));
+        trim.start_x()->setValue(9);
+        trim.start_y()->setValue(2);
+        trim.direction()->setCurrentIndex(static_cast<int>(Direction::Up));
+        trim.length()->setValue(3);
+        Click(trim.simulate_button());
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 10000);
+        QVERIFY2(trim.summary()->text().contains("Nach 3 geschnittenen Zellen"), qPrintable(trim.summary()->text()));
+        QVERIFY(trim.apply_button()->isEnabled());
+        Click(trim.apply_button());
+        QCOMPARE(program.logic().arrangement().quad[9][4], Material::Iso);
+        QCOMPARE(program.logic().arrangement().quad[9][5], Material::Wid1);
+        QVERIFY(f.action(Control::B_rueckgaengig)->isEnabled());
+        QVERIFY(!trim.apply_button()->isEnabled());
+
+        // The drawn shape's resistance, level after level.
+        AccuracyTab& accuracy = *analysis.accuracy();
+        accuracy.tolerance()->setText("1e-3");
+        Click(accuracy.start_button());
+        QTRY_VERIFY_WITH_TIMEOUT(!accuracy.running(), 60000);
+        QVERIFY(accuracy.levels()->rowCount() >= 3);
+        QCOMPARE(accuracy.levels()->item(0, 0)->text(), QString("1"));
+        QVERIFY2(accuracy.summary()->text().contains("R der gezeichneten Form"), qPrintable(accuracy.summary()->text()));
+        analysis.close();
+    }
 };
 
 int main(int argc, char** argv)
@@ -341,6 +407,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QStandardPaths::setTestModeEnabled(true);   // the analysis window's settings go to a test place
     Form1WindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

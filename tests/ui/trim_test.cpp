@@ -1,0 +1,159 @@
+// Laser cuts in the desktop program: picking the start with the mouse, the
+// path on the region view, the cut as one step of the history, and the
+// German texts of sweeps and refinements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/exact_film.hpp"
+#include "drawing/cut_path.hpp"
+#include "main_form_fixture.hpp"
+#include "ui/trim_panel.hpp"
+
+namespace karvento::test {
+namespace {
+
+TEST_F(MainFormTest, PickingTheStartOfACutPaintsNothing)
+{
+    Start();
+    DrawStrip();
+    const Arrangement before = a;
+    struct Pick {
+        int column = -1, row = -1;
+        std::optional<Direction> direction;
+    } pick;
+    const auto begin = [&] {
+        form.BeginCutPick([&](int column, int row, std::optional<Direction> direction) {
+            pick = {column, row, direction};
+        });
+    };
+    struct Case {
+        int c0, r0, c1, r1;
+        std::optional<Direction> direction;
+    };
+    const Case cases[] = {{6, 10, 6, 14, Direction::Up},   {6, 12, 6, 10, Direction::Down},
+                          {6, 10, 9, 11, Direction::Right}, {6, 10, 2, 12, Direction::Left},
+                          {6, 10, 6, 10, std::nullopt}};
+    for (const Case& c : cases) {
+        begin();
+        EXPECT_TRUE(form.picking());
+        form.FormMouseDown(CellCentreX(c.c0), CellCentreY(c.r0));
+        form.FormMouseUp(CellCentreX(c.c1), CellCentreY(c.r1));
+        EXPECT_FALSE(form.picking());
+        EXPECT_EQ(pick.column, c.c0);
+        EXPECT_EQ(pick.row, c.r0);
+        EXPECT_EQ(pick.direction, c.direction);
+    }
+    EXPECT_TRUE(a == before);
+    EXPECT_FALSE(controls[Control::B_wiederholen].enabled);
+    // A release off the grid leaves the pick waiting; painting works again after it.
+    begin();
+    form.FormMouseDown(CellCentreX(6), CellCentreY(10));
+    form.FormMouseUp(g.grid_right + 30, 5);
+    EXPECT_TRUE(form.picking());
+    form.FormMouseDown(CellCentreX(6), CellCentreY(10));
+    form.FormMouseUp(CellCentreX(6), CellCentreY(11));
+    Drag(Material::Wid2, 1, 1, 1, 1);
+    EXPECT_EQ(a.quad[1][1], Material::Wid2);
+}
+
+TEST_F(MainFormTest, ACutIsOneStepOfTheHistory)
+{
+    Start();
+    DrawStrip();
+    form.B_rechne();
+    const std::vector<std::pair<int, int>> cells = {{6, 10}, {6, 11}, {7, 11}};
+    form.ShowCutPath(cells);
+    EXPECT_EQ(form.canvas().pixel(CellCentreX(6), CellCentreY(10)), kKerfStartColour);
+    EXPECT_EQ(form.canvas().pixel(CellCentreX(7), CellCentreY(11)), kKerfColour);
+    EXPECT_EQ(CellColour(6, 10), colours.material(Material::Wid1));   // the material shows around the kerf
+    EXPECT_TRUE(sol.result_valid);                                      // showing the path changes nothing
+
+    form.ApplyCut(cells);
+    for (const auto& [i, j] : cells) EXPECT_EQ(a.quad[i][j], Material::Iso);
+    EXPECT_FALSE(sol.result_valid);
+    EXPECT_EQ(controls[Control::B_rueckgaengig].tooltip, "Rückgängig: Abgleichschnitt (3 Zellen) (Strg+Z)");
+    form.B_rueckgaengigClick();
+    for (const auto& [i, j] : cells) EXPECT_EQ(a.quad[i][j], Material::Wid1);
+
+    form.ApplyCut({{g.nx, 0}});   // outside the grid: refused, nothing cut
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(a.quad[g.nx][0], Material::Iso);
+}
+
+// A strip 20 cells long and 6 high of material 1 between full-height electrodes.
+Film Strip()
+{
+    Film film(22, 6, Material::Wid1);
+    for (int j = 0; j < 6; ++j) {
+        film.at(0, j) = Material::Plus;
+        film.at(21, j) = Material::Minus;
+    }
+    return film;
+}
+
+TEST(TrimTexts, ACutThatCannotBeMadeSaysWhyInGerman)
+{
+    const Film film = Strip();
+    CutSpec cut;
+    cut.kind = CutKind::Plunge;
+    cut.length = 3;
+    cut.x = 0;   // an electrode cell
+    EXPECT_EQ(PlanCut(film, cut).problem,
+              "Die Startzelle liegt nicht in einem Widerstandsbereich: bitte eine Zelle aus Widerstand 1 oder 2 "
+              "wählen.");
+    cut.x = 10;
+    cut.length = 0;
+    EXPECT_EQ(PlanCut(film, cut).problem, "Der Schnitt hat keine Zellen: bitte eine Länge größer als 0 angeben.");
+    cut.length = 3;
+    const CutPlan plan = PlanCut(film, cut);
+    EXPECT_EQ(plan.problem, "");
+    EXPECT_EQ(CutCells(plan.path), (std::vector<std::pair<int, int>>{{10, 0}, {10, 1}, {10, 2}}));
+}
+
+TEST(TrimTexts, SweepSummaries)
+{
+    const Film film = Strip();
+    CutSpec cut;
+    cut.kind = CutKind::Plunge;
+    cut.x = 10;
+    cut.length = 6;
+    const std::vector<CutCell> path = CutPath(film, cut);
+    // Across the whole strip: the last cell would sever it.
+    const SweepResult severed = Sweep(film, path);
+    const std::string text = SweepSummary(severed);
+    EXPECT_NE(text.find("Ungeschnitten: R = 3.33333 Ohm"), std::string::npos) << text;
+    EXPECT_NE(text.find("würde den Widerstand durchtrennen: keine leitende Verbindung zwischen den Elektroden"),
+              std::string::npos)
+        << text;
+    // Trimmed to a target between two steps.
+    const double target = (severed.steps[1].r + severed.steps[2].r) / 2;
+    const SweepResult trimmed = Sweep(film, path, {target});
+    ASSERT_TRUE(trimmed.trim && trimmed.trim->reached);
+    const std::string trim_text = SweepSummary(trimmed);
+    EXPECT_NE(trim_text.find("Abgleich: 3 Zellen"), std::string::npos) << trim_text;
+    EXPECT_NE(trim_text.find("mit einem Schnitt von einer Zelle Breite lässt sich R nur so fein einstellen"),
+              std::string::npos)
+        << trim_text;
+    EXPECT_EQ(CutCells(trimmed).size(), 3u);
+}
+
+TEST(TrimTexts, RefinementSummaryComparesTheShapeWithTheGrid)
+{
+    const std::vector<RefinementLevel> levels = {{1, 10, 2.0, 0.01, 0}, {2, 40, 2.1, 0.01, 0}, {4, 160, 2.15, 0.02, 0}};
+    ContinuumEstimate estimate{2.2, 0.05, 1.0, true};
+    const std::string text = RefinementSummary(levels, estimate, 2.0000001, RefinementEnd::Converged);
+    EXPECT_EQ(text,
+              "R der gezeichneten Form: 2.2 Ohm ± 0.05 (beobachtete Ordnung 1.00)\n"
+              "R des Gitters: 2.0000001 Ohm (exakte Rechnung)\n"
+              "Unterschied: +10.0000 %\n"
+              "Die verlangte Genauigkeit ist erreicht.");
+    estimate.order = std::nan("");
+    const std::string without = RefinementSummary(levels, estimate, std::nullopt, std::nullopt);
+    EXPECT_NE(without.find("R des Gitters: 2 Ohm (Analyse, k = 1)"), std::string::npos) << without;
+    EXPECT_EQ(without.find("Ordnung"), std::string::npos) << without;
+}
+
+}  // namespace
+}  // namespace karvento::test
