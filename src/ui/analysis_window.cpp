@@ -86,6 +86,17 @@ QWidget* AnalysisWindow::BuildFieldTab()
     });
     column->addLayout(form);
 
+    auto* view_row = new QHBoxLayout();
+    density_button_ = new QPushButton("Stromdichte &anzeigen", tab);
+    density_button_->setToolTip("Zeigt im Hauptfenster die Stromdichte jeder Zelle (Alt+A).");
+    scale_ = new QComboBox(tab);
+    scale_->addItem("linear");
+    scale_->addItem("logarithmisch");
+    view_row->addWidget(density_button_);
+    view_row->addWidget(new QLabel("Farbskala:", tab));
+    view_row->addWidget(scale_);
+    view_row->addStretch(1);
+    column->addLayout(view_row);
     // The figures, and beside them the colour bar of the density view.
     auto* figures_row = new QHBoxLayout();
     figures_ = new QLabel(tab);
@@ -98,16 +109,6 @@ QWidget* AnalysisWindow::BuildFieldTab()
     figures_row->addWidget(colour_bar_, 0, Qt::AlignTop);
     column->addLayout(figures_row, 1);
 
-    auto* view_row = new QHBoxLayout();
-    density_button_ = new QPushButton("Stromdichte anzeigen", tab);
-    scale_ = new QComboBox(tab);
-    scale_->addItem("linear");
-    scale_->addItem("logarithmisch");
-    view_row->addWidget(density_button_);
-    view_row->addWidget(new QLabel("Farbskala:", tab));
-    view_row->addWidget(scale_);
-    view_row->addStretch(1);
-    column->addLayout(view_row);
     connect(density_button_, &QPushButton::clicked, this, [this] {
         logic_.ShowDensityView(scale_->currentIndex() == 1);
         if (main_changed_) main_changed_();

@@ -112,6 +112,27 @@ key_to_window '^Informationen$' Return
 wait_for "the resistance box to close" window_gone '^Informationen$'
 echo "ok: resistance box"
 
+# The analysis window from the tool row; its button shows the density view:
+# the strip's cells in the colour map instead of material 1's colour. The
+# window is moved to the top left corner first (no window manager places
+# it), and out of sight after.
+click $((COLUMN_LEFT + 6 * 32 + 14)) $((696 + 14))
+wait_for "the analysis window" window_visible '^Analyse$'
+analysis_id=$(xdotool search --onlyvisible --name '^Analyse$' | head -n1)
+xdotool windowmove --sync "$analysis_id" 0 0
+wait_for "the figures" true
+sleep 0.3
+click 90 196     # "Stromdichte anzeigen"
+xdotool windowmove --sync "$analysis_id" 4000 4000
+density_shown() {
+    shot
+    local p
+    p=$(pixel $(cell_x $((S0 + 1))) $(cell_y $((R0 + 1))))
+    [ "$p" != "$WID1" ] && [ "$p" != "$WHITE" ] && [ "$(pixel $(cell_px $((S0 - 1)) $R0))" = "$PLUS" ]
+}
+wait_for "the density view" density_shown
+echo "ok: density view from the analysis window"
+
 # The network view: a resistor on the left side of insulator cell (20, 20),
 # its body outlined in black with a white inside; the Plus cells filled.
 click $(radio $RG_ANZ_WAHL 1)
