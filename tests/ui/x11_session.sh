@@ -8,7 +8,8 @@
 for tool in Xvfb xdotool import od; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (packages xvfb, xdotool, imagemagick)" >&2; exit 1; }
 done
-TIMEOUT_S=20   # per wait; a wait normally ends within a fraction of a second
+TIMEOUT_S=60   # per wait; a wait normally ends within a fraction of a second, but a
+               # loaded machine can take seconds to start the program
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -24,6 +25,15 @@ fail() {
     echo "FAIL: $*" >&2
     # KARVENTO_E2E_SHOT=file.png keeps a picture of the screen at the failure.
     [ -n "${KARVENTO_E2E_SHOT:-}" ] && [ -n "${DISPLAY:-}" ] && import -window root "$KARVENTO_E2E_SHOT" 2>/dev/null
+    if [ -n "$app_pid" ]; then
+        if kill -0 "$app_pid" 2>/dev/null; then
+            echo "(the program is still running: $(grep State /proc/$app_pid/status 2>/dev/null))" >&2
+        else
+            local status=0
+            wait "$app_pid" 2>/dev/null || status=$?
+            echo "(the program has ended with status $status)" >&2
+        fi
+    fi
     [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
     exit 1
 }
