@@ -79,22 +79,24 @@ QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, c
     chart->addSeries(r);
     chart->addSeries(sensitivity);
 
-    // 2. The target across the whole cut length.
-    QLineSeries* target_line = nullptr;
-    if (target && std::isfinite(*target)) {
-        target_line = Series(texts.target_series, QColor(0xb0, 0x1c, 0x1c), Qt::DashLine);
-        target_line->append(0, *target);
-        target_line->append(length, *target);
-        r_range.include(*target);
-        chart->addSeries(target_line);
-    }
-
-    // 3. The axes: cut length below, R on the left, sensitivity on the right.
+    // 2. The cut length below, with round numbers.
     auto* length_axis = new QValueAxis;
     length_axis->setTitleText(texts.length_axis);
     length_axis->setRange(0, length);
     length_axis->applyNiceNumbers();
     length_axis->setLabelFormat("%g");
+
+    // 3. The target across the whole axis.
+    QLineSeries* target_line = nullptr;
+    if (target && std::isfinite(*target)) {
+        target_line = Series(texts.target_series, QColor(0xb0, 0x1c, 0x1c), Qt::DashLine);
+        target_line->append(length_axis->min(), *target);
+        target_line->append(length_axis->max(), *target);
+        r_range.include(*target);
+        chart->addSeries(target_line);
+    }
+
+    // 4. R on the left, the sensitivity on the right.
     QValueAxis* r_axis = AxisOver(r_range, texts.r_axis);
     QValueAxis* dr_axis = AxisOver(dr_range, texts.sensitivity_axis);
     r_axis->setLinePenColor(r->pen().color());

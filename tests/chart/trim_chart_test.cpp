@@ -54,7 +54,6 @@ TEST(TrimChart, SeriesHoldTheSweepOnTheirAxes)
         EXPECT_EQ(rise[k].x(), k + 1);
         EXPECT_NEAR(rise[k].y(), expected_rise[k], 1e-12);
     }
-    EXPECT_EQ(Points(series[2]), (QList<QPointF>{{0, 2.5}, {3, 2.5}}));
     EXPECT_EQ(series[2]->name(), "Ziel");
 
     // R and the target on the left axis, the rise on the right one, all on
@@ -77,6 +76,8 @@ TEST(TrimChart, SeriesHoldTheSweepOnTheirAxes)
         EXPECT_LE(length_axis->min(), 0.0);
         EXPECT_GE(length_axis->max(), 3.0);
     }
+    QValueAxis* length_axis = Axis(series[0], Qt::AlignBottom);
+    EXPECT_EQ(Points(series[2]), (QList<QPointF>{{length_axis->min(), 2.5}, {length_axis->max(), 2.5}}));
 }
 
 // Without a target there is no target line; a sweep that cut nothing (the
