@@ -3,7 +3,6 @@
 #include <new>
 
 #include "analysis/film_solver.hpp"
-#include "cli/continuum_outputs.hpp"
 #include "cli/trim_outputs.hpp"
 #include "model/file_write.hpp"
 
@@ -18,6 +17,21 @@ std::string OutOfMemory(const Film& film)
 }
 
 }  // namespace
+
+std::optional<std::string> RequestAnalyses(const TrimArguments& trim, const ContinuumArguments& continuum,
+                                           AnalysisRun& run)
+{
+    if (trim.Requested()) {
+        run.trim.emplace();
+        if (auto problem = trim.Check(*run.trim)) return problem;
+    }
+    if (continuum.Requested()) {
+        if (auto problem = continuum.Check()) return problem;
+        run.continuum_options = continuum.Options();
+        if (continuum.levels_option->count() > 0) run.levels_path = continuum.levels;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
 {

@@ -12,6 +12,7 @@
 #include "analysis/film.hpp"
 #include "analysis/refine.hpp"
 #include "analysis/sweep.hpp"
+#include "cli/continuum_outputs.hpp"
 #include "cli/trim_arguments.hpp"
 #include "model/arrangement_file.hpp"
 
@@ -29,6 +30,10 @@ struct AnalysisRun {
     std::optional<RefinementResult> continuum;
     double r_grid = 0;                             // ohm, with grid_r
 };
+
+// What the arguments ask for, into `run`, or why it cannot be run.
+std::optional<std::string> RequestAnalyses(const TrimArguments& trim, const ContinuumArguments& continuum,
+                                           AnalysisRun& run);
 
 // Runs what `run` asks for on the film; the one-line English reason when
 // the analysis solver refuses the film or memory runs out.

@@ -45,6 +45,13 @@ RefinementOptions ContinuumArguments::Options() const
     return options;
 }
 
+const char* const kContinuumFooter =
+    "Continuum estimate: the report adds a table of the levels (k, nodes, R in ohm, seconds), then the line\n"
+    "'R_continuum = VALUE +- ERROR ohm (...)' with VALUE the R of the drawn shape (Richardson extrapolation of the\n"
+    "levels with their observed order) and ERROR its estimated error, the observed order, and how the refinement\n"
+    "ended: converged (ERROR within the tolerance) or stopped by the memory budget of 2 GiB, by running out of\n"
+    "memory or at the finest level k = 64.";
+
 namespace {
 
 std::string EndLine(const RefinementResult& result, const RefinementOptions& options)

@@ -24,11 +24,15 @@ struct ContinuumArguments {
     // Adds the options to `app` in a group of their own.
     void Add(CLI::App& app);
     bool Requested() const { return continuum; }
+    std::vector<const CLI::Option*> All() const { return {continuum_option, tolerance_option, levels_option}; }
     void AddOutputs(std::vector<OutputFile>& outputs) const;
     // Why the tolerance cannot be used, or nothing.
     std::optional<std::string> Check() const;
     RefinementOptions Options() const;
 };
+
+// What the estimate reports, for the end of the help text.
+extern const char* const kContinuumFooter;
 
 // The lines the report gets after the usual ones, each ending in "\n": a
 // table of the levels (k, nodes, R, seconds), the line

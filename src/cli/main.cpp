@@ -158,7 +158,7 @@ int Run(int argc, char** argv)
 {
     CLI::App app{"Calculates the resistance between the electrodes of a Karvento arrangement file (.kvt)."};
     app.set_version_flag("--version", "karvento-solve " KARVENTO_VERSION);
-    app.footer(std::string(cli::kFiguresFooter) + "\n\n" + cli::kTrimFooter);
+    app.footer(std::string(cli::kFiguresFooter) + "\n\n" + cli::kTrimFooter + "\n\n" + cli::kContinuumFooter);
     std::string file;
     std::string potentials_path;
     std::string density_path;
@@ -191,16 +191,17 @@ int Run(int argc, char** argv)
             ->check(CLI::IsMember({"linear", "log"}))
             ->needs(png_option);
 #endif
-    bool large = false;
-    auto* large_option = app.add_flag("--large", large, cli::kLargeHelp);
     cli::TrimArguments trim_arguments;
 #ifdef KARVENTO_PNG
-    trim_arguments.Add(app, true);
+    constexpr bool with_plot = true;
 #else
-    trim_arguments.Add(app, false);
+    constexpr bool with_plot = false;
 #endif
+    trim_arguments.Add(app, with_plot);
     cli::ContinuumArguments continuum_arguments;
     continuum_arguments.Add(app);
+    bool large = false;
+    auto* large_option = app.add_flag("--large", large, cli::kLargeHelp)->group("Grids beyond 101 x 62 cells");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -228,15 +229,8 @@ int Run(int argc, char** argv)
     const cli::FigureOptions figure_options = figure_arguments.Options();
     if (const auto problem = cli::CheckFigureOptions(figure_options)) return UsageError(*problem);
     cli::AnalysisRun analyses;
-    if (trim_arguments.Requested()) {
-        analyses.trim.emplace();
-        if (const auto problem = trim_arguments.Check(*analyses.trim)) return UsageError(*problem);
-    }
-    if (continuum_arguments.Requested()) {
-        if (const auto problem = continuum_arguments.Check()) return UsageError(*problem);
-        analyses.continuum_options = continuum_arguments.Options();
-        if (continuum_arguments.levels_option->count() > 0) analyses.levels_path = continuum_arguments.levels;
-    }
+    if (const auto problem = cli::RequestAnalyses(trim_arguments, continuum_arguments, analyses))
+        return UsageError(*problem);
 
     Job job;
     ArrangementFile read;
@@ -255,16 +249,9 @@ int Run(int argc, char** argv)
         job.grid = GeometryForGrid(read.columns, read.rows, read.raster);
         job.film = FilmOf(job.arrangement, job.grid.nx, job.grid.ny);
     } else {
-        const std::vector<const CLI::Option*> analysis_options{
-            large_option,
-            trim_arguments.cut_option,
-            trim_arguments.sweep_option,
-            trim_arguments.target_option,
-            trim_arguments.trimmed_option,
-            trim_arguments.plot_option,
-            continuum_arguments.continuum_option,
-            continuum_arguments.tolerance_option,
-            continuum_arguments.levels_option};
+        std::vector<const CLI::Option*> analysis_options = trim_arguments.All();
+        for (const CLI::Option* option : continuum_arguments.All()) analysis_options.push_back(option);
+        analysis_options.push_back(large_option);
         if (const auto problem = cli::ExactOnlyOptionGiven(app, analysis_options, read)) return UsageError(*problem);
         job.film = cli::FilmOfFile(read);
         analyses.grid_r = true;
@@ -282,8 +269,9 @@ int Run(int argc, char** argv)
 
 #ifdef KARVENTO_PNG
     // One Qt application for all pictures of the run.
+    const bool plot = analyses.trim && !analyses.trim->plot_path.empty();
     std::optional<cli::QtSession> qt;
-    if (!png.path.empty() || !trim_arguments.plot.empty()) qt.emplace(argv[0], !trim_arguments.plot.empty());
+    if (!png.path.empty() || plot) qt.emplace(argv[0], plot);
     if (png.lines != 0) job.arrangement.line_count = static_cast<std::uint16_t>(png.lines);
     if (!png.path.empty() && png.view != "equipotentials" && !density_view)
         if (const int status = WritePng(job, png); status != 0) return status;
@@ -329,9 +317,9 @@ int Run(int argc, char** argv)
             return CannotWrite(density_path, *reason);
     if (const auto failure = cli::WriteAnalysisFiles(analyses, read)) return CannotWrite(failure->path, failure->reason);
 #ifdef KARVENTO_PNG
-    if (analyses.sweep && !trim_arguments.plot.empty())
-        if (const auto reason = cli::WriteTrimPlot(*analyses.sweep, analyses.trim->target, trim_arguments.plot))
-            return CannotWrite(trim_arguments.plot, *reason);
+    if (plot)
+        if (const auto reason = cli::WriteTrimPlot(*analyses.sweep, analyses.trim->target, analyses.trim->plot_path))
+            return CannotWrite(analyses.trim->plot_path, *reason);
     if (!png.path.empty() && (png.view == "equipotentials" || density_view)) return WritePng(job, png);
 #endif
     return 0;

@@ -35,6 +35,11 @@ struct TrimArguments {
     // the program can draw.
     void Add(CLI::App& app, bool with_plot);
     bool Requested() const { return cut_option->count() > 0; }
+    // The options of the group (--plot, when there is none, as nullptr).
+    std::vector<const CLI::Option*> All() const
+    {
+        return {cut_option, sweep_option, target_option, trimmed_option, plot_option};
+    }
     // The output files given, for CheckOutputs.
     void AddOutputs(std::vector<OutputFile>& outputs) const;
     // The sweep asked for, or why it cannot be run: a cut that cannot be
