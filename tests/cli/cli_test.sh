@@ -209,14 +209,18 @@ run "$examples/bent.kvt" --tcr2 -250
 check "one material tcr" grep -qx 'Layout TCR: -250 ppm/K' <<<"$out"
 
 # Bad values: one line, exit 2, nothing written.
-bad() {  # NAME EXPECTED-FIRST-LINE ARGS...
-    local name=$1 expected=$2; shift 2
+refused_arguments() {  # NAME EXPECTED-FIRST-LINE FILE CSV-OPTION ARGS...
+    local name=$1 expected=$2 input=$3 csv_option=$4; shift 4
     rm -f "$work/bad.csv"
-    run "$examples/strip.kvt" --density "$work/bad.csv" "$@"
+    run "$input" "$csv_option" "$work/bad.csv" "$@"
     check "$name exit" test "$rc" -eq 2
     check "$name message" test "$(head -1 <<<"$err")" = "karvento-solve: $expected"
     check "$name no stdout" test -z "$out"
     check "$name no csv" test ! -e "$work/bad.csv"
+}
+bad() {  # NAME EXPECTED-FIRST-LINE ARGS...
+    local name=$1 expected=$2; shift 2
+    refused_arguments "$name" "$expected" "$examples/strip.kvt" --density "$@"
 }
 bad negative-size "--cell-size: The cell size must be a finite number greater than 0 (micrometres)." --cell-size -5 --current 1
 bad nan-size "--cell-size: The cell size must be a finite number greater than 0 (micrometres)." --cell-size nan --current 1
@@ -299,12 +303,7 @@ check "target reached uncut csv" test "$(cat "$work/none.csv")" = "step,x,y,r,dr
 # Cuts and targets that cannot be used: one line, exit 2, nothing written.
 bad_cut() {  # NAME EXPECTED-FIRST-LINE ARGS...
     local name=$1 expected=$2; shift 2
-    rm -f "$work/bad.csv"
-    run "$examples/plunge.kvt" --sweep "$work/bad.csv" "$@"
-    check "$name exit" test "$rc" -eq 2
-    check "$name message" test "$(head -1 <<<"$err")" = "karvento-solve: $expected"
-    check "$name no stdout" test -z "$out"
-    check "$name no csv" test ! -e "$work/bad.csv"
+    refused_arguments "$name" "$expected" "$examples/plunge.kvt" --sweep "$@"
 }
 bad_cut cut-syntax 'cut "zigzag:1,1:up:3": the type must be plunge, l, double or serpentine' --cut zigzag:1,1:up:3
 bad_cut cut-fields "cut \"l:50,0:up:3:left\": expected l:X,Y:DIR:LEN:TURN:LEN2 (6 fields separated by ':')" --cut l:50,0:up:3:left
