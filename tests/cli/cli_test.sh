@@ -281,6 +281,10 @@ check "trimmed top cell kept" test "$(grid "$work/t.kvt" | head -1 | cut -c51)" 
 check "trimmed rest unchanged" cmp -s <(grid "$examples/plunge.kvt" | cut -c1-50,52-) <(grid "$work/t.kvt" | cut -c1-50,52-)
 check "plot is a png" test "$(head -c 8 "$work/s.png" | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a"
 check "plot size" test "$(png_size "$work/s.png")" = "800x500"
+# One Qt application draws the chart and the drawing area, saying nothing of its own.
+env -u XDG_RUNTIME_DIR "$solve" "$examples/strip.kvt" --cut plunge:5,1:up:2 --plot "$work/q1.png" --png "$work/q2.png" >/dev/null 2>"$work/err"
+check "plot and png quiet" test ! -s "$work/err"
+check "plot and png both written" test "$(png_size "$work/q1.png")" = "800x500" -a -s "$work/q2.png"
 
 # Trim to a target with an L-cut in the resistor of trim.kvt: the sweep stops
 # at the first step with R >= target.
