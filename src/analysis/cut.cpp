@@ -130,16 +130,18 @@ public:
     PathBuilder(const Film& film, const CutSpec& cut) : original_(film), film_(film), cut_(cut) {}
 
     // The cell of line n (n sideways steps from X,Y) in X,Y's row or column.
-    CutCell line_start(int n, const char* which) const
+    // Counted in long long: an offset or pitch near the int range must
+    // not overflow on its way to "leaves the grid".
+    CutCell line_start(long long n, const char* which) const
     {
         const Step side = Sideways(cut_.direction);
-        const CutCell cell{cut_.x + n * side.dx, cut_.y + n * side.dy};
-        check_start(cell, which);
-        return cell;
+        const long long x = cut_.x + n * side.dx, y = cut_.y + n * side.dy;
+        check_start(x, y, which);
+        return {static_cast<int>(x), static_cast<int>(y)};
     }
 
     // The far end of the film along DIR from a cell of line n.
-    CutCell opposite_start(int n, const char* which) const
+    CutCell opposite_start(long long n, const char* which) const
     {
         CutCell cell = line_start(n, which);
         const Step s = StepOf(cut_.direction);
@@ -170,16 +172,16 @@ public:
     }
 
 private:
-    void check_start(CutCell cell, const char* which) const
+    void check_start(long long x, long long y, const char* which) const
     {
-        std::string where = std::to_string(cell.x);  // built by appending: g++ 12 warns falsely on "(" + string
-        where.append(",").append(std::to_string(cell.y));
-        if (!original_.inside(cell.x, cell.y))
+        std::string where = std::to_string(x);  // built by appending: g++ 12 warns falsely on "(" + string
+        where.append(",").append(std::to_string(y));
+        if (x < 0 || y < 0 || x >= original_.columns || y >= original_.rows)
             throw CutError(CutError::Reason::LeavesGrid,
                            std::string("the cut ") + FormatCut(cut_) + " leaves the grid: " + which + " starts at cell " + where +
                                ", outside the " + std::to_string(original_.columns) + " x " +
                                std::to_string(original_.rows) + " cells");
-        if (!IsResistive(original_.at(cell.x, cell.y)))
+        if (!IsResistive(original_.at(static_cast<int>(x), static_cast<int>(y))))
             throw CutError(CutError::Reason::StartsOutsideFilm, std::string("the cut ") + FormatCut(cut_) + ": " + which +
                                                                     " starts at cell " + where +
                                                                     ", which is not resistive film");
@@ -270,8 +272,9 @@ std::vector<CutCell> CutPath(const Film& film, const CutSpec& cut)
         std::vector<std::pair<CutCell, Step>> plunges;
         for (int n = 0; n < cut.count; ++n) {
             const std::string which = "plunge " + std::to_string(n + 1);
-            plunges.emplace_back(n % 2 == 0 ? path.line_start(n * cut.pitch, which.c_str())
-                                            : path.opposite_start(n * cut.pitch, which.c_str()),
+            const long long line = static_cast<long long>(n) * cut.pitch;
+            plunges.emplace_back(n % 2 == 0 ? path.line_start(line, which.c_str())
+                                            : path.opposite_start(line, which.c_str()),
                                  n % 2 == 0 ? forward : back);
         }
         for (const auto& [start, step] : plunges) path.leg(start, step, cut.length);

@@ -16,6 +16,12 @@
 // point, --tcr1/--tcr2, --power-limit) follow the existing report lines on
 // standard output; without them standard output is as it always was. Their
 // values are checked before anything is written.
+//
+// The analyses on the analysis solver (a trim sweep with --cut, the
+// continuum estimate with --continuum) also follow the report lines; their
+// files are written after standard output. --large reads grids beyond the
+// exact calculation's 101 x 62 cells, on which only these analyses run and
+// the first line is R from the analysis solver.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -26,9 +32,13 @@
 #include <vector>
 
 #include "analysis/exact_film.hpp"
+#include "cli/analysis_run.hpp"
+#include "cli/continuum_outputs.hpp"
 #include "cli/field_outputs.hpp"
 #include "cli/figure_arguments.hpp"
+#include "cli/large_grid.hpp"
 #include "cli/outputs.hpp"
+#include "cli/trim_arguments.hpp"
 #include "model/arrangement_file.hpp"
 #include "model/calculate.hpp"
 #include "model/file_write.hpp"
@@ -36,8 +46,8 @@
 #include "model/report.hpp"
 
 #ifdef KARVENTO_PNG
-#include <QGuiApplication>
-
+#include "cli/qt_session.hpp"
+#include "cli/trim_plot.hpp"
 #include "drawing/density.hpp"
 #include "drawing/layout.hpp"
 #include "drawing/render.hpp"
@@ -97,13 +107,6 @@ struct PngRequest {
     int lines = 0;  // 0: the file's
 };
 
-// Qt's own warnings (a missing runtime folder and the like) are not ours to
-// show; what goes wrong with a picture is reported by the caller.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "karvento-solve: " << message.toStdString() << '\n';
-}
-
 Canvas ViewPicture(const Job& job, const PngRequest& png)
 {
     const View view = png.view == "network"          ? View::Network
@@ -124,15 +127,10 @@ Canvas DensityPicture(const Job& job, const PngRequest& png)
                              DensityRangeOf(job.arrangement, f.field, scale), unit);
 }
 
-// Draws the requested view inside a QGuiApplication of its own (offscreen
-// unless a platform is chosen), which the text of the electrode signs needs.
-int WritePng(const Job& job, const PngRequest& png, char* program)
+// Draws the requested view (inside the run's QtSession: the text of the
+// electrode signs needs it).
+int WritePng(const Job& job, const PngRequest& png)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietQtMessages);
-    int qt_argc = 1;
-    char* qt_argv[] = {program, nullptr};
-    const QGuiApplication gui(qt_argc, qt_argv);
     const Canvas canvas = png.view == "density" ? DensityPicture(job, png) : ViewPicture(job, png);
     if (const auto reason = SavePng(canvas, png.path)) return CannotWrite(png.path, *reason);
     return 0;
@@ -149,11 +147,18 @@ int UsageError(const std::string& message)
     return kExitUsage;
 }
 
+// A refusal by the analysis solver: one English line.
+int Refused(const std::string& reason)
+{
+    std::cerr << "karvento-solve: " << reason << '\n';
+    return kExitRefused;
+}
+
 int Run(int argc, char** argv)
 {
     CLI::App app{"Calculates the resistance between the electrodes of a Karvento arrangement file (.kvt)."};
     app.set_version_flag("--version", "karvento-solve " KARVENTO_VERSION);
-    app.footer(cli::kFiguresFooter);
+    app.footer(std::string(cli::kFiguresFooter) + "\n\n" + cli::kTrimFooter + "\n\n" + cli::kContinuumFooter);
     std::string file;
     std::string potentials_path;
     std::string density_path;
@@ -186,6 +191,17 @@ int Run(int argc, char** argv)
             ->check(CLI::IsMember({"linear", "log"}))
             ->needs(png_option);
 #endif
+    cli::TrimArguments trim_arguments;
+#ifdef KARVENTO_PNG
+    constexpr bool with_plot = true;
+#else
+    constexpr bool with_plot = false;
+#endif
+    trim_arguments.Add(app, with_plot);
+    cli::ContinuumArguments continuum_arguments;
+    continuum_arguments.Add(app);
+    bool large = false;
+    auto* large_option = app.add_flag("--large", large, cli::kLargeHelp)->group("Grids beyond 101 x 62 cells");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -207,34 +223,67 @@ int Run(int argc, char** argv)
     if (scale_option->count() > 0 && png.view != "density") return UsageError("--scale applies only to --view density");
     density_view = png_option->count() > 0 && png.view == "density";
 #endif
+    trim_arguments.AddOutputs(outputs);
+    continuum_arguments.AddOutputs(outputs);
     if (const auto problem = cli::CheckOutputs(file, outputs)) return UsageError(*problem);
     const cli::FigureOptions figure_options = figure_arguments.Options();
     if (const auto problem = cli::CheckFigureOptions(figure_options)) return UsageError(*problem);
+    cli::AnalysisRun analyses;
+    if (const auto problem = cli::RequestAnalyses(trim_arguments, continuum_arguments, analyses))
+        return UsageError(*problem);
 
     Job job;
+    ArrangementFile read;
     try {
-        const ArrangementFile read = ReadArrangementFile(file);
-        job.arrangement = ToArrangement(read);
-        job.grid = GeometryForGrid(read.columns, read.rows, read.raster);
+        read = ReadArrangementFile(file, large ? kLargeFileLimits : FileLimits{});
     } catch (const ArrangementError& e) {
         std::cerr << e.what() << '\n';
+        if (!large)
+            if (const auto hint = cli::LargeHint(file)) std::cerr << *hint << '\n';
         return kExitUsage;
     }
-    job.film = FilmOf(job.arrangement, job.grid.nx, job.grid.ny);
+    // Beyond the exact calculation only the analysis solver runs.
+    const bool exact = cli::FitsExactCalculation(read);
+    if (exact) {
+        job.arrangement = ToArrangement(read);
+        job.grid = GeometryForGrid(read.columns, read.rows, read.raster);
+        job.film = FilmOf(job.arrangement, job.grid.nx, job.grid.ny);
+    } else {
+        std::vector<const CLI::Option*> analysis_options = trim_arguments.All();
+        for (const CLI::Option* option : continuum_arguments.All()) analysis_options.push_back(option);
+        analysis_options.push_back(large_option);
+        if (const auto problem = cli::ExactOnlyOptionGiven(app, analysis_options, read)) return UsageError(*problem);
+        job.film = cli::FilmOfFile(read);
+        analyses.grid_r = true;
+    }
     if (const auto problem = cli::CheckTcrFor(figure_options, job.film)) return UsageError(*problem);
+    if (analyses.trim) {
+        try {
+            analyses.path = CutPath(job.film, analyses.trim->cut);
+        } catch (const CutError& e) {
+            return UsageError(e.what());
+        }
+    }
+    if (!exact) std::cerr << cli::BeyondExactNote(read) << '\n';
     const Solution& s = job.solution;
 
 #ifdef KARVENTO_PNG
+    // One Qt application for all pictures of the run.
+    const bool plot = analyses.trim && !analyses.trim->plot_path.empty();
+    std::optional<cli::QtSession> qt;
+    if (!png.path.empty() || plot) qt.emplace(argv[0], plot);
     if (png.lines != 0) job.arrangement.line_count = static_cast<std::uint16_t>(png.lines);
     if (!png.path.empty() && png.view != "equipotentials" && !density_view)
-        if (const int status = WritePng(job, png, argv[0]); status != 0) return status;
+        if (const int status = WritePng(job, png); status != 0) return status;
 #endif
 
-    const auto workspace = std::make_unique<CalcWorkspace>();
-    const CalcOutcome outcome = Calculate(job.arrangement, job.grid, job.solution, *workspace);
-    if (outcome != CalcOutcome::Success) {
-        std::cerr << Lines(OutcomeMessage(outcome)) << '\n';
-        return kExitRefused;
+    if (exact) {
+        const auto workspace = std::make_unique<CalcWorkspace>();
+        const CalcOutcome outcome = Calculate(job.arrangement, job.grid, job.solution, *workspace);
+        if (outcome != CalcOutcome::Success) {
+            std::cerr << Lines(OutcomeMessage(outcome)) << '\n';
+            return kExitRefused;
+        }
     }
 
     // The current field, when an output needs it; a refusal comes before
@@ -248,8 +297,16 @@ int Run(int argc, char** argv)
         }
         job.figures = *figures;
     }
-    std::string report = FormatC("%.18Lg", s.r_total) + '\n' + Lines(ResistanceMessage(s.r_total)) + '\n';
+    // The analyses on the analysis solver, likewise before anything is written.
+    if (const auto reason = cli::RunAnalyses(job.film, analyses)) return Refused(*reason);
+
+    // The first line is R of the grid: from the exact calculation, or from
+    // the analysis solver on a grid beyond it.
+    std::string report = exact ? FormatC("%.18Lg", s.r_total) + '\n' + Lines(ResistanceMessage(s.r_total)) + '\n'
+                               : FormatC("%.17g", analyses.r_grid) + '\n' +
+                                     Lines(ResistanceMessage(analyses.r_grid)) + '\n';
     if (figure_options.Requested()) report += cli::FiguresReport(*job.figures, figure_options);
+    report += cli::AnalysisReport(analyses);
     if (const auto reason = cli::WriteStandardOutput(report)) return CannotWrite("standard output", *reason);
 
     if (!potentials_path.empty())
@@ -258,8 +315,12 @@ int Run(int argc, char** argv)
     if (!density_path.empty())
         if (const auto reason = WriteFileAtomically(density_path, cli::DensityCsv(job.film, job.figures->field)))
             return CannotWrite(density_path, *reason);
+    if (const auto failure = cli::WriteAnalysisFiles(analyses, read)) return CannotWrite(failure->path, failure->reason);
 #ifdef KARVENTO_PNG
-    if (!png.path.empty() && (png.view == "equipotentials" || density_view)) return WritePng(job, png, argv[0]);
+    if (plot)
+        if (const auto reason = cli::WriteTrimPlot(*analyses.sweep, analyses.trim->target, analyses.trim->plot_path))
+            return CannotWrite(analyses.trim->plot_path, *reason);
+    if (!png.path.empty() && (png.view == "equipotentials" || density_view)) return WritePng(job, png);
 #endif
     return 0;
 }

@@ -278,15 +278,36 @@ Arrangement ToArrangement(const ArrangementFile& file)
     return a;
 }
 
+namespace {
+
+// The header lines every written file starts with.
+std::string FileHeader(int sheet_index, int raster, int lines)
+{
+    return "rsheet2 " + std::string(kSheetSpellings[sheet_index]) + "\nraster " + std::to_string(raster) + "\nlines " +
+           std::to_string(lines) + "\n";
+}
+
+}  // namespace
+
 std::string FormatArrangementFile(const Arrangement& a, int nx, int ny)
 {
     const int sheet = SheetIndex(a);
     if (sheet < 0) throw std::invalid_argument("the sheet resistance of material 2 is none of the selectable ones");
-    std::string text = "rsheet2 " + std::string(kSheetSpellings[sheet]) + "\nraster " + std::to_string(a.raster) +
-                       "\nlines " + std::to_string(a.line_count) + "\n";
+    std::string text = FileHeader(sheet, a.raster, a.line_count);
     for (int j = ny - 1; j >= 0; --j) {
         for (int i = 0; i < nx; ++i) text += kCellCharacters[material_code(a.quad[i][j])];
         text += '\n';
+    }
+    return text;
+}
+
+std::string FormatArrangementFile(const ArrangementFile& file)
+{
+    std::string text = FileHeader(file.sheet_index, file.raster, file.lines);
+    text.reserve(text.size() + file.cells.size() + static_cast<std::size_t>(file.rows));
+    for (std::size_t k = 0; k < file.cells.size(); ++k) {
+        text += kCellCharacters[material_code(file.cells[k])];
+        if ((k + 1) % static_cast<std::size_t>(file.columns) == 0) text += '\n';
     }
     return text;
 }

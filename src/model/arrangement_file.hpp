@@ -63,4 +63,9 @@ Arrangement ToArrangement(const ArrangementFile& file);
 // the selectable ones.
 std::string FormatArrangementFile(const Arrangement& arrangement, int nx, int ny);
 
+// The text of a file holding the file's grid and settings, of any size the
+// file has: reading it back (with limits that admit the grid) gives the
+// same grid and settings.
+std::string FormatArrangementFile(const ArrangementFile& file);
+
 }  // namespace karvento

@@ -114,6 +114,11 @@ TEST(CutPath, RefusesCutsThatCannotBeMade)
         {"plunge:12,3:up:2", CutError::Reason::LeavesGrid, "leaves the grid: the plunge starts at cell 12,3, outside the 12 x 8 cells"},
         {"plunge:-1,3:right:2", CutError::Reason::LeavesGrid, "leaves the grid"},
         {"double:9,1:up:2:5", CutError::Reason::LeavesGrid, "the second plunge starts at cell 14,1"},
+        // Offsets and pitches at the ends of the int range leave the grid
+        // without overflowing on the way.
+        {"double:9,1:up:2:2147483647", CutError::Reason::LeavesGrid, "the second plunge starts at cell 2147483656,1"},
+        {"double:9,1:right:2:-2147483648", CutError::Reason::LeavesGrid, "the second plunge starts at cell 9,-2147483647"},
+        {"serpentine:4,1:up:2:2147483647:3", CutError::Reason::LeavesGrid, "plunge 2 starts at cell 2147483651,1"},
         {"plunge:0,0:up:1", CutError::Reason::StartsOutsideFilm, "the plunge starts at cell 0,0, which is not resistive film"},
         {"plunge:1,3:right:2", CutError::Reason::StartsOutsideFilm, "not resistive film"},
         {"serpentine:4,1:up:2:3:4", CutError::Reason::StartsOutsideFilm, "plunge 3 starts at cell 10,1"},

@@ -209,14 +209,18 @@ run "$examples/bent.kvt" --tcr2 -250
 check "one material tcr" grep -qx 'Layout TCR: -250 ppm/K' <<<"$out"
 
 # Bad values: one line, exit 2, nothing written.
-bad() {  # NAME EXPECTED-FIRST-LINE ARGS...
-    local name=$1 expected=$2; shift 2
+refused_arguments() {  # NAME EXPECTED-FIRST-LINE FILE CSV-OPTION ARGS...
+    local name=$1 expected=$2 input=$3 csv_option=$4; shift 4
     rm -f "$work/bad.csv"
-    run "$examples/strip.kvt" --density "$work/bad.csv" "$@"
+    run "$input" "$csv_option" "$work/bad.csv" "$@"
     check "$name exit" test "$rc" -eq 2
     check "$name message" test "$(head -1 <<<"$err")" = "karvento-solve: $expected"
     check "$name no stdout" test -z "$out"
     check "$name no csv" test ! -e "$work/bad.csv"
+}
+bad() {  # NAME EXPECTED-FIRST-LINE ARGS...
+    local name=$1 expected=$2; shift 2
+    refused_arguments "$name" "$expected" "$examples/strip.kvt" --density "$@"
 }
 bad negative-size "--cell-size: The cell size must be a finite number greater than 0 (micrometres)." --cell-size -5 --current 1
 bad nan-size "--cell-size: The cell size must be a finite number greater than 0 (micrometres)." --cell-size nan --current 1
@@ -248,6 +252,160 @@ run "$work/noplus.kvt" --density "$work/refused.csv" --figures
 check "density refused exit" test "$rc" -eq 1
 check "density refused no file" test ! -e "$work/refused.csv"
 check "density refused no stdout" test -z "$out"
+
+# Trim sweeps. A plunge from the bottom edge of the 99 x 40 strip across its
+# whole width: R rises step by step and the last cell would sever the strip,
+# so the sweep stops before it.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'; }
+run "$examples/plunge.kvt"
+plunge_plain=$out
+run "$examples/plunge.kvt" --cut plunge:50,0:up:40 --sweep "$work/s.csv" --trimmed "$work/t.kvt" --plot "$work/s.png"
+check "sweep exit" test "$rc" -eq 0
+check "sweep keeps the report" test "$(head -6 <<<"$out")" = "$plunge_plain"
+check "sweep summary start" grep -qx 'Start: R = 2.475 ohm uncut' <<<"$out"
+check "sweep severed" grep -qE '^End: cutting cell \(50, 39\) would leave no conducting path between the electrodes; the sweep stops before it, after 39 cells' <<<"$out"
+check "sweep no target lines" test -z "$(grep -E '^(Target|Note)' <<<"$out")"
+check "sweep header" test "$(head -1 "$work/s.csv")" = "step,x,y,r,dr,jmax"
+check "sweep rows" test "$(wc -l <"$work/s.csv")" -eq 40
+check "sweep cutting order" awk -F, 'NR > 1 && !($1 == NR - 1 && $2 == 50 && $3 == NR - 2) { bad++ } END { exit bad > 0 }' "$work/s.csv"
+check "sweep R rises" awk -F, 'NR > 1 { if ($5 <= 0 || (NR > 2 && ($4 - prev - $5)^2 > 1e-24)) bad++; prev = $4 } END { exit bad > 0 }' "$work/s.csv"
+# Measured on the exact network: 0.11160 ohm more after 10 cells, 1.30267 after 30.
+check "sweep rise 10" awk -F, '$1 == 10 { d = $4 - 2.475 - 0.11160; ok = d * d < 25e-12 } END { exit !ok }' "$work/s.csv"
+check "sweep rise 30" awk -F, '$1 == 30 { d = $4 - 2.475 - 1.30267; ok = d * d < 25e-12 } END { exit !ok }' "$work/s.csv"
+check "sweep hot spot" awk -F, 'NR > 1 && !($6 > 0.025) { bad++ } END { exit bad > 0 }' "$work/s.csv"
+# The trimmed file: the 39 cut cells of column 50 insulator, nothing else changed.
+check "trimmed reads back" "$solve" "$work/t.kvt" >/dev/null
+grid() { grep -E '^[-+.12]+$' "$1"; }
+check "trimmed cells" test "$(diff <(grid "$examples/plunge.kvt" | cut -c51) <(grid "$work/t.kvt" | cut -c51) | grep -c '^> \.')" -eq 39
+check "trimmed top cell kept" test "$(grid "$work/t.kvt" | head -1 | cut -c51)" = "1"
+check "trimmed rest unchanged" cmp -s <(grid "$examples/plunge.kvt" | cut -c1-50,52-) <(grid "$work/t.kvt" | cut -c1-50,52-)
+check "plot is a png" test "$(head -c 8 "$work/s.png" | od -An -tx1 | tr -d ' ')" = "89504e470d0a1a0a"
+check "plot size" test "$(png_size "$work/s.png")" = "800x500"
+# One Qt application draws the chart and the drawing area, saying nothing of its own.
+env -u XDG_RUNTIME_DIR "$solve" "$examples/strip.kvt" --cut plunge:5,1:up:2 --plot "$work/q1.png" --png "$work/q2.png" >/dev/null 2>"$work/err"
+check "plot and png quiet" test ! -s "$work/err"
+check "plot and png both written" test "$(png_size "$work/q1.png")" = "800x500" -a -s "$work/q2.png"
+
+# Trim to a target with an L-cut in the resistor of trim.kvt: the sweep stops
+# at the first step with R >= target.
+run "$examples/trim.kvt" --cut l:10,4:up:6:right:12 --target 3.4 --sweep "$work/lt.csv" --plot "$work/lt.png"
+check "target exit" test "$rc" -eq 0
+check "target reached" grep -qE '^Target 3\.4 ohm: reached with a cut of [0-9]+ cells, final R 3\.[0-9]+ ohm, overshoot [0-9.e-]+ ohm \([0-9.e-]+ %\), final sensitivity [0-9.e-]+ ohm per cell$' <<<"$out"
+check "target note" grep -q '^Note: with a kerf one cell wide the last step is coarse' <<<"$out"
+check "target stops at the first step over" awk -F, 'NR > 1 { n++; last = $4; if (NR > 2 && before >= 3.4) bad++; before = $4 } END { exit !(n > 1 && last >= 3.4 && bad == 0) }' "$work/lt.csv"
+length=$(($(wc -l <"$work/lt.csv") - 1))
+check "target cut length" grep -q "^Target 3.4 ohm: reached with a cut of $length cells" <<<"$out"
+check "target turns" awk -F, 'NR > 1 && $3 == 9 && $2 == 11 { ok = 1 } END { exit !ok }' "$work/lt.csv"
+check "target plot" test "$(png_size "$work/lt.png")" = "800x500"
+run "$examples/trim.kvt" --cut plunge:10,4:up:3 --target 100
+check "target not reached" grep -qE '^Target 100 ohm: not reached, after 3 cells R is [0-9.]+ ohm, [0-9.]+ ohm short' <<<"$out"
+check "target not reached path done" grep -qE '^End: the path is done after 3 cells' <<<"$out"
+run "$examples/trim.kvt" --cut plunge:10,4:up:3 --target 1 --sweep "$work/none.csv"
+check "target reached uncut" grep -qx 'End: the uncut film already reaches the target, no cell is cut' <<<"$out"
+check "target reached uncut csv" test "$(cat "$work/none.csv")" = "step,x,y,r,dr,jmax"
+
+# Cuts and targets that cannot be used: one line, exit 2, nothing written.
+bad_cut() {  # NAME EXPECTED-FIRST-LINE ARGS...
+    local name=$1 expected=$2; shift 2
+    refused_arguments "$name" "$expected" "$examples/plunge.kvt" --sweep "$@"
+}
+bad_cut cut-syntax 'cut "zigzag:1,1:up:3": the type must be plunge, l, double or serpentine' --cut zigzag:1,1:up:3
+bad_cut cut-fields "cut \"l:50,0:up:3:left\": expected l:X,Y:DIR:LEN:TURN:LEN2 (6 fields separated by ':')" --cut l:50,0:up:3:left
+bad_cut cut-direction 'cut "plunge:50,0:in:3": DIR must be up, down, left or right, not "in"' --cut plunge:50,0:in:3
+bad_cut cut-outside-film "the cut plunge:0,5:right:5: the plunge starts at cell 0,5, which is not resistive film" --cut plunge:0,5:right:5
+bad_cut cut-leaves-grid "the cut plunge:101,0:up:5 leaves the grid: the plunge starts at cell 101,0, outside the 101 x 40 cells" --cut plunge:101,0:up:5
+bad_cut cut-no-cells "the cut plunge:50,0:up:0 has no cells" --cut plunge:50,0:up:0
+bad_cut target-negative "--target must be a finite resistance greater than 0 (ohm), not -3" --cut plunge:50,0:up:3 --target -3
+bad_cut target-nan "--target must be a finite resistance greater than 0 (ohm), not nan" --cut plunge:50,0:up:3 --target nan
+bad_cut sweep-without-cut "--sweep requires --cut" --target 3
+run "$work/in.kvt" --cut plunge:5,0:up:2 --trimmed "$work/in.kvt"
+check "trimmed over input exit" test "$rc" -eq 2
+check "trimmed over input message" test "$(head -1 <<<"$err")" = "karvento-solve: --trimmed $work/in.kvt would overwrite the input file"
+check "trimmed over input untouched" test "$(cksum <"$work/in.kvt")" = "$before"
+run "$work/in.kvt" --cut plunge:5,1:up:2 --sweep "$work/same.csv" --levels "$work/same.csv" --continuum
+check "sweep and levels same file exit" test "$rc" -eq 2
+check "sweep and levels same file message" grep -q 'name the same file' <<<"$err"
+for option in --sweep --trimmed --plot; do
+    run "$work/in.kvt" --cut plunge:5,1:up:2 "$option" /dev/full
+    check "$option full disk exit" test "$rc" -eq 3
+    check "$option full disk message" test "$err" = "karvento-solve: cannot write /dev/full: No space left on device"
+done
+printf '1.-\n' >"$work/noplus.kvt"
+run "$work/noplus.kvt" --cut plunge:0,0:up:1 --sweep "$work/refused.csv"
+check "sweep refused exit" test "$rc" -eq 1
+check "sweep refused no file" test ! -e "$work/refused.csv"
+
+# The continuum estimate of the L-bend in corner.kvt: the value in its comment.
+run "$examples/corner.kvt"
+corner_plain=$out
+run "$examples/corner.kvt" --continuum --levels "$work/levels.csv"
+check "continuum exit" test "$rc" -eq 0
+check "continuum keeps the report" test "$(head -6 <<<"$out")" = "$corner_plain"
+check "continuum one value line" test "$(grep -c '^R_continuum = ' <<<"$out")" -eq 1
+check "continuum value" awk '/^R_continuum = / { d = $3 - 10.558729; ok = $4 == "+-" && $6 == "ohm" && d * d < 1e-6 && $5 > 0 && $5 < 1e-3 } END { exit !ok }' <<<"$out"
+check "continuum converged" grep -qx 'Refinement converged: the estimated error is within the tolerance 0.0001 of R' <<<"$out"
+check "levels header" test "$(head -1 "$work/levels.csv")" = "k,nodes,r,seconds"
+check "levels rows as in the table" test "$(($(wc -l <"$work/levels.csv") - 1))" -eq "$(grep -cE '^ +[0-9]+ +[0-9]+ +[0-9.]+ +[0-9.]+$' <<<"$out")"
+check "levels k doubles, R rises" awk -F, 'NR > 1 { if ($1 != 2^(NR - 2) || $2 <= 0 || $4 < 0 || (NR > 2 && $3 <= r)) bad++; r = $3 } END { exit !(NR >= 4 && bad == 0) }' "$work/levels.csv"
+check "levels first is the grid" awk -F, -v r="$(head -1 <<<"$corner_plain")" 'NR == 2 { d = ($3 - r) / r; ok = d * d < 1e-14 } END { exit !ok }' "$work/levels.csv"
+run "$examples/corner.kvt" --continuum --tolerance 0.1
+check "continuum loose tolerance" test "$(grep -cE '^ +[0-9]+ +[0-9]+ ' <<<"$out")" -lt "$(($(wc -l <"$work/levels.csv") - 1))"
+run "$examples/corner.kvt" --continuum --tolerance 2
+check "tolerance out of range exit" test "$rc" -eq 2
+check "tolerance out of range message" test "$(head -1 <<<"$err")" = "karvento-solve: --tolerance must be a relative error greater than 0 and less than 1, not 2"
+run "$examples/corner.kvt" --levels "$work/l2.csv"
+check "levels without continuum exit" test "$rc" -eq 2
+check "levels without continuum nothing" test ! -e "$work/l2.csv"
+run "$examples/corner.kvt" --continuum --levels /dev/full
+check "levels full disk exit" test "$rc" -eq 3
+
+# Grids beyond the exact calculation: a strip of material 2 (5 ohm per square)
+# 118 cells long and 4 high between electrodes, 120 columns in all:
+# R = 118 / 4 * 5 = 147.5 ohm.
+{ echo "rsheet2 5.0"; for _ in 1 2 3 4; do printf '+%s-\n' "$(printf '2%.0s' $(seq 118))"; done; } >"$work/wide.kvt"
+run "$work/wide.kvt"
+check "wide refused exit" test "$rc" -eq 2
+check "wide refused message" test "$err" = "$work/wide.kvt:2:102: more than 101 columns
+karvento-solve: with --large the grid of 120 x 4 cells is read for the analysis solver (--cut, --continuum)"
+run "$work/wide.kvt" --large
+check "large exit" test "$rc" -eq 0
+check "large first line" awk 'NR == 1 { d = ($1 - 147.5) / 147.5; ok = d * d < 1e-20 } END { exit !ok }' <<<"$out"
+check "large report" test "$(sed -n 6p <<<"$out")" = "   R_ges =      147.500 Ohm"
+check "large note" test "$err" = "karvento-solve: the grid of 120 x 4 cells is larger than the 101 x 62 cells the exact calculation holds: it does not run, R is from the analysis solver"
+run "$work/wide.kvt" --large --cut plunge:60,0:up:4 --sweep "$work/w.csv" --trimmed "$work/wt.kvt" --continuum
+check "large sweep exit" test "$rc" -eq 0
+check "large sweep severed" grep -q 'no conducting path between the electrodes' <<<"$out"
+check "large sweep rows" test "$(wc -l <"$work/w.csv")" -eq 4
+check "large continuum" awk '/^R_continuum = / { d = ($3 - 147.5) / 147.5; ok = d * d < 1e-16 } END { exit !ok }' <<<"$out"
+check "large trimmed" test "$(grep -E '^[-+.12]+$' "$work/wt.kvt" | cut -c61 | tr -d '\n')" = "2..."
+check "large trimmed keeps the sheet" grep -qx 'rsheet2 5.0' "$work/wt.kvt"
+# Three cells of column 60 are cut: the fourth severs the trimmed strip.
+run "$work/wt.kvt" --large --cut plunge:60,3:down:1
+check "large trimmed reads back" grep -q '^End: cutting cell (60, 3) would leave no conducting path' <<<"$out"
+for option in "--potentials $work/wp.csv" "--density $work/wd.csv" "--png $work/wp.png" --figures "--tcr1 100"; do
+    run "$work/wide.kvt" --large $option
+    check "large $option exit" test "$rc" -eq 2
+    check "large $option message" grep -qx "karvento-solve: ${option%% *} needs the exact calculation, which holds at most 101 x 62 cells; this grid has 120 x 4 (only --cut and --continuum with their options work on it)" <<<"$(head -1 <<<"$err")"
+    check "large $option no stdout" test -z "$out"
+done
+check "large nothing written" test ! -e "$work/wp.csv" -a ! -e "$work/wd.csv" -a ! -e "$work/wp.png"
+sed 's/^+/2/' "$work/wide.kvt" >"$work/wide-noplus.kvt"
+run "$work/wide-noplus.kvt" --large
+check "large refused exit" test "$rc" -eq 1
+check "large refused message" test "$(tail -1 <<<"$err")" = "karvento-solve: the arrangement has no positive electrode"
+check "large refused no stdout" test -z "$out"
+# Within the exact calculation's limits --large changes nothing.
+run "$examples/strip.kvt" --figures
+strip_figures=$out
+run "$examples/strip.kvt" --large --figures
+check "large within limits" test "$out" = "$strip_figures"
+check "large within limits quiet" test -z "$err"
+
+run --help
+check "help cut" grep -q -- '--cut CUT' <<<"$out"
+check "help cut forms" grep -q 'serpentine:X,Y:DIR:LEN:PITCH:COUNT' <<<"$out"
+check "help continuum" grep -q -- '--continuum' <<<"$out"
+check "help large" grep -q -- '--large' <<<"$out"
 
 echo "cli: $passes passed, $failures failed"
 test "$failures" -eq 0

@@ -192,6 +192,33 @@ TEST(ArrangementFile, WriteThenReadGivesAnEqualArrangement)
     }
 }
 
+// A file of any size written from what was read reads back the same, and
+// within the screen's limits as the arrangement writer writes it.
+TEST(ArrangementFile, WriteTheFileThenReadGivesTheSameFile)
+{
+    std::mt19937 rng(12);
+    for (const auto& [columns, rows] : {std::pair{3, 2}, std::pair{kMaxNx, kMaxNy}, std::pair{kMaxNx + 40, 7}, std::pair{5, kMaxNy + 9}}) {
+        ArrangementFile file;
+        file.columns = columns;
+        file.rows = rows;
+        file.sheet_index = static_cast<int>(rng() % kSheetResistanceCount);
+        file.raster = 16 + 4 * static_cast<int>(rng() % 12);
+        file.lines = 5 * (1 + static_cast<int>(rng() % 5));
+        for (int k = 0; k < columns * rows; ++k) file.cells.push_back(static_cast<Material>(rng() % kMaterialCount));
+        const std::string text = FormatArrangementFile(file);
+        const ArrangementFile back = ParseArrangement(text, "round-trip", kLargeFileLimits);
+        EXPECT_EQ(back.columns, columns);
+        EXPECT_EQ(back.rows, rows);
+        EXPECT_EQ(back.sheet_index, file.sheet_index);
+        EXPECT_EQ(back.raster, file.raster);
+        EXPECT_EQ(back.lines, file.lines);
+        EXPECT_TRUE(back.cells == file.cells);
+        if (columns <= kMaxNx && rows <= kMaxNy) {
+            EXPECT_EQ(FormatArrangementFile(ToArrangement(file), columns, rows), text);
+        }
+    }
+}
+
 TEST(ArrangementFile, WriterRefusesASheetResistanceNotInTheList)
 {
     Arrangement a;

@@ -1,0 +1,44 @@
+// The chart of a trim sweep: R and its rise per cut cell (the sensitivity)
+// against the cut length, with the target as a dashed line when there is
+// one. Built with Qt Charts, so the same chart shows in a QChartView of the
+// desktop program and is drawn into a PNG picture by karvento-solve.
+//
+// Qt Charts needs a QApplication (not only a QGuiApplication) to exist
+// before a chart is built.
+#pragma once
+
+#include <QByteArray>
+#include <QChart>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+#include "analysis/sweep.hpp"
+
+namespace karvento {
+
+// The words of the chart, in the caller's language.
+struct TrimChartTexts {
+    QString length_axis;       // bottom axis, "cut length in cells"
+    QString r_axis;            // left axis, "R in ohm"
+    QString sensitivity_axis;  // right axis, "sensitivity in ohm per cell"
+    QString r_series;          // legend entry of the R curve
+    QString sensitivity_series;
+    QString target_series;     // legend entry of the target line
+};
+
+// The chart of the sweep: series 0 is R at cut lengths 0 (the uncut film),
+// 1, 2, … on the left axis; series 1 is the rise of each step (ΔR at cut
+// length k is R(k) − R(k − 1)) on the right axis; series 2, only with a
+// target, is a horizontal line at the target across the bottom axis, on the
+// left axis. No animation. The caller owns the chart: a QChartView takes it
+// over with setChart(), otherwise give it a parent or delete it.
+QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, const TrimChartTexts& texts);
+
+// The chart drawn on a white background at `size` pixels, as PNG bytes;
+// empty when the chart already belongs to a scene (a QChartView shows it:
+// build a second chart for the picture) or the size is empty. The chart
+// keeps the size it was drawn at.
+QByteArray RenderChartPng(QChart& chart, QSize size);
+
+}  // namespace karvento

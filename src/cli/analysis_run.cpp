@@ -1,0 +1,88 @@
+#include "cli/analysis_run.hpp"
+
+#include <new>
+
+#include "analysis/film_solver.hpp"
+#include "cli/trim_outputs.hpp"
+#include "model/file_write.hpp"
+
+namespace karvento::cli {
+
+namespace {
+
+std::string OutOfMemory(const Film& film)
+{
+    return "out of memory: the analysis of " + std::to_string(film.columns) + " x " + std::to_string(film.rows) +
+           " cells does not fit this machine";
+}
+
+}  // namespace
+
+std::optional<std::string> RequestAnalyses(const TrimArguments& trim, const ContinuumArguments& continuum,
+                                           AnalysisRun& run)
+{
+    if (trim.Requested()) {
+        run.trim.emplace();
+        if (auto problem = trim.Check(*run.trim)) return problem;
+    }
+    if (continuum.Requested()) {
+        if (auto problem = continuum.Check()) return problem;
+        run.continuum_options = continuum.Options();
+        if (continuum.levels_option->count() > 0) run.levels_path = continuum.levels;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
+{
+    try {
+        // 1. The sweep; its uncut film gives R of the grid as well.
+        if (run.trim) {
+            run.sweep = Sweep(film, run.path, SweepOptions{run.trim->target});
+            if (run.sweep->end == SweepEnd::NotSolvable) return std::string(FilmStatusText(run.sweep->start_status));
+            run.r_grid = run.sweep->r0;
+        }
+        // 2. The continuum estimate; its first level is the grid as drawn.
+        if (run.continuum_options) {
+            run.continuum = RefineToContinuum(film, *run.continuum_options);
+            if (run.continuum->levels.empty())
+                return run.continuum->end == RefinementEnd::OutOfMemory ? OutOfMemory(film)
+                                                                         : std::string(FilmStatusText(run.continuum->status));
+            if (!run.trim) run.r_grid = run.continuum->levels.front().r;
+        }
+        // 3. R of the grid when neither analysis gave it.
+        if (run.grid_r && !run.trim && !run.continuum_options) {
+            const FilmSolution solution = SolveFilm(film);
+            if (solution.status != FilmStatus::Ok) return std::string(FilmStatusText(solution.status));
+            run.r_grid = solution.resistance;
+        }
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(film);
+    }
+    return std::nullopt;
+}
+
+std::string AnalysisReport(const AnalysisRun& run)
+{
+    std::string text;
+    if (run.sweep) text += SweepReport(*run.trim, run.path.size(), *run.sweep);
+    if (run.continuum) text += ContinuumReport(*run.continuum, *run.continuum_options);
+    return text;
+}
+
+std::optional<WriteFailure> WriteAnalysisFiles(const AnalysisRun& run, const ArrangementFile& read)
+{
+    const auto write = [](const std::string& path, const std::string& text) -> std::optional<WriteFailure> {
+        if (const auto reason = WriteFileAtomically(path, text)) return WriteFailure{path, *reason};
+        return std::nullopt;
+    };
+    if (run.sweep && !run.trim->sweep_path.empty())
+        if (auto failure = write(run.trim->sweep_path, SweepCsv(*run.sweep))) return failure;
+    if (run.sweep && !run.trim->trimmed_path.empty())
+        if (auto failure = write(run.trim->trimmed_path, TrimmedFile(read, *run.sweep))) return failure;
+    if (run.continuum && run.levels_path)
+        if (auto failure = write(*run.levels_path, LevelsCsv(*run.continuum))) return failure;
+    return std::nullopt;
+}
+
+}  // namespace karvento::cli

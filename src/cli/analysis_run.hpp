@@ -1,0 +1,55 @@
+// The analyses of a karvento-solve run on the analysis solver (a trim sweep,
+// the continuum estimate, R of a grid beyond the exact calculation): run
+// after the exact calculation, reported after its lines, their files
+// written after standard output.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/cut.hpp"
+#include "analysis/film.hpp"
+#include "analysis/refine.hpp"
+#include "analysis/sweep.hpp"
+#include "cli/continuum_outputs.hpp"
+#include "cli/trim_arguments.hpp"
+#include "model/arrangement_file.hpp"
+
+namespace karvento::cli {
+
+struct AnalysisRun {
+    // What was asked for.
+    std::optional<TrimRequest> trim;
+    std::vector<CutCell> path;                     // the cut on the film, in cutting order
+    std::optional<RefinementOptions> continuum_options;
+    std::optional<std::string> levels_path;        // --levels CSV
+    bool grid_r = false;                           // R of the grid for the first line
+    // What came out.
+    std::optional<SweepResult> sweep;
+    std::optional<RefinementResult> continuum;
+    double r_grid = 0;                             // ohm, with grid_r
+};
+
+// What the arguments ask for, into `run`, or why it cannot be run.
+std::optional<std::string> RequestAnalyses(const TrimArguments& trim, const ContinuumArguments& continuum,
+                                           AnalysisRun& run);
+
+// Runs what `run` asks for on the film; the one-line English reason when
+// the analysis solver refuses the film or memory runs out.
+std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run);
+
+// The lines of the sweep and the continuum estimate after the report.
+std::string AnalysisReport(const AnalysisRun& run);
+
+// A file that could not be written and why.
+struct WriteFailure {
+    std::string path;
+    std::string reason;
+};
+
+// Writes the sweep CSV, the trimmed arrangement (from the file as read) and
+// the levels CSV that were asked for, stopping at the first failure.
+std::optional<WriteFailure> WriteAnalysisFiles(const AnalysisRun& run, const ArrangementFile& read);
+
+}  // namespace karvento::cli

@@ -1,0 +1,105 @@
+#include "cli/continuum_outputs.hpp"
+
+#include <cmath>
+
+#include "model/format.hpp"
+
+namespace karvento::cli {
+
+void ContinuumArguments::Add(CLI::App& app)
+{
+    const std::string group = "Continuum estimate (analysis solver)";
+    continuum_option = app.add_flag("--continuum", continuum,
+                                    "R of the drawn shape rather than of the coarse grid: split every cell into k x k "
+                                    "cells (k = 1, 2, 4, ...), solve each level and extrapolate to k -> infinity; the "
+                                    "report adds the levels and the line 'R_continuum = VALUE +- ERROR ohm'")
+                           ->group(group);
+    tolerance_option = app.add_option("--tolerance", tolerance,
+                                      "relative error of the estimate at which the refinement stops (default 1e-4); "
+                                      "it stops earlier when the next level would need more than 2 GiB")
+                           ->type_name("T")
+                           ->needs(continuum_option)
+                           ->group(group);
+    levels_option = app.add_option("--levels", levels, "write the levels as CSV: k,nodes,r,seconds")
+                        ->type_name("OUT.csv")
+                        ->needs(continuum_option)
+                        ->group(group);
+}
+
+void ContinuumArguments::AddOutputs(std::vector<OutputFile>& outputs) const
+{
+    if (levels_option->count() > 0) outputs.push_back({"--levels", levels});
+}
+
+std::optional<std::string> ContinuumArguments::Check() const
+{
+    if (!(std::isfinite(tolerance) && tolerance > 0.0 && tolerance < 1.0))
+        return "--tolerance must be a relative error greater than 0 and less than 1, not " + FormatC("%g", tolerance);
+    return std::nullopt;
+}
+
+RefinementOptions ContinuumArguments::Options() const
+{
+    RefinementOptions options;
+    options.tolerance = tolerance;
+    return options;
+}
+
+const char* const kContinuumFooter =
+    "Continuum estimate: the report adds a table of the levels (k, nodes, R in ohm, seconds), then the line\n"
+    "'R_continuum = VALUE +- ERROR ohm (...)' with VALUE the R of the drawn shape (Richardson extrapolation of the\n"
+    "levels with their observed order) and ERROR its estimated error, the observed order, and how the refinement\n"
+    "ended: converged (ERROR within the tolerance) or stopped by the memory budget of 2 GiB, by running out of\n"
+    "memory or at the finest level k = 64.";
+
+namespace {
+
+std::string EndLine(const RefinementResult& result, const RefinementOptions& options)
+{
+    const std::string tolerance = FormatC("%g", options.tolerance);
+    const std::string short_of = "; the estimate is not within the tolerance " + tolerance + " of R\n";
+    const int next_k = result.levels.empty() ? 1 : 2 * result.levels.back().k;
+    switch (result.end) {
+    case RefinementEnd::Converged:
+        return "Refinement converged: the estimated error is within the tolerance " + tolerance + " of R\n";
+    case RefinementEnd::MemoryBudget:
+        return "Refinement stopped: the next level (k = " + std::to_string(next_k) + ") would need more than " +
+               FormatC("%g", static_cast<double>(options.memory_budget) / (1024.0 * 1024.0 * 1024.0)) + " GiB" +
+               short_of;
+    case RefinementEnd::OutOfMemory:
+        return "Refinement stopped: level k = " + std::to_string(next_k) + " ran out of memory" + short_of;
+    case RefinementEnd::LevelLimit:
+        return "Refinement stopped at the finest level allowed, k = " + std::to_string(options.max_k) + short_of;
+    case RefinementEnd::Cancelled: return "Refinement cancelled" + short_of;
+    case RefinementEnd::NotSolvable: break;
+    }
+    return "Refinement stopped: " + std::string(FilmStatusText(result.status)) + "\n";
+}
+
+}  // namespace
+
+std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options)
+{
+    std::string text = "Continuum estimate (every cell split into k x k cells, analysis solver):\n";
+    text += FormatC("%6s %12s %20s %10s\n", "k", "nodes", "R in ohm", "seconds");
+    for (const RefinementLevel& level : result.levels)
+        text += FormatC("%6d %12lld %20.12g %10.3f\n", level.k, level.nodes, level.r, level.seconds);
+    const ContinuumEstimate& e = result.estimate;
+    text += "R_continuum = " + FormatC("%.12g", e.r) + " +- " + FormatC("%.2g", e.error) + " ohm (" +
+            FormatC("%.2g", e.error / std::abs(e.r)) + " relative, " +
+            (e.extrapolated ? "extrapolated" : "the finest level, not extrapolated") + ")\n";
+    text += std::isnan(e.order) ? std::string("Observed order of convergence: none\n")
+                                : "Observed order of convergence: " + FormatC("%.3g", e.order) + "\n";
+    return text + EndLine(result, options);
+}
+
+std::string LevelsCsv(const RefinementResult& result)
+{
+    std::string csv = "k,nodes,r,seconds\n";
+    for (const RefinementLevel& level : result.levels)
+        csv += std::to_string(level.k) + ',' + std::to_string(level.nodes) + ',' + FormatC("%.17g", level.r) + ',' +
+               FormatC("%.6g", level.seconds) + '\n';
+    return csv;
+}
+
+}  // namespace karvento::cli

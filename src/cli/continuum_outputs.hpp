@@ -1,0 +1,46 @@
+// The continuum estimate on the command line: its options, the levels and
+// the extrapolated R after the report, and the levels CSV.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/refine.hpp"
+#include "cli/outputs.hpp"
+
+namespace karvento::cli {
+
+struct ContinuumArguments {
+    bool continuum = false;
+    double tolerance = RefinementOptions{}.tolerance;
+    std::string levels;
+    CLI::Option* continuum_option = nullptr;
+    CLI::Option* tolerance_option = nullptr;
+    CLI::Option* levels_option = nullptr;
+
+    // Adds the options to `app` in a group of their own.
+    void Add(CLI::App& app);
+    bool Requested() const { return continuum; }
+    std::vector<const CLI::Option*> All() const { return {continuum_option, tolerance_option, levels_option}; }
+    void AddOutputs(std::vector<OutputFile>& outputs) const;
+    // Why the tolerance cannot be used, or nothing.
+    std::optional<std::string> Check() const;
+    RefinementOptions Options() const;
+};
+
+// What the estimate reports, for the end of the help text.
+extern const char* const kContinuumFooter;
+
+// The lines the report gets after the usual ones, each ending in "\n": a
+// table of the levels (k, nodes, R, seconds), the line
+// "R_continuum = VALUE +- ERROR ohm (…)" with VALUE "%.12g", the observed
+// order, and how the refinement ended.
+std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options);
+
+// Header "k,nodes,r,seconds" and one line per level, r "%.17g".
+std::string LevelsCsv(const RefinementResult& result);
+
+}  // namespace karvento::cli

@@ -1,0 +1,96 @@
+#include "cli/trim_arguments.hpp"
+
+#include <cmath>
+
+#include "model/format.hpp"
+
+namespace karvento::cli {
+
+void TrimArguments::Add(CLI::App& app, bool with_plot)
+{
+    const std::string group = "Trim sweep (analysis solver)";
+    cut_option = app.add_option("--cut", cut,
+                                "simulate a laser cut, cell after cell: plunge:X,Y:DIR:LEN, l:X,Y:DIR:LEN:TURN:LEN2, "
+                                "double:X,Y:DIR:LEN:OFFSET or serpentine:X,Y:DIR:LEN:PITCH:COUNT (see Cuts below); "
+                                "the report adds a summary of the sweep")
+                     ->type_name("CUT")
+                     ->group(group);
+    sweep_option = app.add_option("--sweep", sweep,
+                                  "write the sweep as CSV: step,x,y,r,dr,jmax, one row per cut cell in cutting order "
+                                  "(the cell just cut, R after it in ohm, its rise over the step before in ohm, the "
+                                  "largest current density in the film in A per cell width at 1 A)")
+                       ->type_name("OUT.csv")
+                       ->needs(cut_option)
+                       ->group(group);
+    target_option = app.add_option("--target", target,
+                                   "trim to this resistance in ohm: the sweep stops at the first step with R >= OHM")
+                        ->type_name("OHM")
+                        ->needs(cut_option)
+                        ->group(group);
+    trimmed_option = app.add_option("--trimmed", trimmed,
+                                    "write the arrangement as it stands at the end of the sweep, its cut cells "
+                                    "insulator ('.')")
+                         ->type_name("OUT.kvt")
+                         ->needs(cut_option)
+                         ->group(group);
+    if (with_plot)
+        plot_option = app.add_option("--plot", plot,
+                                     "draw R (left axis) and the sensitivity, the rise of R per cut cell (right "
+                                     "axis), against the cut length as a PNG picture; with --target the target as "
+                                     "a dashed line")
+                          ->type_name("OUT.png")
+                          ->needs(cut_option)
+                          ->group(group);
+}
+
+void TrimArguments::AddOutputs(std::vector<OutputFile>& outputs) const
+{
+    if (sweep_option->count() > 0) outputs.push_back({"--sweep", sweep});
+    if (trimmed_option->count() > 0) outputs.push_back({"--trimmed", trimmed});
+    if (plot_option != nullptr && plot_option->count() > 0) outputs.push_back({"--plot", plot});
+}
+
+std::optional<std::string> TrimArguments::Check(TrimRequest& request) const
+{
+    try {
+        request.cut = ParseCut(cut);
+    } catch (const CutError& e) {
+        return std::string(e.what());
+    }
+    if (target_option->count() > 0) {
+        if (!(std::isfinite(target) && target > 0.0))
+            return "--target must be a finite resistance greater than 0 (ohm), not " + FormatC("%g", target);
+        request.target = target;
+    }
+    request.sweep_path = sweep;
+    request.trimmed_path = trimmed;
+    request.plot_path = plot;
+    return std::nullopt;
+}
+
+const char* const kTrimFooter =
+    "Cuts: a cut is a path of cells, one kerf wide, that turn into insulator one after the other; after each the\n"
+    "analysis solver (ideal electrodes, open insulator) gives R. X,Y is the first cut cell (column from the left,\n"
+    "row from the bottom, from 0, as in --potentials), DIR one of up, down, left, right, lengths in cells:\n"
+    "  plunge:X,Y:DIR:LEN             LEN cells from X,Y in DIR.\n"
+    "  l:X,Y:DIR:LEN:TURN:LEN2        a plunge of LEN cells, then a turn to the left or right (TURN, seen in the\n"
+    "                                 direction of travel) and LEN2 more cells.\n"
+    "  double:X,Y:DIR:LEN:OFFSET      a plunge of LEN cells from X,Y, then a second plunge of LEN cells from the\n"
+    "                                 opposite edge of the same region against DIR, OFFSET cells to the side (to\n"
+    "                                 the right for DIR up or down, up for DIR left or right; negative: the other\n"
+    "                                 way).\n"
+    "  serpentine:X,Y:DIR:LEN:PITCH:COUNT\n"
+    "                                 COUNT plunges of LEN cells, PITCH cells apart along the resistor (to the\n"
+    "                                 right for DIR up or down, up for DIR left or right; negative: the other\n"
+    "                                 way). Plunge n = 0, 1, ... lies in the line n*PITCH beside X,Y; the even ones\n"
+    "                                 start in X,Y's row (column) and run in DIR, the odd ones come from the\n"
+    "                                 opposite edge against DIR.\n"
+    "A plunge from the opposite edge starts at the last resistive cell met when walking from its line's cell in\n"
+    "X,Y's row (column) in DIR. Every leg stops early at the far edge of the resistive region (the first cell that\n"
+    "is not film, or a cell cut before: a cut never enters an electrode), so a leg as long as the region is wide\n"
+    "severs it; the sweep then stops before that cell with \"no conducting path between the electrodes\". A cut\n"
+    "may start anywhere in the film, an edge cell or not. With --target the report names the cut length, the\n"
+    "final R, its overshoot and the final sensitivity: with a one-cell kerf the last step is coarse, R can be\n"
+    "set only to within that step.";
+
+}  // namespace karvento::cli

@@ -1,0 +1,53 @@
+// The command-line options of the trim sweep: a laser cut, cell by cell, on
+// the analysis solver, and what it writes.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/cut.hpp"
+#include "cli/outputs.hpp"
+
+namespace karvento::cli {
+
+// The sweep as asked for; empty paths were not given.
+struct TrimRequest {
+    CutSpec cut;
+    std::optional<double> target;  // ohm
+    std::string sweep_path;        // --sweep CSV
+    std::string trimmed_path;      // --trimmed arrangement file
+    std::string plot_path;         // --plot PNG
+};
+
+struct TrimArguments {
+    std::string cut, sweep, trimmed, plot;
+    double target = 0;
+    CLI::Option* cut_option = nullptr;
+    CLI::Option* sweep_option = nullptr;
+    CLI::Option* target_option = nullptr;
+    CLI::Option* trimmed_option = nullptr;
+    CLI::Option* plot_option = nullptr;
+
+    // Adds the options to `app` in a group of their own; --plot only when
+    // the program can draw.
+    void Add(CLI::App& app, bool with_plot);
+    bool Requested() const { return cut_option->count() > 0; }
+    // The options of the group (--plot, when there is none, as nullptr).
+    std::vector<const CLI::Option*> All() const
+    {
+        return {cut_option, sweep_option, target_option, trimmed_option, plot_option};
+    }
+    // The output files given, for CheckOutputs.
+    void AddOutputs(std::vector<OutputFile>& outputs) const;
+    // The sweep asked for, or why it cannot be run: a cut that cannot be
+    // read, a target that is no resistance. Only when Requested().
+    std::optional<std::string> Check(TrimRequest& request) const;
+};
+
+// What a cut is, for the end of the help text.
+extern const char* const kTrimFooter;
+
+}  // namespace karvento::cli

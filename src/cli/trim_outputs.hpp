@@ -1,0 +1,28 @@
+// What karvento-solve tells about a trim sweep: the summary after the
+// report, the sweep CSV and the trimmed arrangement file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "analysis/sweep.hpp"
+#include "cli/trim_arguments.hpp"
+#include "model/arrangement_file.hpp"
+
+namespace karvento::cli {
+
+// The lines the report gets after the usual ones, each ending in "\n": the
+// cut and its length on the film, R uncut, how the sweep ended and, with a
+// target, the trim: cut length, final R, overshoot and final sensitivity.
+// `path_cells` is the length of the cut's path on the film.
+std::string SweepReport(const TrimRequest& request, std::size_t path_cells, const SweepResult& sweep);
+
+// Header "step,x,y,r,dr,jmax" and one line per step in cutting order:
+// r, dr and jmax "%.17g".
+std::string SweepCsv(const SweepResult& sweep);
+
+// The file as it stands at the end of the sweep, the cells cut by its steps
+// insulator, as FormatArrangementFile writes it.
+std::string TrimmedFile(ArrangementFile file, const SweepResult& sweep);
+
+}  // namespace karvento::cli
