@@ -1,9 +1,11 @@
 #include "ui/trim_tab.hpp"
 
 #include <QFormLayout>
+#include <QChartView>
 #include <QHBoxLayout>
 
 #include "analysis/exact_film.hpp"
+#include "chart/trim_chart.hpp"
 #include "ui/field_panel.hpp"
 #include "ui/qt_widgets.hpp"
 #include "ui/trim_panel.hpp"
@@ -225,7 +227,22 @@ void TrimTab::Finished(SweepResult result)
     }
 }
 
-void TrimTab::ShowChart() {}
+void TrimTab::ShowChart()
+{
+    if (chart_) {
+        chart_box_->removeWidget(chart_);
+        delete chart_;
+        chart_ = nullptr;
+    }
+    if (!result_ || result_->end == SweepEnd::NotSolvable) return;
+    const TrimChartTexts texts{"Schnittlänge in Zellen", "R in Ohm", "Empfindlichkeit in Ohm je Zelle",
+                               "R", "Anstieg je Zelle", "Zielwert"};
+    auto* view = new QChartView(BuildTrimChart(*result_, simulated_target_, texts), this);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(240);
+    chart_box_->addWidget(view);
+    chart_ = view;
+}
 
 void TrimTab::Apply()
 {

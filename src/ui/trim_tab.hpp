@@ -46,6 +46,8 @@ public:
     QLabel* problem() const { return problem_; }
     QLabel* summary() const { return summary_; }
     bool running() const { return task_.running(); }
+    // The chart of R and the sensitivity of the last sweep (nothing before one).
+    QWidget* chart() const { return chart_; }
     const std::optional<SweepResult>& result() const { return result_; }
 
 private:

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QRadioButton>
+#include <QChartView>
+#include <QLineSeries>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QScrollBar>
@@ -379,6 +381,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 10000);
         QVERIFY2(trim.summary()->text().contains("Nach 3 geschnittenen Zellen"), qPrintable(trim.summary()->text()));
         QVERIFY(trim.apply_button()->isEnabled());
+        auto* chart = qobject_cast<QChartView*>(trim.chart());
+        QVERIFY(chart != nullptr);
+        QCOMPARE(static_cast<QLineSeries*>(chart->chart()->series().at(0))->count(), 4);   // uncut and 3 cells
         Click(trim.apply_button());
         QCOMPARE(program.logic().arrangement().quad[9][4], Material::Iso);
         QCOMPARE(program.logic().arrangement().quad[9][5], Material::Wid1);
