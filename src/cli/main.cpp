@@ -46,11 +46,7 @@
 #include "model/report.hpp"
 
 #ifdef KARVENTO_PNG
-#include "cli/qt_session.hpp"
-#include "cli/trim_plot.hpp"
-#include "drawing/density.hpp"
-#include "drawing/layout.hpp"
-#include "drawing/render.hpp"
+#include "cli/pictures.hpp"
 #endif
 
 namespace {
@@ -101,38 +97,37 @@ std::string PotentialsCsv(const GridGeometry& g, const Solution& s)
 #ifdef KARVENTO_PNG
 struct PngRequest {
     std::string path;
-    std::string view = "regions";
-    std::string scale = "linear";  // of the density view
-    bool dark = false;
+    cli::PictureRequest picture;
     int lines = 0;  // 0: the file's
 };
 
-Canvas ViewPicture(const Job& job, const PngRequest& png)
-{
-    const View view = png.view == "network"          ? View::Network
-                      : png.view == "equipotentials" ? View::Equipotentials
-                                                     : View::Regions;
-    return RenderView(job.arrangement, job.grid, SetColours(!png.dark), view, &job.solution,
-                      [](const std::string& m) { std::cerr << Lines(m) << '\n'; });
-}
+// The picture module and the Qt application of a run that draws.
+class Pictures {
+public:
+    // Loads the module and starts Qt (a QApplication when a chart is drawn);
+    // false, and why, when the module cannot be loaded.
+    bool Start(char* program, bool widgets, std::string& reason)
+    {
+        module_ = cli::LoadPicturesModule(reason);
+        if (!module_) return false;
+        session_ = module_->begin(program, widgets);
+        return true;
+    }
+    ~Pictures()
+    {
+        if (module_) module_->end(session_);
+    }
+    const cli::PicturesModule* operator->() const { return module_; }
 
-// The density view with its colour bar in A per cell width at 1 A, or in
-// A/mm at the operating point.
-Canvas DensityPicture(const Job& job, const PngRequest& png)
-{
-    const cli::FieldFigures& f = job.figures.value();
-    const DensityScale scale = png.scale == "log" ? DensityScale::Logarithmic : DensityScale::Linear;
-    const BarUnit unit = f.physical ? BarUnit{f.physical->current_density_per_unit, "A/mm"} : BarUnit{1.0, "A/cell"};
-    return RenderDensityView(job.arrangement, job.grid, SetColours(!png.dark), f.field,
-                             DensityRangeOf(job.arrangement, f.field, scale), unit);
-}
+private:
+    const cli::PicturesModule* module_ = nullptr;
+    void* session_ = nullptr;
+};
 
-// Draws the requested view (inside the run's QtSession: the text of the
-// electrode signs needs it).
-int WritePng(const Job& job, const PngRequest& png)
+int WritePng(const Job& job, const PngRequest& png, const Pictures& pictures)
 {
-    const Canvas canvas = png.view == "density" ? DensityPicture(job, png) : ViewPicture(job, png);
-    if (const auto reason = SavePng(canvas, png.path)) return CannotWrite(png.path, *reason);
+    const cli::PictureJob picture{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr};
+    if (const auto reason = pictures->write_view(picture, png.picture, png.path)) return CannotWrite(png.path, *reason);
     return 0;
 }
 #endif
@@ -175,17 +170,17 @@ int Run(int argc, char** argv)
 #ifdef KARVENTO_PNG
     PngRequest png;
     auto* png_option = app.add_option("--png", png.path, "also draw the drawing area as a PNG picture");
-    app.add_option("--view", png.view, "view for --png: regions (default), network, equipotentials or density")
+    app.add_option("--view", png.picture.view, "view for --png: regions (default), network, equipotentials or density")
         ->check(CLI::IsMember({"regions", "network", "equipotentials", "density"}))
         ->needs(png_option);
-    app.add_flag("--dark", png.dark, "dark colour scheme for --png")->needs(png_option);
+    app.add_flag("--dark", png.picture.dark, "dark colour scheme for --png")->needs(png_option);
     auto* lines_option =
         app.add_option("--lines", png.lines,
                        "equipotential lines for --png --view equipotentials: 5, 10, 15, 20 or 25 (default: the file's)")
             ->check(CLI::IsMember({5, 10, 15, 20, 25}))
             ->needs(png_option);
     auto* scale_option =
-        app.add_option("--scale", png.scale,
+        app.add_option("--scale", png.picture.scale,
                        "colour scale for --png --view density: linear (default, from 0 to the largest |J|) or log "
                        "(the largest |J| and up to 4 decades below it)")
             ->check(CLI::IsMember({"linear", "log"}))
@@ -218,10 +213,11 @@ int Run(int argc, char** argv)
     bool density_view = false;
 #ifdef KARVENTO_PNG
     if (png_option->count() > 0) outputs.push_back({"--png", png.path});
-    if (lines_option->count() > 0 && png.view != "equipotentials")
+    if (lines_option->count() > 0 && png.picture.view != "equipotentials")
         return UsageError("--lines applies only to --view equipotentials");
-    if (scale_option->count() > 0 && png.view != "density") return UsageError("--scale applies only to --view density");
-    density_view = png_option->count() > 0 && png.view == "density";
+    if (scale_option->count() > 0 && png.picture.view != "density")
+        return UsageError("--scale applies only to --view density");
+    density_view = png_option->count() > 0 && png.picture.view == "density";
 #endif
     trim_arguments.AddOutputs(outputs);
     continuum_arguments.AddOutputs(outputs);
@@ -270,11 +266,12 @@ int Run(int argc, char** argv)
 #ifdef KARVENTO_PNG
     // One Qt application for all pictures of the run.
     const bool plot = analyses.trim && !analyses.trim->plot_path.empty();
-    std::optional<cli::QtSession> qt;
-    if (!png.path.empty() || plot) qt.emplace(argv[0], plot);
+    Pictures pictures;
+    if (std::string reason; (!png.path.empty() || plot) && !pictures.Start(argv[0], plot, reason))
+        return CannotWrite(!png.path.empty() ? png.path : analyses.trim->plot_path, reason);
     if (png.lines != 0) job.arrangement.line_count = static_cast<std::uint16_t>(png.lines);
-    if (!png.path.empty() && png.view != "equipotentials" && !density_view)
-        if (const int status = WritePng(job, png); status != 0) return status;
+    if (!png.path.empty() && png.picture.view != "equipotentials" && !density_view)
+        if (const int status = WritePng(job, png, pictures); status != 0) return status;
 #endif
 
     if (exact) {
@@ -318,9 +315,9 @@ int Run(int argc, char** argv)
     if (const auto failure = cli::WriteAnalysisFiles(analyses, read)) return CannotWrite(failure->path, failure->reason);
 #ifdef KARVENTO_PNG
     if (plot)
-        if (const auto reason = cli::WriteTrimPlot(*analyses.sweep, analyses.trim->target, analyses.trim->plot_path))
+        if (const auto reason = pictures->write_trim_plot(*analyses.sweep, analyses.trim->target, analyses.trim->plot_path))
             return CannotWrite(analyses.trim->plot_path, *reason);
-    if (!png.path.empty() && (png.view == "equipotentials" || density_view)) return WritePng(job, png);
+    if (!png.path.empty() && (png.picture.view == "equipotentials" || density_view)) return WritePng(job, png, pictures);
 #endif
     return 0;
 }

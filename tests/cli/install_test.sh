@@ -11,4 +11,9 @@ if [ "$2" = ON ]; then test -x "$prefix/bin/karvento" || { echo "no bin/karvento
 test -f "$prefix/share/karvento/examples/trim.kvt" || { echo "no examples"; exit 1; }
 test -f "$prefix/share/doc/karvento/README.md" || { echo "no README"; exit 1; }
 "$prefix/bin/karvento-solve" "$prefix/share/karvento/examples/strip.kvt" >/dev/null
+if [ "$2" = ON ]; then
+    # The installed program finds its picture module.
+    "$prefix/bin/karvento-solve" "$prefix/share/karvento/examples/strip.kvt" --png "$prefix/strip.png" >/dev/null
+    test -s "$prefix/strip.png" || { echo "no picture from the installed program"; exit 1; }
+fi
 echo "install: ok"

@@ -1,0 +1,54 @@
+// The pictures of karvento-solve (--png, --plot) live in a module of their
+// own that is loaded only when a picture is asked for, so a run without one
+// starts without Qt: what it costs in time and memory is paid only by the
+// runs that draw.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "analysis/sweep.hpp"
+#include "cli/field_outputs.hpp"
+#include "model/arrangement.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/solution.hpp"
+
+namespace karvento::cli {
+
+// What the drawing area shows: view regions, network, equipotentials or
+// density (with its colour scale linear or log), light or dark.
+struct PictureRequest {
+    std::string view = "regions";
+    std::string scale = "linear";
+    bool dark = false;
+};
+
+// The arrangement on its grid, its solution (for the equipotential view) and
+// its current field (for the density view).
+struct PictureJob {
+    const Arrangement* arrangement = nullptr;
+    const GridGeometry* grid = nullptr;
+    const Solution* solution = nullptr;
+    const FieldFigures* figures = nullptr;
+};
+
+struct PicturesModule {
+    // The Qt application of the run (a QApplication for a chart), until
+    // `end` is called with what `begin` returned.
+    void* (*begin)(char* program, bool widgets);
+    void (*end)(void* session);
+    // Writes the picture whole or not at all; the reason when it cannot.
+    std::optional<std::string> (*write_view)(const PictureJob& job, const PictureRequest& request,
+                                             const std::string& path);
+    std::optional<std::string> (*write_trim_plot)(const SweepResult& sweep, std::optional<double> target,
+                                                  const std::string& path);
+};
+
+// The module beside the program (the build tree), or where it is installed
+// (LIBDIR/karvento); nothing, and why, when it cannot be loaded.
+const PicturesModule* LoadPicturesModule(std::string& reason);
+
+}  // namespace karvento::cli
+
+// The module's one entry point.
+extern "C" const karvento::cli::PicturesModule* karvento_pictures_module();
