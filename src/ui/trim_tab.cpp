@@ -43,7 +43,8 @@ TrimTab::TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidg
     : QWidget(parent), logic_(logic), main_changed_(std::move(main_changed))
 {
     auto* column = new QVBoxLayout(this);
-    auto* form = new QFormLayout();
+    form_ = new QFormLayout();
+    QFormLayout* form = form_;
     kind_ = List(this, kCutKindNames);
     kind_->setCurrentIndex(1);   // the L-cut, the designer's usual choice
     form->addRow("Schnittart:", kind_);
@@ -116,10 +117,9 @@ TrimTab::TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidg
 void TrimTab::ShowInputsOfKind()
 {
     const auto kind = static_cast<CutKind>(kind_->currentIndex());
-    const auto show = [](QWidget* field, bool visible) {
+    const auto show = [this](QWidget* field, bool visible) {
         field->setVisible(visible);
-        if (auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout()->itemAt(0)->layout()))
-            if (QWidget* label = form->labelForField(field)) label->setVisible(visible);
+        if (QWidget* label = form_->labelForField(field)) label->setVisible(visible);
     };
     show(turn_, kind == CutKind::L);
     show(length2_, kind == CutKind::L);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -60,6 +61,7 @@ private:
 
     MainFormLogic& logic_;
     std::function<void()> main_changed_;
+    QFormLayout* form_;
     QComboBox* kind_;
     QSpinBox* x_;
     QSpinBox* y_;
