@@ -104,7 +104,8 @@ TrimTab::TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidg
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(summary_);
     chart_box_ = new QVBoxLayout();
-    column->addLayout(chart_box_, 1);
+    column->addLayout(chart_box_, 10);
+    column->addStretch(1);   // the room the chart takes once there is one
 
     connect(kind_, &QComboBox::currentIndexChanged, this, [this] { ShowInputsOfKind(); });
     connect(pick_, &QPushButton::clicked, this, [this] { Pick(); });
@@ -117,10 +118,7 @@ TrimTab::TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidg
 void TrimTab::ShowInputsOfKind()
 {
     const auto kind = static_cast<CutKind>(kind_->currentIndex());
-    const auto show = [this](QWidget* field, bool visible) {
-        field->setVisible(visible);
-        if (QWidget* label = form_->labelForField(field)) label->setVisible(visible);
-    };
+    const auto show = [this](QWidget* field, bool visible) { form_->setRowVisible(field, visible); };
     show(turn_, kind == CutKind::L);
     show(length2_, kind == CutKind::L);
     show(offset_, kind == CutKind::Double);
