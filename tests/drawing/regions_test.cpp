@@ -149,7 +149,7 @@ TEST_F(RegionsTest, EmptyGridLooksLikeLayoutAndGridLines)
     }
 }
 
-TEST_F(RegionsTest, LeavesFontHeightPenBrushAndFontColourAsSpecified)
+TEST_F(RegionsTest, LeavesFontHeightPenBrushAndFontColourAsDocumented)
 {
     a.quad[0][0] = Material::Plus;
     a.quad[0][1] = Material::Minus;
