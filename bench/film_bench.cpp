@@ -144,7 +144,7 @@ double CholmodPerStep(Film film, const std::vector<CutCell>& path)
 void SweepComparison()
 {
     const Film film = FullBody();
-    const CutSpec cut = ParseCut("l:30,0:up:40:right:60");
+    const CutShape cut = ParseCut("l:30,0:up:40:right:60");
     const std::vector<CutCell> path = CutPath(film, cut);
     std::printf("Sweep: %s on a full-size body (%d x %d cells), %zu cut cells\n", FormatCut(cut).c_str(), film.columns,
                 film.rows, path.size());

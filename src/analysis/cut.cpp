@@ -88,7 +88,7 @@ public:
         if (fields_[k] == "right") return Turn::Right;
         SyntaxError(text_, "TURN must be left or right, not \"" + std::string(fields_[k]) + "\"");
     }
-    void start(std::size_t k, CutSpec& cut) const
+    void start(std::size_t k, CutShape& cut) const
     {
         const std::string_view f = fields_[k];
         const std::size_t comma = f.find(',');
@@ -127,7 +127,7 @@ std::size_t FieldCount(const char* usage)
 // so far is insulator.
 class PathBuilder {
 public:
-    PathBuilder(const Film& film, const CutSpec& cut) : original_(film), film_(film), cut_(cut) {}
+    PathBuilder(const Film& film, const CutShape& cut) : original_(film), film_(film), cut_(cut) {}
 
     // The cell of line n (n sideways steps from X,Y) in X,Y's row or column.
     // Counted in long long: an offset or pitch near the int range must
@@ -189,13 +189,13 @@ private:
 
     const Film& original_;
     Film film_;
-    const CutSpec& cut_;
+    const CutShape& cut_;
     std::vector<CutCell> cells_;
 };
 
 }  // namespace
 
-CutSpec ParseCut(std::string_view text)
+CutShape ParseCut(std::string_view text)
 {
     const FieldReader fields(text);
     const Form* form = nullptr;
@@ -207,7 +207,7 @@ CutSpec ParseCut(std::string_view text)
                               " fields separated by ':')");
 
     // 1. The fields every cut has: start cell, direction, first length.
-    CutSpec cut;
+    CutShape cut;
     cut.kind = form->kind;
     fields.start(1, cut);
     cut.direction = fields.direction(2);
@@ -229,7 +229,7 @@ CutSpec ParseCut(std::string_view text)
     return cut;
 }
 
-std::string FormatCut(const CutSpec& cut)
+std::string FormatCut(const CutShape& cut)
 {
     const std::string head = std::string(kForms[static_cast<std::size_t>(cut.kind)].name) + ":" + std::to_string(cut.x) +
                              "," + std::to_string(cut.y) + ":" + kDirectionNames[static_cast<std::size_t>(cut.direction)] +
@@ -244,7 +244,7 @@ std::string FormatCut(const CutSpec& cut)
     return head;
 }
 
-std::vector<CutCell> CutPath(const Film& film, const CutSpec& cut)
+std::vector<CutCell> CutPath(const Film& film, const CutShape& cut)
 {
     PathBuilder path(film, cut);
     const Step forward = StepOf(cut.direction);

@@ -45,7 +45,7 @@ enum class CutKind { Plunge, L, Double, Serpentine };
 enum class Direction { Up, Down, Left, Right };
 enum class Turn { Left, Right };
 
-struct CutSpec {
+struct CutShape {
     CutKind kind = CutKind::Plunge;
     int x = 0, y = 0;                  // the first cut cell
     Direction direction = Direction::Up;
@@ -56,7 +56,7 @@ struct CutSpec {
     int pitch = 0;                     // serpentine: sideways distance of the plunges
     int count = 0;                     // serpentine: number of plunges
 
-    friend bool operator==(const CutSpec&, const CutSpec&) = default;
+    friend bool operator==(const CutShape&, const CutShape&) = default;
 };
 
 struct CutCell {
@@ -73,14 +73,14 @@ public:
 };
 
 // Reads a cut as written above; throws CutError (Syntax) with the reason.
-CutSpec ParseCut(std::string_view text);
+CutShape ParseCut(std::string_view text);
 // Writes a cut in the form ParseCut reads.
-std::string FormatCut(const CutSpec& cut);
+std::string FormatCut(const CutShape& cut);
 
 // The cells of the cut on this film, in cutting order, each once. Throws
 // CutError when a plunge starts outside the grid (LeavesGrid) or on a cell
 // that is not resistive film (StartsOutsideFilm), or when the path has no
 // cells (NoCells).
-std::vector<CutCell> CutPath(const Film& film, const CutSpec& cut);
+std::vector<CutCell> CutPath(const Film& film, const CutShape& cut);
 
 }  // namespace karvento

@@ -15,7 +15,7 @@ namespace karvento::cli {
 
 // The sweep as asked for; empty paths were not given.
 struct TrimRequest {
-    CutSpec cut;
+    CutShape cut;
     std::optional<double> target;  // ohm
     std::string sweep_path;        // --sweep CSV
     std::string trimmed_path;      // --trimmed arrangement file

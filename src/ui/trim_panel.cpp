@@ -40,7 +40,7 @@ const char* EndText(RefinementEnd end)
 
 }  // namespace
 
-CutPlan PlanCut(const Film& film, const CutSpec& cut)
+CutPlan PlanCut(const Film& film, const CutShape& cut)
 {
     CutPlan plan;
     try {

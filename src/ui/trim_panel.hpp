@@ -26,7 +26,7 @@ struct CutPlan {
     std::vector<CutCell> path;
     std::string problem;  // empty when the path can be cut
 };
-CutPlan PlanCut(const Film& film, const CutSpec& cut);
+CutPlan PlanCut(const Film& film, const CutShape& cut);
 
 // The cells of a sweep's steps as (column, row): what "Abgleichen" cuts.
 std::vector<std::pair<int, int>> CutCells(const SweepResult& sweep);

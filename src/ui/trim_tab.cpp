@@ -126,9 +126,9 @@ void TrimTab::ShowInputsOfKind()
     show(count_, kind == CutKind::Serpentine);
 }
 
-CutSpec TrimTab::Cut() const
+CutShape TrimTab::Cut() const
 {
-    CutSpec cut;
+    CutShape cut;
     cut.kind = static_cast<CutKind>(kind_->currentIndex());
     cut.x = x_->value();
     cut.y = y_->value();

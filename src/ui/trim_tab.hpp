@@ -29,7 +29,7 @@ public:
     TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidget* parent);
 
     // The cut as the inputs give it now.
-    CutSpec Cut() const;
+    CutShape Cut() const;
 
     QComboBox* kind() const { return kind_; }
     QSpinBox* start_x() const { return x_; }

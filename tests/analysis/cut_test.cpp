@@ -14,7 +14,7 @@ TEST(ParseCut, ReadsEveryKindAndWritesItBack)
 {
     struct Case {
         const char* text;
-        CutSpec expected;
+        CutShape expected;
     };
     const Case cases[] = {
         {"plunge:3,0:up:5", {CutKind::Plunge, 3, 0, Direction::Up, 5}},

@@ -85,11 +85,11 @@ TEST(Sweep, LCutRisesAndItsSensitivityDropsAfterTheTurn)
     const Film film = Strip(60, 30);
     for (const char* cut : {"l:30,0:up:15:right:20", "l:20,29:down:10:left:12", "l:40,0:up:20:left:25"}) {
         const SweepResult sweep = Sweep(film, CutPath(film, ParseCut(cut)));
-        const CutSpec spec = ParseCut(cut);
+        const CutShape shape = ParseCut(cut);
         ASSERT_EQ(sweep.end, SweepEnd::PathDone) << cut;
-        ASSERT_EQ(sweep.steps.size(), static_cast<std::size_t>(spec.length + spec.length2)) << cut;
+        ASSERT_EQ(sweep.steps.size(), static_cast<std::size_t>(shape.length + shape.length2)) << cut;
         for (const SweepStep& s : sweep.steps) EXPECT_GE(s.dr, -1e-12 * s.r) << cut << " step " << s.step;
-        const auto turn = static_cast<std::size_t>(spec.length);
+        const auto turn = static_cast<std::size_t>(shape.length);
         EXPECT_LT(sweep.steps[turn].dr, sweep.steps[turn - 1].dr) << cut;
         EXPECT_GT(sweep.steps.back().r, sweep.steps[turn - 1].r) << cut;
     }

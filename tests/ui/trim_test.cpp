@@ -96,7 +96,7 @@ Film Strip()
 TEST(TrimTexts, ACutThatCannotBeMadeSaysWhyInGerman)
 {
     const Film film = Strip();
-    CutSpec cut;
+    CutShape cut;
     cut.kind = CutKind::Plunge;
     cut.length = 3;
     cut.x = 0;   // an electrode cell
@@ -115,7 +115,7 @@ TEST(TrimTexts, ACutThatCannotBeMadeSaysWhyInGerman)
 TEST(TrimTexts, SweepSummaries)
 {
     const Film film = Strip();
-    CutSpec cut;
+    CutShape cut;
     cut.kind = CutKind::Plunge;
     cut.x = 10;
     cut.length = 6;
