@@ -26,7 +26,6 @@ Extended Conductance(const Film& film, Material m)
     return film.edge_conductance[static_cast<std::size_t>(material_code(m))];
 }
 
-bool IsResistive(Material m) { return m == Material::Wid1 || m == Material::Wid2; }
 
 bool FilmIsConsistent(const Film& film)
 {

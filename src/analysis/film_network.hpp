@@ -27,7 +27,6 @@ const char* FilmStatusText(FilmStatus status);
 // What the desktop program shows for a status (German); empty for Ok.
 const char* FilmStatusTextGerman(FilmStatus status);
 
-inline bool IsResistive(Material m) { return m == Material::Wid1 || m == Material::Wid2; }
 
 // Where a grid corner stands in the nodal system, besides an unknown's index.
 inline constexpr int kGroundNode = -1;   // on the negative electrode: 0 V

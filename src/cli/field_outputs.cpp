@@ -9,9 +9,6 @@ namespace karvento::cli {
 
 namespace {
 
-// The character of each material in arrangement files, by material code.
-constexpr char kCellCharacters[kMaterialCount + 1] = ".+-12";
-
 const char* OperatingOption(OperatingQuantity q)
 {
     switch (q) {

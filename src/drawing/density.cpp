@@ -10,9 +10,6 @@ namespace karvento {
 
 namespace {
 
-bool IsResistive(Material m) { return m == Material::Wid1 || m == Material::Wid2; }
-bool IsElectrode(Material m) { return m == Material::Plus || m == Material::Minus; }
-
 // A resistive cell by its density, an electrode in its material's colour,
 // the insulator as background.
 Colour CellColour(Material m, const CellFlow& flow, const DensityRange& range, const ColourScheme& colours)

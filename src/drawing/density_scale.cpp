@@ -9,8 +9,6 @@ namespace karvento {
 
 namespace {
 
-bool IsResistive(Material m) { return m == Material::Wid1 || m == Material::Wid2; }
-
 bool PositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
 
 // The smallest of 1, 2, 5 times a power of ten that is at least x (> 0).

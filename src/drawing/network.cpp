@@ -10,8 +10,6 @@ namespace {
 constexpr Colour kBlack{0, 0, 0};
 constexpr Colour kWhite{255, 255, 255};
 
-bool IsElectrode(Material m) { return m == Material::Plus || m == Material::Minus; }
-
 // The cell across a side: an electrode, or not (a non-electrode or no cell).
 bool ElectrodeAt(const Arrangement& a, const GridGeometry& g, int i, int j)
 {

@@ -36,7 +36,10 @@ const char* const kSheetSpellings[kSheetResistanceCount] = {"0.1", "0.2", "0.25"
 std::string SheetSpellingList()
 {
     std::string list;
-    for (const char* spelling : kSheetSpellings) list += (list.empty() ? "" : " ") + std::string(spelling);
+    for (const char* spelling : kSheetSpellings) {
+        if (!list.empty()) list += ' ';
+        list += spelling;
+    }
     return list;
 }
 
@@ -62,8 +65,6 @@ std::size_t Utf8Length(std::string_view text, std::size_t i)
     return length;
 }
 
-// The character of each material in a file, by material code.
-constexpr char kCellCharacters[kMaterialCount + 1] = ".+-12";
 
 std::optional<Material> CellMaterial(char c)
 {

@@ -61,7 +61,7 @@ bool HasResistanceMaterial(const Quad& quad, int nx, int ny)
 {
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            if (quad[i][j] == Material::Wid1 || quad[i][j] == Material::Wid2) return true;
+            if (IsResistive(quad[i][j])) return true;
     return false;
 }
 

@@ -17,4 +17,12 @@ inline constexpr int kMaterialCount = 5;
 
 inline constexpr int material_code(Material m) { return static_cast<int>(m); }
 
+// The two resistance materials, the film that carries the current.
+inline constexpr bool IsResistive(Material m) { return m == Material::Wid1 || m == Material::Wid2; }
+// The two ideal conductors.
+inline constexpr bool IsElectrode(Material m) { return m == Material::Plus || m == Material::Minus; }
+
+// The character of each material in arrangement files, by material code.
+inline constexpr char kCellCharacters[kMaterialCount + 1] = ".+-12";
+
 }  // namespace karvento
