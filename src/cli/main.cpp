@@ -57,13 +57,6 @@ constexpr int kExitRefused = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitOutput = 3;
 
-std::string Lines(std::string text)
-{
-    for (char& c : text)
-        if (c == '\r') c = '\n';
-    return text;
-}
-
 int CannotWrite(const std::string& what, const std::string& reason)
 {
     std::cerr << "karvento-solve: cannot write " << Excerpt(what, 80) << ": " << reason << '\n';
@@ -278,7 +271,7 @@ int Run(int argc, char** argv)
         const auto workspace = std::make_unique<CalcWorkspace>();
         const CalcOutcome outcome = Calculate(job.arrangement, job.grid, job.solution, *workspace);
         if (outcome != CalcOutcome::Success) {
-            std::cerr << Lines(OutcomeMessage(outcome)) << '\n';
+            std::cerr << TerminalLines(OutcomeMessage(outcome)) << '\n';
             return kExitRefused;
         }
     }
@@ -299,9 +292,8 @@ int Run(int argc, char** argv)
 
     // The first line is R of the grid: from the exact calculation, or from
     // the analysis solver on a grid beyond it.
-    std::string report = exact ? FormatC("%.18Lg", s.r_total) + '\n' + Lines(ResistanceMessage(s.r_total)) + '\n'
-                               : FormatC("%.17g", analyses.r_grid) + '\n' +
-                                     Lines(ResistanceMessage(analyses.r_grid)) + '\n';
+    std::string report = exact ? FormatC("%.18Lg", s.r_total) : FormatC("%.17g", analyses.r_grid);
+    report += '\n' + TerminalLines(ResistanceMessage(exact ? s.r_total : analyses.r_grid)) + '\n';
     if (figure_options.Requested()) report += cli::FiguresReport(*job.figures, figure_options);
     report += cli::AnalysisReport(analyses);
     if (const auto reason = cli::WriteStandardOutput(report)) return CannotWrite("standard output", *reason);

@@ -8,6 +8,7 @@
 #include "drawing/density.hpp"
 #include "drawing/layout.hpp"
 #include "drawing/render.hpp"
+#include "model/format.hpp"
 
 namespace karvento::cli {
 
@@ -16,13 +17,6 @@ namespace {
 void* Begin(char* program, bool widgets) { return new QtSession(program, widgets); }
 
 void End(void* session) { delete static_cast<QtSession*>(session); }
-
-std::string Lines(std::string text)
-{
-    for (char& c : text)
-        if (c == '\r') c = '\n';
-    return text;
-}
 
 Canvas Picture(const PictureJob& job, const PictureRequest& request)
 {
@@ -40,7 +34,7 @@ Canvas Picture(const PictureJob& job, const PictureRequest& request)
                       : request.view == "equipotentials" ? View::Equipotentials
                                                          : View::Regions;
     return RenderView(*job.arrangement, *job.grid, colours, view, job.solution,
-                      [](const std::string& m) { std::cerr << Lines(m) << '\n'; });
+                      [](const std::string& m) { std::cerr << TerminalLines(m) << '\n'; });
 }
 
 std::optional<std::string> WriteView(const PictureJob& job, const PictureRequest& request, const std::string& path)

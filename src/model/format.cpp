@@ -41,6 +41,13 @@ std::string FormatC(const char* format, ...)
 
 namespace karvento {
 
+std::string TerminalLines(std::string message)
+{
+    for (char& c : message)
+        if (c == '\r') c = '\n';
+    return message;
+}
+
 std::string Excerpt(std::string_view text, std::size_t max_characters)
 {
     std::string out;

@@ -14,6 +14,9 @@ std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)
 
 namespace karvento {
 
+// A message of the program, whose line breaks are "\r", with "\n" for a terminal.
+std::string TerminalLines(std::string message);
+
 // A piece of user input fit to quote in a one-line message: control
 // characters written as \r, \t or \xNN, and text beyond max_characters
 // (UTF-8 characters) cut off with "...".

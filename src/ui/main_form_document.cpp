@@ -416,7 +416,8 @@ void MainFormLogic::FinishCutPick(int x, int y)
 std::optional<std::pair<int, int>> MainFormLogic::CellAt(int x, int y) const
 {
     const GridGeometry& g = grid_;
-    if (g.raster == 0 || g.nx == 0 || x < g.grid_left || x > g.grid_right || y < g.grid_top || y > g.grid_bottom)
+    if (g.raster == 0 || g.nx == 0 || g.ny == 0 || x < g.grid_left || x > g.grid_right || y < g.grid_top ||
+        y > g.grid_bottom)
         return std::nullopt;
     return std::pair{std::min((x - g.grid_left) / g.raster, g.nx - 1), std::min((g.grid_bottom - y) / g.raster, g.ny - 1)};
 }
@@ -450,10 +451,9 @@ void MainFormLogic::FormMouseMove(int x, int y, bool button_held)
         if (!button_held) dragging_ = false;
         if (!dragging_) {
             drag_outline_.reset();
-        } else if (g.raster > 0 && x >= g.grid_left && x <= g.grid_right && y >= g.grid_top && y <= g.grid_bottom) {
+        } else if (const auto cell = CellAt(x, y)) {
             // The rectangle between the press cell and the cell under the mouse.
-            const int column = std::min((x - g.grid_left) / g.raster, g.nx - 1);
-            const int row = std::min((g.grid_bottom - y) / g.raster, g.ny - 1);
+            const auto [column, row] = *cell;
             const int c0 = std::min<int>(editing_.xanf, column), c1 = std::max<int>(editing_.xanf, column);
             const int r0 = std::min<int>(editing_.yanf, row), r1 = std::max<int>(editing_.yanf, row);
             drag_outline_ = PixelRect{g.grid_left + c0 * g.raster, g.grid_bottom - (r1 + 1) * g.raster,

@@ -224,13 +224,12 @@ bool MainFormLogic::StorePoint(int x, int y, std::int32_t& point_x, std::int32_t
                                std::uint8_t& row)
 {
     // Only points on the grid, its border lines included, are accepted.
-    const GridGeometry& g = grid_;
-    if (g.raster == 0 || g.nx == 0 || g.ny == 0) return false;
-    if (x < g.grid_left || x > g.grid_right || y < g.grid_top || y > g.grid_bottom) return false;
+    const auto cell = CellAt(x, y);
+    if (!cell) return false;
     point_x = x;
-    column = checked_narrow<std::uint8_t>(std::min((x - g.grid_left) / g.raster, g.nx - 1));
+    column = checked_narrow<std::uint8_t>(cell->first);
     point_y = y;
-    row = checked_narrow<std::uint8_t>(std::min((g.grid_bottom - y) / g.raster, g.ny - 1));
+    row = checked_narrow<std::uint8_t>(cell->second);
     return true;
 }
 
