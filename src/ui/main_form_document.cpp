@@ -85,7 +85,7 @@ void MainFormLogic::Edit(const std::string& name, const ArrangementChange& chang
         return;
     }
     history_.push(new EditCommand(*this, name, change, kind, editing_));
-    RefreshDocumentControls();
+    RefreshDocumentControls();   // the stack counts the step only once redo() has returned
 }
 
 void MainFormLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, bool forward,
