@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures of the current field on a solved full-size grid (101 × 62
 // cells): cell currents and powers, hot spots and shares, then the layout's
 // temperature coefficient and the figures in physical units. The exact

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-size arrangements (101 × 62 cells, 6426 nodes) shared by the benchmarks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing speed on a solved full-size grid (101 × 62 cells at raster 16 in
 // a 1920 × 1051 window): the equipotential view with 25 lines, the network
 // view, the region view, and the density view with the figures it shows.

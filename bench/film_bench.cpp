@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis solver at full size (101 × 62 cells): a 100-cell L-cut sweep
 // by factor downdates (with and without the current field for jmax), against
 // a new factorisation per step (CHOLMOD and Eigen's SimplicialLDLT with AMD

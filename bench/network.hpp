@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resistor network of an arrangement as the calculation assembles it,
 // for the comparison solvers of the benchmarks: four resistors per cell on
 // its sides, the electrode nodes at the lower-left corners of the last Plus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole calculation (clear, assemble, solve) at full size, production
 // band solver against the literal dense elimination, with both timings and
 // their ratio. A plain program: the dense run takes seconds and runs once.

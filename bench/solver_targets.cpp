@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation's figures in one run on this machine: karvento-solve as a
 // whole process (full size, a one-cell arrangement, a 20 × 12 grid, --help),
 // its peak memory, and on the same full-size network Eigen's sparse LDLᵀ in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an analysis hands back: its value, or the reason it refused, with the
 // reason's text in English (command line) and German (desktop program).
 #pragma once

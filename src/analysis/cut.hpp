@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Laser cuts: a path of cells, one kerf wide, that turn into insulator one
 // after the other.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analyses on the exact calculation: the visible grid of an arrangement
 // as a film, and the potentials of its solution by corner index.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the current flows in a solved arrangement: the current in every
 // resistor, each cell's current vector and power, the hot spots and the share
 // of the power dissipated in each material.

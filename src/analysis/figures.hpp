@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures for a designer from a current field: the layout's temperature
 // coefficient, and the flow in physical units at an operating point.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arrangement as the analyses see it: a grid of columns × rows cells of
 // film, each of one material, and the conductance of one of the four edge
 // resistors that stand for a cell of each material (1 / (2·R_sheet)).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The physical network of a film as the analysis solver sees it: both
 // electrodes ideal conductors (every corner of a Plus cell is one node, every
 // corner of a Minus cell the reference at 0 V), insulator open, and only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis solver: the resistance of a film between its two electrodes
 // for 1 A, on the physical network (ideal electrodes, open insulator, only
 // the film joining both electrodes), by a sparse Cholesky factorisation in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/free_cores.hpp"
 
 #include <dlfcn.h>

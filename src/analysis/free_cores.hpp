@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // While it lives, sizes the threads of the libraries under the sparse
 // factorisation to the cores that are free (the machine's cores less its
 // load): CHOLMOD's OpenMP loops get dynamic teams, and OpenBLAS, when it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resistance of the drawn shape rather than of the coarse grid: every
 // cell is split into k × k sub-cells of its material (k = 1, 2, 4, 8, …),
 // each level is solved by the analysis solver, and Richardson extrapolation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A trim sweep: the cells of a cut turn into insulator one after the other,
 // and after each the analysis solver gives R, its rise over the step before
 // and the largest current density in the film (the hot spot at the cut tip).

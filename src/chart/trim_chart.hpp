@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart of a trim sweep: R and its rise per cut cell (the sensitivity)
 // against the cut length, with the target as a dashed line when there is
 // one. Built with Qt Charts, so the same chart shows in a QChartView of the

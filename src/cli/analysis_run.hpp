@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analyses of a karvento-solve run on the analysis solver (a trim sweep,
 // the continuum estimate, R of a grid beyond the exact calculation): run
 // after the exact calculation, reported after its lines, their files

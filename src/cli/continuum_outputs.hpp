@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The continuum estimate on the command line: its options, the levels and
 // the extrapolated R after the report, and the levels CSV.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What karvento-solve tells about where the current flows: the figures it
 // adds to the report and the density CSV, from the current field of a
 // successful calculation.

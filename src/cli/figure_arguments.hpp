@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line options of the current-field figures: their help, and
 // the values given.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grids larger than the exact calculation holds (--large): read for the
 // analysis solver, with the exact calculation and what needs it left out.
 #pragma once

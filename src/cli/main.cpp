@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // karvento-solve: calculates the resistance of an arrangement file without
 // the desktop program, with exactly the same calculation run.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files karvento-solve writes: checked before anything is written, and
 // standard output written to the end.
 #pragma once

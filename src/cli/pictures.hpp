@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of karvento-solve (--png, --plot) live in a module of their
 // own that is loaded only when a picture is asked for, so a run without one
 // starts without Qt: what it costs in time and memory is paid only by the

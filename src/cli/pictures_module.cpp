@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module behind cli/pictures.hpp: Qt, the drawing code and the charts.
 #include <iostream>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt for the pictures of one run of karvento-solve: one application object,
 // on the offscreen platform unless another is chosen, with Qt's own
 // warnings kept off standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line options of the trim sweep: a laser cut, cell by cell, on
 // the analysis solver, and what it writes.
 #pragma once

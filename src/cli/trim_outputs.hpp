@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What karvento-solve tells about a trim sweep: the summary after the
 // report, the sweep CSV and the trimmed arrangement file.
 #pragma once

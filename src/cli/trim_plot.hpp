@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture of a trim sweep (--plot): R and the sensitivity against the
 // cut length, with English axis titles.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our pixel canvas: 24-bit colour pixels with the pen, brush and font state
 // and the four drawing operations every view is built from.
 //

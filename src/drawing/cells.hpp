@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the views paint one cell of the grid and the framed area under it.
 #pragma once
 

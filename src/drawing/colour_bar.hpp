@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour bar of the density view: the colour map from its low end at the
 // bottom to its high end at the top, marked with round numbers, drawn on a
 // canvas of its own (a strip beside a picture, or a panel of the analysis

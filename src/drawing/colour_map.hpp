@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A perceptual colour map for values on a scale from 0 to 1.
 #pragma once
 

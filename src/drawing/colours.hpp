@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours of the drawing area: the light and the dark scheme.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A laser cut's path drawn over the region view: the cells it turns into
 // insulator, in the order of cutting.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The density view of the drawing area ("Stromdichte"): where the current
 // of a solved arrangement flows, with its colour bar.
 //

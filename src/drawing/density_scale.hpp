@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the current density of a cell becomes a colour: the range of the
 // colour map, linear or logarithmic, and the numbers on its colour bar.
 //

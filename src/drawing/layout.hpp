@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The framed drawing area and its grid of cells.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One view of an arrangement drawn off screen, as the desktop program shows
 // it, and written as a PNG picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The views of the drawing area: regions, resistor network, equipotential lines.
 #pragma once
 

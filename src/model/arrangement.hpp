@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document: the arrangement the user draws and the settings that belong
 // to it. A small value: copied, compared, written to and read from files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One edit of the document, stored as what it changes: the cells with their
 // material before and after, and the raster and the sheet resistance of
 // material 2 before and after. Applied forwards it makes the edit, backwards

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arrangement files (.kvt): UTF-8 text, optional header lines "key value"
 // (rsheet2, raster, lines), comment lines starting with '#', blank lines,
 // then one line per row of cells, top row first:

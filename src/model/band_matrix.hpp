@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Band storage for the nodal conductance matrix.
 //
 // The grid numbering puts the neighbours of node i at i ± 1 and i ± (nx + 1),

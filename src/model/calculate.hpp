@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation run: checks the arrangement, assembles the nodal
 // equations of the cell network, solves them and stores the resistance.
 #pragma once

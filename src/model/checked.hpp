@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-capacity arrays whose every index is checked, and range-checked
 // stores into narrow integer variables. A violation throws instead of
 // corrupting memory; the desktop program reports it and goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of an arrangement that decide whether its resistance means
 // anything, before any equation is built. Two cells are joined when they
 // share a side or only a corner: either way they share grid corners, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the equipotential lines cross the cells, and the short strokes across
 // them that show the direction of the current. Pure geometry in cell units:
 // x counts cells from the left edge of the grid, y cells up from its bottom.

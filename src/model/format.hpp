@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // printf-style formatting that ignores the user's locale: the decimal
 // separator is always ".".
 #pragma once

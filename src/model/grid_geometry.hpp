@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the drawing area and the grid of cells lie in the main window, and
 // how many cells and grid corners there are: a pure function of the
 // window's outer size and the raster.

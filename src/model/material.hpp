@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five materials a cell can hold, and the 80-bit number format of the
 // exact calculation.
 #pragma once

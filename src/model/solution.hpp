@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result of a calculation run: the potential of every grid corner with
 // 1 A entering the positive electrode, and the resistance.
 #pragma once

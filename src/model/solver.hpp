@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gaussian elimination with partial pivoting on the banded nodal matrix.
 // Every value it produces has the bits of the plain elimination, one pivot
 // step after another over every row and column in 80-bit long double: it

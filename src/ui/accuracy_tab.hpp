@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Genauigkeit" tab of the analysis window: the arrangement refined
 // level after level (every cell split into k × k) off the user-interface
 // thread, the levels shown as they finish, and the resistance of the drawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis window: a non-modal window beside the main window. Its first
 // part shows the figures of the last result (current density, power, hot
 // spots, material shares, the layout's temperature coefficient and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one computation at a time on a thread of its own and hands what it
 // reports to the user-interface thread, so a window stays responsive and can
 // cancel it. The computation gets a stop token; its reports and its end are

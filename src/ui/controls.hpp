@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two small interfaces through which the main window's behaviour talks
 // to the toolkit: the named controls of Form1, and the dialogs and windows.
 // The desktop program implements them with Qt widgets; tests use fakes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the explanatory window Form2: the explanation in Memo1 and
 // the red warning about the electrodes in Memo2, one string per line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures part of the analysis window, free of widgets: from the
 // current field of the last calculation and what the user typed into the
 // fields, the German text of the figures and a hint for each field whose

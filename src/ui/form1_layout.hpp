@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of the main window as designed: kind, place, size, caption,
 // items and initial selection, and the texts that start-up puts in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window Form1 in Qt: builds every control of the form table,
 // shows the drawing canvas, forwards the events to the behaviour and
 // implements the Controls interface for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explanatory text window Form2: Memo1 with the explanation, Memo2 with
 // the red warning over Memo1's empty lines (it scrolls with them), and the
 // button back.

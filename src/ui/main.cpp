@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // karvento: the desktop program.
 //
 //   karvento [--size WIDTHxHEIGHT] [FILE.kvt]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document side of the main window: the history of edits, files, the
 // picture export, unsaved changes, and the read-out of the point under the
 // mouse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The behaviour of the main window: every event handler of Form1 (and the
 // button of the text window), working on the document, its layout, the
 // result and the drawing area's canvas. Free of widgets: it reaches the

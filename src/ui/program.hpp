@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program: the shared state, the three windows, the dialogs
 // and the main window's behaviour, wired together.
 #pragma once

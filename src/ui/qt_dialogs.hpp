@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Dialogs interface in Qt: German message boxes centred on the screen,
 // and showing and hiding the text and progress windows.
 #pragma once

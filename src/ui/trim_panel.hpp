@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Abgleich" and "Genauigkeit" parts of the analysis window, free of
 // widgets: the cut from the window's inputs, and the German texts of a
 // sweep's and a refinement's results.

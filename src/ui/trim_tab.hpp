@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Abgleich" tab of the analysis window: a laser cut defined by its
 // type, start cell, direction and lengths (the start cell and direction can
 // be picked with the mouse on the grid), simulated off the user-interface

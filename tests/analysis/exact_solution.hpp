@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Potentials of a film from the exact calculation, for the tests and the
 // benchmark of the analyses.
 #pragma once

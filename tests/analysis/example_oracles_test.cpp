@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The example files that carry a known answer say so in comment lines:
 //   # expect R_grid = VALUE +- TOL             the analysis solver on the grid as drawn
 //   # expect R_continuum = VALUE +- TOL        after refinement and extrapolation

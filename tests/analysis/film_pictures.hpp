@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Films for the tests, drawn as in an arrangement file: rows top first,
 // '.' insulator, '+' and '-' the electrodes, '1' and '2' the materials.
 #pragma once

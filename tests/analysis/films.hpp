@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small arrangements for the tests of the analyses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cell network of a film solved a second way, for the tests: in
 // quadruple precision (__float128, 113-bit significand) by plain Gaussian
 // elimination of the banded nodal matrix. Its potentials, rounded to long

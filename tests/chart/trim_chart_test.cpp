@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trim chart holds the sweep's points on the right axes, and its picture
 // is a PNG of the size asked for with the curves drawn in it.
 #include "chart/trim_chart.hpp"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end checks of karvento-solve: output, exit codes and error messages.
 set -u
 solve=$1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` puts the programs, the examples and the README into a prefix.
 # usage: install_test.sh BUILD_DIR WITH_GUI(ON|OFF)
 set -euo pipefail

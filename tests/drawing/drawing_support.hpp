@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the drawing tests: a laid-out state and ways to look at pixels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the drawing tests inside a QGuiApplication (text needs one), on the
 // offscreen platform unless another is chosen.
 #include <gtest/gtest.h>

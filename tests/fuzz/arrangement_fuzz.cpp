@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any byte sequence is either a valid arrangement or an
 // ArrangementError (positioned, or about the file as a whole), never a
 // crash; a valid one always converts, and writing it gives the same file

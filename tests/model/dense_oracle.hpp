@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The elimination exactly as written down, on a dense (n+1) × (n+1) matrix:
 // the reference against which the band solver must agree bit for bit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An arrangement on a grid of given size with its solution and the solver's
 // workspace, for tests of the calculation.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the real window for the README, of examples/trim.kvt (a
 # screen-printed thick-film resistor trimmed by an L-shaped laser cut, with a
 # patch of the second resistance material): regions, equipotential lines,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's work in the desktop program: files, unsaved changes, the
 // history of edits, the picture export, the point read-out and the painting
 // feedback, driven through fake controls and scripted dialogs.

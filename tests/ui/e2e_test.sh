@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end test of the desktop program as a user drives it: starts the
 # real karvento under Xvfb (1920 x 1080, no window manager, so the window
 # has no frame and client coordinates equal screen coordinates), sends real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stand-ins for the toolkit: controls that only remember what they were
 // told, and dialogs that answer from a script and record what was shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures part of the analysis window: numbers as typed, hints for what
 // cannot be used, and the figures of a solved strip.
 #include "ui/field_panel.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of the grid for a window and the caption that counts its equations.
 #include <gtest/gtest.h>
 

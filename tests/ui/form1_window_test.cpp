@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt wiring of the desktop program on the offscreen platform with a
 // 1920 × 1080 screen: controls in place, events reaching the behaviour,
 // message boxes, the text and progress windows.

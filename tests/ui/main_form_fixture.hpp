@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's behaviour on fake controls and scripted dialogs, with
 // helpers that act as a user would.
 #pragma once

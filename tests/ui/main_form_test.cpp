@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's behaviour, driven through fake controls and scripted
 // dialogs on a real canvas.
 #include <gtest/gtest.h>

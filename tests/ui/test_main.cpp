@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the tests inside a QGuiApplication (the canvas renders text with
 // Qt), on the offscreen platform unless another is chosen.
 #include <gtest/gtest.h>

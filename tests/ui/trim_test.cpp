@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Laser cuts in the desktop program: picking the start with the mouse, the
 // path on the region view, the cut as one step of the history, and the
 // German texts of sweeps and refinements.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for driving the real karvento under Xvfb with xdotool and
 # reading screenshot pixels; sourced by the end-to-end test and by the
 # screenshot script. Expects KARVENTO to name the program.
