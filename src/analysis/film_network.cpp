@@ -7,31 +7,20 @@
 
 namespace karvento {
 
-const char* FilmStatusText(FilmStatus status)
+const char* FilmStatusText(FilmStatus status, Language language)
 {
     switch (status) {
     case FilmStatus::Ok: return "";
-    case FilmStatus::NoPositiveElectrode: return "the arrangement has no positive electrode";
-    case FilmStatus::NoNegativeElectrode: return "the arrangement has no negative electrode";
-    case FilmStatus::ElectrodesTouch: return "the electrodes touch each other (short circuit)";
-    case FilmStatus::NoConductingPath: return "no conducting path between the electrodes";
-    case FilmStatus::NotComputed: return "nothing has been computed";
+    case FilmStatus::NoPositiveElectrode: return PlainText(MessageId::FilmNoPositiveElectrode, language);
+    case FilmStatus::NoNegativeElectrode: return PlainText(MessageId::FilmNoNegativeElectrode, language);
+    case FilmStatus::ElectrodesTouch: return PlainText(MessageId::FilmElectrodesTouch, language);
+    case FilmStatus::NoConductingPath: return PlainText(MessageId::FilmNoConductingPath, language);
+    case FilmStatus::NotComputed: return PlainText(MessageId::FilmNotComputed, language);
     }
     return "";
 }
 
-const char* FilmStatusTextGerman(FilmStatus status)
-{
-    switch (status) {
-    case FilmStatus::Ok: return "";
-    case FilmStatus::NoPositiveElectrode: return "In der Anordnung fehlt die positive Elektrode.";
-    case FilmStatus::NoNegativeElectrode: return "In der Anordnung fehlt die negative Elektrode.";
-    case FilmStatus::ElectrodesTouch: return "Die Elektroden berühren sich (Kurzschluss).";
-    case FilmStatus::NoConductingPath: return "keine leitende Verbindung zwischen den Elektroden";
-    case FilmStatus::NotComputed: return "Es wurde nichts berechnet.";
-    }
-    return "";
-}
+const char* FilmStatusTextGerman(FilmStatus status) { return FilmStatusText(status, Language::German); }
 
 namespace {
 

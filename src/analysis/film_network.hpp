@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/film.hpp"
+#include "model/messages.hpp"
 
 namespace karvento {
 
@@ -23,9 +24,9 @@ enum class FilmStatus {
     NotComputed,        // a solver before compute(), or after it ran out of memory
 };
 
-// What the command line shows for a status (English); empty for Ok.
-const char* FilmStatusText(FilmStatus status);
-// What the desktop program shows for a status (German); empty for Ok.
+// The text of a status (English for the command line, German for the
+// desktop program); empty for Ok.
+const char* FilmStatusText(FilmStatus status, Language language = Language::English);
 const char* FilmStatusTextGerman(FilmStatus status);
 
 

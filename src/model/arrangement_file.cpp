@@ -11,6 +11,7 @@
 #include <set>
 
 #include "model/format.hpp"
+#include "model/messages.hpp"
 
 namespace karvento {
 
@@ -123,14 +124,14 @@ public:
             if (end == text_.size()) break;
             start = end + 1;
         }
-        if (result_.rows == 0) Fail(line_number, 1, "no grid: the file has no row of cells", "Die Datei enthält keine Zeile mit Zellen.");
+        if (result_.rows == 0) Fail(line_number, 1, MessageId::FileNoGrid);
         return result_;
     }
 
 private:
-    [[noreturn]] void Fail(int line, int column, const std::string& message, const std::string& german) const
+    [[noreturn]] void Fail(int line, int column, MessageId id, std::initializer_list<std::string_view> args = {}) const
     {
-        throw ArrangementError(file_, line, column, message, german);
+        throw ArrangementError(file_, line, column, Text(id, Language::English, args), Text(id, Language::German, args));
     }
 
     // NUL bytes and invalid UTF-8 are refused with their position.
@@ -138,9 +139,9 @@ private:
     {
         int line = 1, column = 1;
         for (std::size_t i = 0; i < text_.size();) {
-            if (text_[i] == '\0') Fail(line, column, "binary data: NUL byte", "Binärdaten (ein NUL-Byte).");
+            if (text_[i] == '\0') Fail(line, column, MessageId::FileNulByte);
             const std::size_t length = Utf8Length(text_, i);
-            if (length == 0) Fail(line, column, "not valid UTF-8", "Kein gültiges UTF-8.");
+            if (length == 0) Fail(line, column, MessageId::FileNotUtf8);
             if (text_[i] == '\n') ++line, column = 1;
             else ++column;
             i += length;
@@ -152,7 +153,7 @@ private:
         if (line.empty() || line.front() == '#') return;
         const bool letter = (line.front() >= 'a' && line.front() <= 'z') || (line.front() >= 'A' && line.front() <= 'Z');
         if (letter) {
-            if (result_.rows > 0) Fail(number, 1, "header lines must come before the grid", "Kopfzeilen müssen vor dem Gitter stehen.");
+            if (result_.rows > 0) Fail(number, 1, MessageId::FileHeaderAfterGrid);
             Header(line, number);
         } else {
             Row(line, number);
@@ -165,34 +166,27 @@ private:
         const std::string_view key = line.substr(0, key_end);
         const std::size_t value_start = key_end == std::string_view::npos ? key_end : line.find_first_not_of(" \t", key_end);
         if (key != "rsheet2" && key != "raster" && key != "lines")
-            Fail(number, 1, "unknown header key '" + Excerpt(key) + "' (expected rsheet2, raster or lines)",
-                 "Unbekannte Kopfzeile „" + Excerpt(key) + "“ (erlaubt sind rsheet2, raster und lines).");
-        if (value_start == std::string_view::npos) Fail(number, static_cast<int>(line.size()) + 1, "header '" + std::string(key) + "' has no value",
-                 "Die Kopfzeile „" + std::string(key) + "“ hat keinen Wert.");
+            Fail(number, 1, MessageId::FileUnknownHeader, {Excerpt(key)});
+        if (value_start == std::string_view::npos) Fail(number, static_cast<int>(line.size()) + 1, MessageId::FileHeaderWithoutValue, {key});
         const std::string_view value = line.substr(value_start);
         const int column = static_cast<int>(value_start) + 1;
         if (value.find_first_of(" \t") != std::string_view::npos)
-            Fail(number, column + static_cast<int>(value.find_first_of(" \t")), "unexpected text after the value of '" + std::string(key) + "'",
-                 "Nach dem Wert von „" + std::string(key) + "“ folgt weiterer Text.");
-        if (!seen_keys_.insert(std::string(key)).second) Fail(number, 1, "header '" + std::string(key) + "' given twice",
-                                                             "Die Kopfzeile „" + std::string(key) + "“ steht zweimal in der Datei.");
+            Fail(number, column + static_cast<int>(value.find_first_of(" \t")), MessageId::FileTextAfterValue, {key});
+        if (!seen_keys_.insert(std::string(key)).second) Fail(number, 1, MessageId::FileHeaderTwice, {key});
 
         if (key == "rsheet2") {
             const auto index = ParseSheetIndex(value);
-            if (!index) Fail(number, column, "bad rsheet2 value '" + Excerpt(value) + "' (expected one of " + SheetSpellingList() + ")",
-                             "Unzulässiger Wert „" + Excerpt(value) + "“ für rsheet2 (erlaubt: " + SheetSpellingList() + ").");
+            if (!index) Fail(number, column, MessageId::FileBadSheet, {Excerpt(value), SheetSpellingList()});
             result_.sheet_index = *index;
         } else if (key == "raster") {
             const auto raster = ParseInt(value);
             if (!raster || *raster < 16 || *raster > 60 || *raster % 4 != 0)
-                Fail(number, column, "bad raster value '" + Excerpt(value) + "' (expected 16, 20, ..., 60)",
-                     "Unzulässiger Wert „" + Excerpt(value) + "“ für raster (erlaubt: 16, 20, …, 60).");
+                Fail(number, column, MessageId::FileBadRaster, {Excerpt(value)});
             result_.raster = *raster;
         } else {
             const auto lines = ParseInt(value);
             if (!lines || *lines < 5 || *lines > 25 || *lines % 5 != 0)
-                Fail(number, column, "bad lines value '" + Excerpt(value) + "' (expected 5, 10, 15, 20 or 25)",
-                     "Unzulässiger Wert „" + Excerpt(value) + "“ für lines (erlaubt: 5, 10, 15, 20, 25).");
+                Fail(number, column, MessageId::FileBadLines, {Excerpt(value)});
             result_.lines = *lines;
         }
     }
@@ -205,24 +199,19 @@ private:
             const auto material = CellMaterial(line[i]);
             if (!material) {
                 const std::string shown(line.substr(i, Utf8Length(line, i)));
-                Fail(number, column, "unknown character '" + Excerpt(shown) + "' (expected . + - 1 2)",
-                     "Unbekanntes Zeichen „" + Excerpt(shown) + "“ (erlaubt: . + - 1 2).");
+                Fail(number, column, MessageId::FileUnknownCharacter, {Excerpt(shown)});
             }
             if (column > limits_.columns)
-                Fail(number, column, "more than " + std::to_string(limits_.columns) + " columns",
-                     "Mehr als " + std::to_string(limits_.columns) + " Spalten.");
+                Fail(number, column, MessageId::FileTooManyColumns, {std::to_string(limits_.columns)});
             if (result_.rows > 0 && column > result_.columns)
-                Fail(number, column, "row has more cells than the first row (" + std::to_string(result_.columns) + ")",
-                     "Die Zeile hat mehr Zellen als die erste (" + std::to_string(result_.columns) + ").");
+                Fail(number, column, MessageId::FileRowLonger, {std::to_string(result_.columns)});
             result_.cells.push_back(*material);
         }
         if (result_.rows == 0) result_.columns = column;
         else if (column < result_.columns)
-            Fail(number, column + 1, "row has " + std::to_string(column) + " cells, the first row " + std::to_string(result_.columns),
-                 "Die Zeile hat " + std::to_string(column) + " Zellen, die erste " + std::to_string(result_.columns) + ".");
+            Fail(number, column + 1, MessageId::FileRowShorter, {std::to_string(column), std::to_string(result_.columns)});
         if (++result_.rows > limits_.rows)
-            Fail(number, 1, "more than " + std::to_string(limits_.rows) + " rows",
-                 "Mehr als " + std::to_string(limits_.rows) + " Zeilen.");
+            Fail(number, 1, MessageId::FileTooManyRows, {std::to_string(limits_.rows)});
     }
 
     std::string_view text_;
@@ -239,7 +228,8 @@ namespace {
 [[noreturn]] void TooLarge(const std::string& file, std::size_t bytes)
 {
     const std::string mib = std::to_string(bytes >> 20);
-    throw ArrangementError(file, "file is larger than " + mib + " MiB", "Die Datei ist größer als " + mib + " MiB.");
+    throw ArrangementError(file, Text(MessageId::FileTooLarge, Language::English, {mib}),
+                           Text(MessageId::FileTooLarge, Language::German, {mib}));
 }
 
 }  // namespace
@@ -253,7 +243,8 @@ ArrangementFile ParseArrangement(std::string_view text, const std::string& file_
 ArrangementFile ReadArrangementFile(const std::string& path, const FileLimits& limits)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw ArrangementError(path, "is a directory", "Das ist ein Ordner, keine Datei.");
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw ArrangementError(path, PlainText(MessageId::FileIsDirectory, Language::English),
+                               PlainText(MessageId::FileIsDirectory, Language::German));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ArrangementError(path, std::strerror(errno), std::strerror(errno));
     std::string text;
@@ -262,7 +253,8 @@ ArrangementFile ReadArrangementFile(const std::string& path, const FileLimits& l
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (text.size() > limits.bytes) TooLarge(path, limits.bytes);
     }
-    if (in.bad()) throw ArrangementError(path, "read error", "Lesefehler.");
+    if (in.bad()) throw ArrangementError(path, PlainText(MessageId::FileReadError, Language::English),
+                                         PlainText(MessageId::FileReadError, Language::German));
     return ParseArrangement(text, path, limits);
 }
 

@@ -130,34 +130,18 @@ CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& 
     return CalcOutcome::Success;
 }
 
-const char* OutcomeMessage(CalcOutcome outcome)
+const char* OutcomeMessage(CalcOutcome outcome, Language language)
 {
     switch (outcome) {
-    case CalcOutcome::Success:
-        return "";
-    case CalcOutcome::ShortCircuit:
-        return "Die beiden (ideal leitenden) Elektroden berühren sich und bilden einen Kurzschluss.\r\r"
-               "Deshalb ist für diese Anordnung keine sinnvolle Berechnung möglich.";
-    case CalcOutcome::MissingPlus:
-        return "In Ihrer Anordnung fehlt aktuell die positive Elektrode.\r\rDeshalb ist hier keine Berechnung möglich.";
-    case CalcOutcome::MissingMinus:
-        return "In Ihrer Anordnung fehlt aktuell die negative Elektrode.\r\rDeshalb ist hier keine Berechnung möglich.";
-    case CalcOutcome::PlusRegions:
-        return "In Ihrer Anordnung besteht die positive Elektrode aus mehreren getrennten Gebieten.\r\r"
-               "Diese Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
-               "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich.";
-    case CalcOutcome::MinusRegions:
-        return "In Ihrer Anordnung besteht die negative Elektrode aus mehreren getrennten Gebieten.\r\r"
-               "Diese Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
-               "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich.";
-    case CalcOutcome::NoResistance:
-        return "In Ihrer Anordnung fehlt aktuell ein Widerstandsbereich.\r\rDeshalb ist hier keine Berechnung möglich.";
-    case CalcOutcome::NoConduction:
-        return "In Ihrer Anordnung gibt es keine leitende Verbindung zwischen den Elektroden: sie sind nur über "
-               "den isolierenden Bereich verbunden.\r\rDeshalb ist hier keine sinnvolle Berechnung möglich.";
-    case CalcOutcome::Singular:
-        return "Das Gleichungssystem der Knotenpotentiale ist singulär und hat keine eindeutige Lösung.\r\r"
-               "Für diese Anordnung ist deshalb kein Ergebnis möglich.";
+    case CalcOutcome::Success: return "";
+    case CalcOutcome::ShortCircuit: return PlainText(MessageId::ShortCircuit, language);
+    case CalcOutcome::MissingPlus: return PlainText(MessageId::MissingPlus, language);
+    case CalcOutcome::MissingMinus: return PlainText(MessageId::MissingMinus, language);
+    case CalcOutcome::PlusRegions: return PlainText(MessageId::PlusRegions, language);
+    case CalcOutcome::MinusRegions: return PlainText(MessageId::MinusRegions, language);
+    case CalcOutcome::NoResistance: return PlainText(MessageId::NoResistance, language);
+    case CalcOutcome::NoConduction: return PlainText(MessageId::NoConduction, language);
+    case CalcOutcome::Singular: return PlainText(MessageId::Singular, language);
     }
     return "";
 }

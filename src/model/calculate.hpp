@@ -8,6 +8,7 @@
 #include "model/arrangement.hpp"
 #include "model/band_matrix.hpp"
 #include "model/grid_geometry.hpp"
+#include "model/messages.hpp"
 #include "model/solution.hpp"
 
 namespace karvento {
@@ -50,7 +51,7 @@ struct CalcWorkspace {
 CalcOutcome Calculate(const Arrangement& arrangement, const GridGeometry& grid, Solution& solution,
                       CalcWorkspace& workspace, const CalculationHooks& hooks = {});
 
-// The German message for a refused run ("\r" marks a line break); empty for Success.
-const char* OutcomeMessage(CalcOutcome outcome);
+// The message for a refused run ("\r" marks a line break); empty for Success.
+const char* OutcomeMessage(CalcOutcome outcome, Language language = Language::German);
 
 }  // namespace karvento

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "messages.hpp"
+
+#include <cstddef>
+#include <iterator>
+
+namespace karvento {
+
+namespace {
+
+struct Entry {
+    MessageId id;
+    const char* english;
+    const char* german;
+};
+
+using M = MessageId;
+
+// In the order of MessageId (checked below).
+constexpr Entry kCatalogue[] = {
+    {M::ShortCircuit, "The two (ideally conducting) electrodes touch each other and form a short circuit.\r\r"
+                      "No meaningful calculation is possible for this arrangement.",
+     "Die beiden (ideal leitenden) Elektroden berühren sich und bilden einen Kurzschluss.\r\r"
+     "Deshalb ist für diese Anordnung keine sinnvolle Berechnung möglich."},
+    {M::MissingPlus, "The arrangement has no positive electrode.\r\rNo calculation is possible.",
+     "In Ihrer Anordnung fehlt aktuell die positive Elektrode.\r\rDeshalb ist hier keine Berechnung möglich."},
+    {M::MissingMinus, "The arrangement has no negative electrode.\r\rNo calculation is possible.",
+     "In Ihrer Anordnung fehlt aktuell die negative Elektrode.\r\rDeshalb ist hier keine Berechnung möglich."},
+    {M::PlusRegions, "The positive electrode of the arrangement consists of several separate regions.\r\r"
+                     "They must be joined (by a side or a corner), or all but one removed. No calculation is possible.",
+     "In Ihrer Anordnung besteht die positive Elektrode aus mehreren getrennten Gebieten.\r\r"
+     "Diese Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
+     "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich."},
+    {M::MinusRegions, "The negative electrode of the arrangement consists of several separate regions.\r\r"
+                      "They must be joined (by a side or a corner), or all but one removed. No calculation is possible.",
+     "In Ihrer Anordnung besteht die negative Elektrode aus mehreren getrennten Gebieten.\r\r"
+     "Diese Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
+     "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich."},
+    {M::NoResistance, "The arrangement has no resistance material.\r\rNo calculation is possible.",
+     "In Ihrer Anordnung fehlt aktuell ein Widerstandsbereich.\r\rDeshalb ist hier keine Berechnung möglich."},
+    {M::NoConduction, "The electrodes of the arrangement are joined only through the insulator, not by "
+                      "conducting material.\r\rNo meaningful calculation is possible.",
+     "In Ihrer Anordnung gibt es keine leitende Verbindung zwischen den Elektroden: sie sind nur über "
+     "den isolierenden Bereich verbunden.\r\rDeshalb ist hier keine sinnvolle Berechnung möglich."},
+    {M::Singular, "The system of nodal equations is singular and has no unique solution.\r\r"
+                  "No result is possible for this arrangement.",
+     "Das Gleichungssystem der Knotenpotentiale ist singulär und hat keine eindeutige Lösung.\r\r"
+     "Für diese Anordnung ist deshalb kein Ergebnis möglich."},
+
+    {M::FilmNoPositiveElectrode, "the arrangement has no positive electrode", "In der Anordnung fehlt die positive Elektrode."},
+    {M::FilmNoNegativeElectrode, "the arrangement has no negative electrode", "In der Anordnung fehlt die negative Elektrode."},
+    {M::FilmElectrodesTouch, "the electrodes touch each other (short circuit)", "Die Elektroden berühren sich (Kurzschluss)."},
+    {M::FilmNoConductingPath, "no conducting path between the electrodes", "keine leitende Verbindung zwischen den Elektroden"},
+    {M::FilmNotComputed, "nothing has been computed", "Es wurde nichts berechnet."},
+
+    {M::AnalysisArrangement, "The arrangement is inconsistent (grid size or material conductances).",
+     "Die Anordnung ist unstimmig (Rastergröße oder Leitwerte der Materialien)."},
+    {M::AnalysisPotentials, "The potentials do not belong to this arrangement or are not finite.",
+     "Die Potentiale gehören nicht zu dieser Anordnung oder sind keine endlichen Zahlen."},
+    {M::AnalysisNoCurrent, "No current flows: all potentials are equal.", "Es fließt kein Strom: alle Potentiale sind gleich."},
+    {M::AnalysisNoResistivePath,
+     "The current does not flow through resistive film; the layout has no temperature coefficient.",
+     "Der Strom fließt nicht durch Widerstandsschicht; die Anordnung hat keinen Temperaturkoeffizienten."},
+    {M::AnalysisCellSize, "The cell size must be a finite number greater than 0 (micrometres).",
+     "Die Zellgröße muss größer als 0 sein (in µm)."},
+    {M::AnalysisCurrent, "The current must be a finite number greater than 0 (milliamperes).",
+     "Der Strom muss größer als 0 sein (in mA)."},
+    {M::AnalysisVoltage, "The voltage must be a finite number greater than 0 (volts).",
+     "Die Spannung muss größer als 0 sein (in V)."},
+    {M::AnalysisPower, "The power must be a finite number greater than 0 (milliwatts).",
+     "Die Leistung muss größer als 0 sein (in mW)."},
+    {M::AnalysisPowerLimit, "The power density limit must be a finite number of at least 0 (W/mm^2).",
+     "Die Grenze der Leistungsdichte darf nicht negativ sein (in W/mm²)."},
+    {M::AnalysisTcr1, "The temperature coefficient of material 1 must be a finite number (ppm/K).",
+     "Der Temperaturkoeffizient von Material 1 muss eine Zahl sein (in ppm/K)."},
+    {M::AnalysisTcr2, "The temperature coefficient of material 2 must be a finite number (ppm/K).",
+     "Der Temperaturkoeffizient von Material 2 muss eine Zahl sein (in ppm/K)."},
+    {M::AnalysisOutOfRange, "The figures are too large to represent; check the cell size and the operating point.",
+     "Die Ergebnisse sind zu groß; bitte Zellgröße und Betriebspunkt prüfen."},
+
+    {M::FileNoGrid, "no grid: the file has no row of cells", "Die Datei enthält keine Zeile mit Zellen."},
+    {M::FileNulByte, "binary data: NUL byte", "Binärdaten (ein NUL-Byte)."},
+    {M::FileNotUtf8, "not valid UTF-8", "Kein gültiges UTF-8."},
+    {M::FileHeaderAfterGrid, "header lines must come before the grid", "Kopfzeilen müssen vor dem Gitter stehen."},
+    {M::FileUnknownHeader, "unknown header key '{1}' (expected rsheet2, raster or lines)",
+     "Unbekannte Kopfzeile „{1}“ (erlaubt sind rsheet2, raster und lines)."},
+    {M::FileHeaderWithoutValue, "header '{1}' has no value", "Die Kopfzeile „{1}“ hat keinen Wert."},
+    {M::FileTextAfterValue, "unexpected text after the value of '{1}'", "Nach dem Wert von „{1}“ folgt weiterer Text."},
+    {M::FileHeaderTwice, "header '{1}' given twice", "Die Kopfzeile „{1}“ steht zweimal in der Datei."},
+    {M::FileBadSheet, "bad rsheet2 value '{1}' (expected one of {2})", "Unzulässiger Wert „{1}“ für rsheet2 (erlaubt: {2})."},
+    {M::FileBadRaster, "bad raster value '{1}' (expected 16, 20, ..., 60)",
+     "Unzulässiger Wert „{1}“ für raster (erlaubt: 16, 20, …, 60)."},
+    {M::FileBadLines, "bad lines value '{1}' (expected 5, 10, 15, 20 or 25)",
+     "Unzulässiger Wert „{1}“ für lines (erlaubt: 5, 10, 15, 20, 25)."},
+    {M::FileUnknownCharacter, "unknown character '{1}' (expected . + - 1 2)",
+     "Unbekanntes Zeichen „{1}“ (erlaubt: . + - 1 2)."},
+    {M::FileTooManyColumns, "more than {1} columns", "Mehr als {1} Spalten."},
+    {M::FileRowLonger, "row has more cells than the first row ({1})", "Die Zeile hat mehr Zellen als die erste ({1})."},
+    {M::FileRowShorter, "row has {1} cells, the first row {2}", "Die Zeile hat {1} Zellen, die erste {2}."},
+    {M::FileTooManyRows, "more than {1} rows", "Mehr als {1} Zeilen."},
+    {M::FileTooLarge, "file is larger than {1} MiB", "Die Datei ist größer als {1} MiB."},
+    {M::FileIsDirectory, "is a directory", "Das ist ein Ordner, keine Datei."},
+    {M::FileReadError, "read error", "Lesefehler."},
+};
+
+constexpr bool InIdOrder()
+{
+    for (std::size_t k = 0; k < std::size(kCatalogue); ++k)
+        if (static_cast<std::size_t>(kCatalogue[k].id) != k) return false;
+    return true;
+}
+static_assert(InIdOrder(), "the catalogue lists every message in the order of MessageId");
+static_assert(std::size(kCatalogue) == static_cast<std::size_t>(MessageId::FileReadError) + 1,
+              "one entry for every message");
+
+}  // namespace
+
+const char* PlainText(MessageId id, Language language)
+{
+    const auto k = static_cast<std::size_t>(id);
+    if (k >= std::size(kCatalogue)) return language == Language::German ? "Unbekannte Meldung." : "Unknown message.";
+    return language == Language::German ? kCatalogue[k].german : kCatalogue[k].english;
+}
+
+std::string Text(MessageId id, Language language, std::initializer_list<std::string_view> args)
+{
+    const std::string_view pattern = PlainText(id, language);
+    std::string out;
+    out.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9' &&
+            pattern[i + 2] == '}') {
+            const auto k = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (k < args.size()) {
+                out += *(args.begin() + k);
+                i += 2;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+}  // namespace karvento

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The messages that both programs show, in one catalogue: each has an id and
+// its English text (command line) and German text (desktop program). A text
+// may hold the placeholders {1}, {2}, … for the arguments of Text().
+//
+// A program picks one language per output stream: the desktop program is
+// German, karvento-cli's human output English, and karvento-solve keeps the
+// German reports and refusals it has always printed.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace karvento {
+
+enum class Language { English, German };
+
+enum class MessageId {
+    // Refused calculations, by CalcOutcome ("\r" marks a line break).
+    ShortCircuit,
+    MissingPlus,
+    MissingMinus,
+    PlusRegions,
+    MinusRegions,
+    NoResistance,
+    NoConduction,
+    Singular,
+
+    // The analysis solver's view of the film, by FilmStatus.
+    FilmNoPositiveElectrode,
+    FilmNoNegativeElectrode,
+    FilmElectrodesTouch,
+    FilmNoConductingPath,
+    FilmNotComputed,
+
+    // Inputs and figures of the analyses, by AnalysisProblem.
+    AnalysisArrangement,
+    AnalysisPotentials,
+    AnalysisNoCurrent,
+    AnalysisNoResistivePath,
+    AnalysisCellSize,
+    AnalysisCurrent,
+    AnalysisVoltage,
+    AnalysisPower,
+    AnalysisPowerLimit,
+    AnalysisTcr1,
+    AnalysisTcr2,
+    AnalysisOutOfRange,
+
+    // Arrangement files: what is wrong, without file and position.
+    FileNoGrid,                // no row of cells
+    FileNulByte,               //
+    FileNotUtf8,               //
+    FileHeaderAfterGrid,       //
+    FileUnknownHeader,         // {1} key
+    FileHeaderWithoutValue,    // {1} key
+    FileTextAfterValue,        // {1} key
+    FileHeaderTwice,           // {1} key
+    FileBadSheet,              // {1} value, {2} the spellings allowed
+    FileBadRaster,             // {1} value
+    FileBadLines,              // {1} value
+    FileUnknownCharacter,      // {1} character
+    FileTooManyColumns,        // {1} limit
+    FileRowLonger,             // {1} cells of the first row
+    FileRowShorter,            // {1} cells of this row, {2} of the first
+    FileTooManyRows,           // {1} limit
+    FileTooLarge,              // {1} MiB
+    FileIsDirectory,           //
+    FileReadError,             //
+};
+
+// The text of a message in a language, each {k} replaced by args[k − 1]
+// (a placeholder without an argument stays as it is).
+std::string Text(MessageId id, Language language, std::initializer_list<std::string_view> args = {});
+
+// The text of a message without placeholders, as a string of static storage.
+const char* PlainText(MessageId id, Language language);
+
+}  // namespace karvento
