@@ -22,6 +22,14 @@ MessageId IdOf(AnalysisProblem problem)
     case AnalysisProblem::Tcr1: return MessageId::AnalysisTcr1;
     case AnalysisProblem::Tcr2: return MessageId::AnalysisTcr2;
     case AnalysisProblem::OutOfRange: return MessageId::AnalysisOutOfRange;
+    case AnalysisProblem::Conductivity: return MessageId::AnalysisConductivity;
+    case AnalysisProblem::Thickness: return MessageId::AnalysisThickness;
+    case AnalysisProblem::HeatTransfer: return MessageId::AnalysisHeatTransfer;
+    case AnalysisProblem::Ambient: return MessageId::AnalysisAmbient;
+    case AnalysisProblem::Reference: return MessageId::AnalysisReference;
+    case AnalysisProblem::ColdSheet: return MessageId::AnalysisColdSheet;
+    case AnalysisProblem::SweepRange: return MessageId::AnalysisSweepRange;
+    case AnalysisProblem::Zone: return MessageId::AnalysisZone;
     }
     return MessageId::AnalysisArrangement;
 }

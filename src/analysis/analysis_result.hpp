@@ -21,6 +21,14 @@ enum class AnalysisProblem {
     Tcr1,             // not a finite number
     Tcr2,             // not a finite number
     OutOfRange,       // valid inputs whose figures do not fit a double
+    Conductivity,     // substrate's thermal conductivity: not a finite number > 0
+    Thickness,        // substrate's thickness: not a finite number > 0
+    HeatTransfer,     // heat transfer coefficient: not a finite number > 0
+    Ambient,          // ambient temperature: not finite, or not above −273.15 °C
+    Reference,        // reference temperature of the sheet resistances: likewise
+    ColdSheet,        // a sheet resistance not positive at the ambient (TCR and temperatures)
+    SweepRange,       // a power sweep without 0 ≤ P0 < P1 and 2 points or more
+    Zone,             // a heated zone that misses the grid
 };
 
 // One sentence each, without a line break.

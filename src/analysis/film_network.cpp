@@ -145,7 +145,7 @@ CellSides SidesOf(const Film& film, const NodeNumbering& numbering, int i, int j
     return sides;
 }
 
-NodalSystem AssembleSystem(const Film& film, const NodeNumbering& numbering)
+NodalSystem AssembleSystem(const Film& film, const NodeNumbering& numbering, std::span<const double> sheet_factor)
 {
     NodalSystem system;
     system.n = numbering.unknowns;
@@ -163,7 +163,7 @@ NodalSystem AssembleSystem(const Film& film, const NodeNumbering& numbering)
                 if (!IsResistive(m)) continue;
                 const CellSides s = SidesOf(film, numbering, i, j);
                 if (s.a[0] == kOutsideNode) continue;  // the whole cell is cut off
-                const double g = SideConductance(film, m);
+                const double g = SideConductance(film, i, j, sheet_factor);
                 for (int k = 0; k < 4; ++k) {
                     if (s.a[k] == s.b[k]) continue;
                     off_diagonal(s.a[k], s.b[k], g);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "analysis/film.hpp"
@@ -62,7 +63,11 @@ struct NodalSystem {
     double* entry(int r, int c);
 };
 
-NodalSystem AssembleSystem(const Film& film, const NodeNumbering& numbering);
+//
+// sheet_factor, when not empty, holds a factor per cell (column-major like
+// Film::cells, finite and > 0): the cell's sheet resistance is its
+// material's times the factor, so its side conductance is divided by it.
+NodalSystem AssembleSystem(const Film& film, const NodeNumbering& numbering, std::span<const double> sheet_factor = {});
 
 // The four side resistors of cell (i, j) as pairs of nodes (unknown index or
 // kGroundNode), in the order bottom, right, top, left.
@@ -76,6 +81,15 @@ CellSides SidesOf(const Film& film, const NodeNumbering& numbering, int i, int j
 inline double SideConductance(const Film& film, Material m)
 {
     return static_cast<double>(film.edge_conductance[static_cast<std::size_t>(material_code(m))]);
+}
+
+// The conductance of one side resistor of cell (i, j) with the cells' sheet
+// factors (see AssembleSystem; empty: all 1).
+inline double SideConductance(const Film& film, int i, int j, std::span<const double> sheet_factor)
+{
+    const double g = SideConductance(film, film.at(i, j));
+    if (sheet_factor.empty()) return g;
+    return g / sheet_factor[static_cast<std::size_t>(i) * static_cast<std::size_t>(film.rows) + static_cast<std::size_t>(j)];
 }
 
 }  // namespace karvento

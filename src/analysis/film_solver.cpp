@@ -7,8 +7,10 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
+#include "analysis/cholmod_support.hpp"
 #include "analysis/free_cores.hpp"
 
 namespace karvento {
@@ -16,44 +18,20 @@ namespace karvento {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Above this many unknowns the supernodal form is the faster to refactorise.
+constexpr int kLargestSimplicial = 100000;
 
-// A CHOLMOD view of the upper triangle that the nodal system owns.
 cholmod_sparse View(NodalSystem& system)
 {
-    cholmod_sparse a{};
-    a.nrow = a.ncol = static_cast<std::size_t>(system.n);
-    a.nzmax = system.row.size();
-    a.p = system.column_start.data();
-    a.i = system.row.data();
-    a.x = system.value.data();
-    a.stype = 1;
-    a.itype = CHOLMOD_INT;
-    a.xtype = CHOLMOD_REAL;
-    a.dtype = CHOLMOD_DOUBLE;
-    a.sorted = 1;
-    a.packed = 1;
-    return a;
-}
-
-cholmod_dense View(std::vector<double>& vector)
-{
-    cholmod_dense d{};
-    d.nrow = d.nzmax = d.d = vector.size();
-    d.ncol = 1;
-    d.x = vector.data();
-    d.xtype = CHOLMOD_REAL;
-    d.dtype = CHOLMOD_DOUBLE;
-    return d;
+    return UpperTriangleView(system.n, system.column_start, system.row, system.value);
 }
 
 }  // namespace
 
 struct FilmSolver::Impl {
-    cholmod_common common{};
-    cholmod_factor* factor = nullptr;
-    cholmod_dense* solution = nullptr;  // workspaces of cholmod_solve2
-    cholmod_dense* work_y = nullptr;
-    cholmod_dense* work_e = nullptr;
+    CholmodFactor cholmod;
+    cholmod_common& common = cholmod.common;
+    cholmod_factor*& factor = cholmod.factor;
 
     Film film;
     FilmStatus status = FilmStatus::NotComputed;
@@ -61,33 +39,15 @@ struct FilmSolver::Impl {
     NodalSystem system;
     std::vector<int> position;  // unknown → its row in the permuted factor
     std::vector<double> x;      // the unknowns' potentials
+    std::vector<double> sheet_factor;  // per cell, or empty for all 1
+    bool refactorable = false;         // the factor is simplicial, analysed for new numbers again and again
     SolverFigures figures;
 
-    Impl()
-    {
-        cholmod_start(&common);
-        common.print = 0;  // refusals are reported through the status, not printed
-        // AMD alone: on these grid graphs METIS saves a third of the
-        // factorisation's work but its ordering takes longer than that
-        // (measured at 1.5 million unknowns: 12 s against 2 s for AMD).
-        common.nmethods = 1;
-        common.method[0].ordering = CHOLMOD_AMD;
-    }
-    ~Impl()
-    {
-        release();
-        cholmod_finish(&common);
-    }
+    Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void release()
-    {
-        cholmod_free_factor(&factor, &common);
-        cholmod_free_dense(&solution, &common);
-        cholmod_free_dense(&work_y, &common);
-        cholmod_free_dense(&work_e, &common);
-    }
+    void release() { cholmod.release(); }
 
     FilmStatus fail(FilmStatus why)
     {
@@ -115,11 +75,12 @@ struct FilmSolver::Impl {
         release();
         numbering = NumberNodes(film);
         if (numbering.status != FilmStatus::Ok) return fail(numbering.status);
-        system = AssembleSystem(film, numbering);
+        system = AssembleSystem(film, numbering, sheet_factor);
 
         common.memory_usage = common.memory_inuse;
         const FreeCoreThreads threads;
         cholmod_sparse a = View(system);
+        refactorable = false;
         factor = cholmod_analyze(&a, &common);
         if (factor == nullptr || !cholmod_factorize(&a, factor, &common) || common.status != CHOLMOD_OK) out_of_memory();
         figures.unknowns = system.n;
@@ -145,11 +106,7 @@ struct FilmSolver::Impl {
 
     void solve_into(std::vector<double>& b, std::vector<double>& out)
     {
-        cholmod_dense rhs = View(b);
-        if (!cholmod_solve2(CHOLMOD_A, factor, &rhs, nullptr, &solution, nullptr, &work_y, &work_e, &common))
-            out_of_memory();
-        const double* values = static_cast<const double*>(solution->x);
-        out.assign(values, values + system.n);
+        if (!cholmod.solve(b, out)) out_of_memory();
     }
 
     // One step of iterative refinement: a downdated factor carries the
@@ -171,7 +128,7 @@ struct FilmSolver::Impl {
     void downdate(int i, int j)
     {
         const CellSides sides = SidesOf(film, numbering, i, j);
-        const double g = SideConductance(film, film.at(i, j));
+        const double g = SideConductance(film, i, j, sheet_factor);
         const double s = std::sqrt(g);
         cholmod_sparse* c = cholmod_allocate_sparse(static_cast<std::size_t>(system.n), 4, 8, 1, 1, 0, CHOLMOD_REAL, &common);
         if (c == nullptr) out_of_memory();
@@ -204,6 +161,59 @@ struct FilmSolver::Impl {
         cholmod_free_sparse(&c, &common);
         if (!ok) out_of_memory();
         ++figures.updates;
+    }
+
+    // The same connectivity with other conductances: the ordering and the
+    // symbolic factor of the last analysis stay, only the numbers change.
+    // A factor changed by cuts is analysed anew.
+    //
+    // Numbers that change again and again (a coupled iteration) are
+    // factorised in the simplicial form: on grids up to 1e5 unknowns it
+    // takes a fifth to a half of the supernodal form's time here, which
+    // CHOLMOD picks for a full-size grid (21 ms against 4.7 ms at 6175
+    // unknowns), and its solves take a quarter. The first call analyses
+    // the matrix again for it (the same ordering).
+    FilmStatus set_sheet_factors(std::span<const double> factors)
+    {
+        const bool same = factors.empty() ? sheet_factor.empty()
+                                          : std::equal(factors.begin(), factors.end(), sheet_factor.begin(), sheet_factor.end());
+        if (same && status == FilmStatus::Ok) return status;
+        sheet_factor.assign(factors.begin(), factors.end());
+        if (status != FilmStatus::Ok) return status;
+        if (figures.updates > 0) return factorise_and_solve();
+        system = AssembleSystem(film, numbering, sheet_factor);
+        const FreeCoreThreads threads;
+        cholmod_sparse a = View(system);
+        if (!refactorable && system.n <= kLargestSimplicial) {
+            cholmod_free_factor(&factor, &common);
+            common.supernodal = CHOLMOD_SIMPLICIAL;
+            factor = cholmod_analyze(&a, &common);
+            common.supernodal = CHOLMOD_AUTO;
+            if (factor == nullptr) out_of_memory();
+            refactorable = true;
+            position.assign(static_cast<std::size_t>(system.n), 0);
+            const int* perm = static_cast<const int*>(factor->Perm);
+            for (int k = 0; k < system.n; ++k) position[perm[k]] = k;
+        }
+        if (!cholmod_factorize(&a, factor, &common) || common.status != CHOLMOD_OK) out_of_memory();
+        solve_system();
+        return status;
+    }
+
+    std::vector<double> potentials_for(std::span<const double> corner_current)
+    {
+        const auto& node = numbering.node;
+        std::vector<double> b(static_cast<std::size_t>(system.n), 0.0);
+        for (std::size_t c = 0; c < node.size(); ++c)
+            if (node[c] >= 0) b[static_cast<std::size_t>(node[c])] += corner_current[c];
+        std::vector<double> v;
+        solve_into(b, v);
+        std::vector<double> out(node.size());
+        for (std::size_t c = 0; c < node.size(); ++c) {
+            const int k = node[c];
+            out[c] = k >= 0 ? v[static_cast<std::size_t>(k)] : k == kGroundNode ? 0.0 : kNaN;
+        }
+        return out;
     }
 
     FilmStatus cut(int i, int j)
@@ -245,8 +255,22 @@ FilmSolver& FilmSolver::operator=(FilmSolver&&) noexcept = default;
 FilmStatus FilmSolver::compute(const Film& film)
 {
     impl_->film = film;
+    impl_->sheet_factor.clear();
     impl_->figures = {};
     return impl_->factorise_and_solve();
+}
+
+FilmStatus FilmSolver::set_sheet_factors(std::span<const double> factor)
+{
+    if (!factor.empty() && factor.size() != impl_->film.cells.size()) throw std::invalid_argument("sheet factors: one per cell");
+    return impl_->set_sheet_factors(factor);
+}
+
+std::vector<double> FilmSolver::potentials_for(std::span<const double> corner_current) const
+{
+    if (impl_->status != FilmStatus::Ok) return {};
+    if (corner_current.size() != impl_->numbering.node.size()) throw std::invalid_argument("potentials_for: one current per corner");
+    return impl_->potentials_for(corner_current);
 }
 
 FilmStatus FilmSolver::info() const { return impl_->status; }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "analysis/film.hpp"
@@ -55,6 +56,23 @@ public:
     // Returns NoConductingPath once the cut severs the film; a cell that is
     // not resistive (or a solver without a conducting film) is left alone.
     FilmStatus cut(int i, int j);
+
+    // Per-cell sheet resistances: every resistive cell's sheet resistance
+    // becomes its material's times factor[i·rows + j] (column-major like
+    // Film::cells, one per cell, each finite and > 0; the entries of other
+    // cells are not used). The film's connectivity does not change, so the
+    // numbers are factorised again on the ordering of compute(), and the
+    // solution is again for 1 A. An empty span sets every factor back to 1;
+    // compute() does too, and cut() keeps the factors.
+    FilmStatus set_sheet_factors(std::span<const double> factor);
+
+    // The corner potentials (as FilmSolution::potential) for currents in A
+    // injected at the grid corners (Film::corner order, one per corner)
+    // instead of 1 A into the positive electrode: the currents at the
+    // corners of one electrode add up; those at the negative electrode and
+    // at corners outside the network go to the reference. Empty unless
+    // info() is Ok. Uses the solver's workspace: not for two threads at once.
+    std::vector<double> potentials_for(std::span<const double> corner_current) const;
 
     double resistance() const;   // NaN unless info() is Ok
     FilmSolution solve() const;  // resistance and corner potentials

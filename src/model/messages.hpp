@@ -47,6 +47,20 @@ enum class MessageId {
     AnalysisTcr1,
     AnalysisTcr2,
     AnalysisOutOfRange,
+    AnalysisConductivity,
+    AnalysisThickness,
+    AnalysisHeatTransfer,
+    AnalysisAmbient,
+    AnalysisReference,
+    AnalysisColdSheet,
+    AnalysisSweepRange,
+    AnalysisZone,
+
+    // Self-heating and heater design.
+    HeatRunaway,               // {1} the drive asked for, {2} the largest stable drive
+    HeatSweepRunaway,          // {1} the largest stable power
+    HeatNotMeander,            //
+    HeatNoBetterWidths,        //
 
     // Arrangement files: what is wrong, without file and position.
     FileNoGrid,                // no row of cells
