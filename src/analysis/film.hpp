@@ -43,4 +43,15 @@ struct Film {
     friend bool operator==(const Film&, const Film&) = default;
 };
 
+// The film mirrored at its diagonal: cell (i, j) becomes (j, i).
+inline Film Transposed(const Film& film)
+{
+    Film out = film;
+    out.columns = film.rows;
+    out.rows = film.columns;
+    for (int i = 0; i < film.columns; ++i)
+        for (int j = 0; j < film.rows; ++j) out.at(j, i) = film.at(i, j);
+    return out;
+}
+
 }  // namespace karvento

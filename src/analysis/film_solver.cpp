@@ -41,6 +41,14 @@ struct FilmSolver::Impl {
     std::vector<double> x;      // the unknowns' potentials
     std::vector<double> sheet_factor;  // per cell, or empty for all 1
     bool refactorable = false;         // the factor is simplicial, analysed for new numbers again and again
+    // Where each side resistor of the film adds to the stored matrix: its
+    // two diagonal entries and the entry between its ends (−1: none, an
+    // end at the reference). Built by the first set_sheet_factors().
+    struct Stamp {
+        int i, j;
+        int diagonal_a, diagonal_b, between;
+    };
+    std::vector<Stamp> stamps;
     SolverFigures figures;
 
     Impl() = default;
@@ -73,6 +81,7 @@ struct FilmSolver::Impl {
     FilmStatus factorise_and_solve()
     {
         release();
+        stamps.clear();
         numbering = NumberNodes(film);
         if (numbering.status != FilmStatus::Ok) return fail(numbering.status);
         system = AssembleSystem(film, numbering, sheet_factor);
@@ -181,7 +190,12 @@ struct FilmSolver::Impl {
         sheet_factor.assign(factors.begin(), factors.end());
         if (status != FilmStatus::Ok) return status;
         if (figures.updates > 0) return factorise_and_solve();
-        system = AssembleSystem(film, numbering, sheet_factor);
+        if (stamps.empty()) {
+            system = AssembleSystem(film, numbering, sheet_factor);
+            build_stamps();
+        } else {
+            restamp();
+        }
         const FreeCoreThreads threads;
         cholmod_sparse a = View(system);
         if (!refactorable && system.n <= kLargestSimplicial) {
@@ -198,6 +212,36 @@ struct FilmSolver::Impl {
         if (!cholmod_factorize(&a, factor, &common) || common.status != CHOLMOD_OK) out_of_memory();
         solve_system();
         return status;
+    }
+
+    void build_stamps()
+    {
+        const auto at = [&](int r, int c) { return static_cast<int>(system.entry(std::min(r, c), std::max(r, c)) - system.value.data()); };
+        for (int i = 0; i < film.columns; ++i) {
+            for (int j = 0; j < film.rows; ++j) {
+                if (!IsResistive(film.at(i, j))) continue;
+                const CellSides sides = SidesOf(film, numbering, i, j);
+                if (sides.a[0] == kOutsideNode) continue;
+                for (int k = 0; k < 4; ++k) {
+                    const int a = sides.a[k], b = sides.b[k];
+                    if (a == b) continue;
+                    stamps.push_back({i, j, a >= 0 ? at(a, a) : -1, b >= 0 ? at(b, b) : -1, a >= 0 && b >= 0 ? at(a, b) : -1});
+                }
+            }
+        }
+    }
+
+    // The matrix's numbers for the sheet factors now, on its pattern: far
+    // cheaper than assembling it anew.
+    void restamp()
+    {
+        std::fill(system.value.begin(), system.value.end(), 0.0);
+        for (const Stamp& s : stamps) {
+            const double g = SideConductance(film, s.i, s.j, sheet_factor);
+            if (s.diagonal_a >= 0) system.value[static_cast<std::size_t>(s.diagonal_a)] += g;
+            if (s.diagonal_b >= 0) system.value[static_cast<std::size_t>(s.diagonal_b)] += g;
+            if (s.between >= 0) system.value[static_cast<std::size_t>(s.between)] -= g;
+        }
     }
 
     std::vector<double> potentials_for(std::span<const double> corner_current)

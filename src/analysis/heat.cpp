@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -25,8 +27,8 @@ constexpr double kAbsoluteZeroC = -273.15;
 constexpr double kTolerance = 1e-9;
 // Coupled passes one Newton solve may take (line-search trials included),
 // and the shortest step of the line search.
-constexpr int kMaxPasses = 25;
-constexpr double kShortestStep = 1.0 / 16;
+constexpr int kMaxPasses = 12;
+constexpr double kShortestStep = 1.0 / 8;
 // GMRES: relative residual of the Newton step and its most products.
 constexpr double kStepTolerance = 1e-7;
 constexpr int kMaxKrylov = 60;
@@ -34,7 +36,8 @@ constexpr int kMaxKrylov = 60;
 // at which it has settled.
 constexpr int kStabilitySteps = 16;
 constexpr double kStabilityTolerance = 1e-6;
-// Continuation gives up when its step falls below this fraction of the drive.
+// Continuation gives up when the largest stable drive and the smallest
+// failed one are this close, relative.
 constexpr double kSmallestStep = 1e-4;
 
 bool Positive(double v) { return std::isfinite(v) && v > 0; }
@@ -359,7 +362,22 @@ struct HeatSolver::Impl {
     struct Anchor {
         double drive = 0;
         std::vector<double> rise;
+        double stability = 0;  // not known for the cold film
     };
+
+    // Where the rightmost eigenvalue μ of the last two stable states reaches
+    // 1: at a fold of the steady states 1 − μ falls like the square root of
+    // the distance to it, when the limit lies at infinite power like the
+    // distance itself; the nearer of the two extrapolations is right in
+    // either case. Nothing without two states on the way up.
+    static std::optional<double> fold(const std::optional<Anchor>& before, const Anchor& last)
+    {
+        if (!before || !(before->drive > 0) || !(before->drive < last.drive)) return std::nullopt;
+        const double a = 1.0 - before->stability, b = 1.0 - last.stability;
+        if (!(b > 0) || !(a > b)) return std::nullopt;
+        const double span = last.drive - before->drive;
+        return last.drive + span * std::min(b / (a - b), b * b / (a * a - b * b));
+    }
 
     // The rise to start a Newton solve at `to`: extrapolated linearly from
     // the last two anchors, or with one anchor scaled with the power (∝
@@ -388,34 +406,39 @@ struct HeatSolver::Impl {
     };
 
     // Continuation from stable states (`last`, and `before` when known) to
-    // the drive `to`: steps that double after a success until a drive
-    // fails, then bisection between the largest stable drive and the
-    // smallest failed one, until `to` is reached or the two are less than
-    // kSmallestStep·to apart (runaway above out.last.drive).
+    // the drive `to` (`failed`: a drive known to have no stable state):
+    // steps that double after a success, bisection between the largest
+    // stable drive and the smallest failed one, and near a fold steps of
+    // nine tenths of the way to where it is predicted (just beyond it once
+    // that is close); until `to` is reached
+    // or the largest stable drive is within kSmallestStep of a failed one
+    // (runaway above out.last.drive).
     Continued continuation(OperatingQuantity quantity, Anchor last, std::optional<Anchor> before, double to,
-                           OperatingQuantity judged, std::stop_token stop)
+                           std::optional<double> failed, OperatingQuantity judged, std::stop_token stop)
     {
         Continued out;
         out.last = std::move(last);
         out.before = std::move(before);
         double step = to - out.last.drive;
-        std::optional<double> failed;  // the smallest drive known to fail
         while (true) {
             if (stop.stop_requested()) {
                 out.cancelled = true;
                 return out;
             }
-            double next = std::min(to, out.last.drive + step);
-            if (failed) {
-                if (*failed - out.last.drive < kSmallestStep * to) return out;
-                next = std::min(next, 0.5 * (out.last.drive + *failed));
-            }
+            const double at = out.last.drive;
+            const double precision = kSmallestStep * (at > 0 ? at : to);
+            if (failed && *failed - at <= precision) return out;
+            double next = std::min(to, at + step);
+            if (failed) next = std::min(next, 0.5 * (at + *failed));
+            if (const std::optional<double> f = fold(out.before, out.last); f && *f < next)
+                next = *f - at > 10 * precision ? at + 0.9 * (*f - at) : std::min(next, std::max(*f, at) + precision);
             double stab = 0;
             std::optional<Pass> pass = stable_newton(
                 quantity, next, predict(out.before ? &*out.before : nullptr, out.last, next, quantity), judged, stab);
+            if (getenv("HEATDBG")) fprintf(stderr, "cont next=%.9g ok=%d stab=%g passes=%d\n", next, (bool)pass, stab, passes);
             if (pass) {
                 out.before = std::move(out.last);
-                out.last = Anchor{next, pass->next};
+                out.last = Anchor{next, pass->next, stab};
                 if (next >= to) {
                     out.pass = std::move(pass);
                     out.stability = stab;
@@ -424,7 +447,7 @@ struct HeatSolver::Impl {
                 step *= 2;
             } else {
                 failed = next;
-                step *= 0.5;
+                step = 0.5 * (next - at);
             }
         }
     }
@@ -500,7 +523,8 @@ HeatResult HeatSolver::solve(OperatingPoint drive, std::stop_token stop)
     double stab = 0;
     std::optional<Pass> pass = m.stable_newton(drive.quantity, target, cold, drive.quantity, stab);
     if (!pass) {
-        Impl::Continued c = m.continuation(drive.quantity, {0.0, cold}, std::nullopt, target, drive.quantity, stop);
+        Impl::Continued c =
+            m.continuation(drive.quantity, {0.0, cold, 0.0}, std::nullopt, target, target, drive.quantity, stop);
         if (c.cancelled) {
             result.outcome = HeatOutcome::Cancelled;
             result.iterations = m.passes;
@@ -529,7 +553,7 @@ HeatSweep HeatSolver::sweep(double p0_w, double p1_w, int n, OperatingQuantity q
     if (!(std::isfinite(p0_w) && std::isfinite(p1_w) && p0_w >= 0 && p1_w > p0_w && n >= 2) || std::isnan(m.cold_r))
         throw std::invalid_argument("heat sweep: range or film not valid");
     const double ambient = m.input.substrate.ambient_c;
-    Impl::Anchor last{0.0, std::vector<double>(m.cells(), 0.0)};
+    Impl::Anchor last{0.0, std::vector<double>(m.cells(), 0.0), 0.0};
     std::optional<Impl::Anchor> before;
     for (int k = 0; k < n; ++k) {
         if (stop.stop_requested()) {
@@ -548,7 +572,8 @@ HeatSweep HeatSolver::sweep(double p0_w, double p1_w, int n, OperatingQuantity q
             point.uniformity = FilmTemperatures(m.film, t, ambient).uniformity;
         } else {
             m.passes = 0;
-            Impl::Continued c = m.continuation(OperatingQuantity::PowerMilliwatt, last, before, p, quantity, stop);
+            Impl::Continued c =
+                m.continuation(OperatingQuantity::PowerMilliwatt, last, before, p, std::nullopt, quantity, stop);
             if (c.cancelled) {
                 out.cancelled = true;
                 return out;
@@ -577,6 +602,7 @@ HeatSweep HeatSolver::sweep(double p0_w, double p1_w, int n, OperatingQuantity q
 
 const Film& HeatSolver::film() const { return impl_->film; }
 const HeatInput& HeatSolver::input() const { return impl_->input; }
+const ThermalSystem& HeatSolver::substrate() const { return impl_->thermal; }
 
 namespace {
 

@@ -39,6 +39,8 @@
 
 namespace karvento {
 
+class ThermalSystem;
+
 // The substrate and its surroundings; the defaults are a 96 % alumina
 // substrate 0.635 mm thick (24 W/mK) in free air at 25 °C.
 struct Substrate {
@@ -157,6 +159,8 @@ public:
 
     const Film& film() const;
     const HeatInput& input() const;
+    // The substrate of the last successful compute().
+    const ThermalSystem& substrate() const;
 
 private:
     struct Impl;

@@ -148,8 +148,8 @@ TEST(CurrentField, EveryCrossSectionOfAStripCarriesOneAmpere)
         const Film strip = Strip(c.length, c.height, c.material);
         const Film film = c.direction == Direction::Right  ? strip
                           : c.direction == Direction::Left ? testing::Mirrored(strip, true, false)
-                          : c.direction == Direction::Up   ? testing::Transposed(strip)
-                                                           : testing::Transposed(testing::Mirrored(strip, true, false));
+                          : c.direction == Direction::Up   ? Transposed(strip)
+                                                           : Transposed(testing::Mirrored(strip, true, false));
         const auto solved = SolveInQuadruplePrecision(film);
         ASSERT_TRUE(solved);
         const CurrentField field = FieldOf(film, solved->potential);

@@ -11,6 +11,7 @@
 
 #include "exact_solution.hpp"
 #include "film_pictures.hpp"
+#include "films.hpp"
 
 namespace karvento {
 namespace {
@@ -216,6 +217,45 @@ TEST(FilmSolver, CuttingWhatIsNotFilmChangesNothing)
     EXPECT_EQ(solver.cut(9, 9), FilmStatus::Ok);   // outside the grid
     EXPECT_EQ(solver.resistance(), r);
     EXPECT_EQ(solver.film(), film);
+}
+
+}  // namespace
+}  // namespace karvento
+
+namespace karvento {
+namespace {
+
+// Per-cell sheet factors on a straight strip: the columns are in series,
+// R = Σ_columns R_sheet·f_column / height; and the potentials for 1 A
+// injected at a corner of the positive electrode are those of solve().
+TEST(FilmSolver, SheetFactorsPerCellAndInjectedCurrents)
+{
+    const Film film = testing::Strip(6, 3);
+    FilmSolver solver;
+    ASSERT_EQ(solver.compute(film), FilmStatus::Ok);
+    std::vector<double> factor(film.cells.size(), 1.0);
+    double expected = 0;
+    for (int i = 1; i <= 6; ++i) {
+        const double f = 0.5 + i;
+        for (int j = 0; j < 3; ++j) factor[static_cast<std::size_t>(i * 3 + j)] = f;
+        expected += f / 3.0;
+    }
+    ASSERT_EQ(solver.set_sheet_factors(std::vector<double>(film.cells.size(), 2.0)), FilmStatus::Ok);
+    EXPECT_NEAR(solver.resistance(), 4.0, 1e-12);
+    ASSERT_EQ(solver.set_sheet_factors(factor), FilmStatus::Ok);
+    EXPECT_NEAR(solver.resistance() / expected, 1.0, 1e-12);
+
+    std::vector<double> injected(static_cast<std::size_t>(film.corner_count()), 0.0);
+    injected[static_cast<std::size_t>(film.corner(0, 1))] = 0.25;  // two corners of the one electrode node
+    injected[static_cast<std::size_t>(film.corner(1, 2))] = 0.75;
+    injected[static_cast<std::size_t>(film.corner(8, 0))] = 5.0;   // into the reference: goes nowhere
+    const std::vector<double> v = solver.potentials_for(injected);
+    const FilmSolution s = solver.solve();
+    ASSERT_EQ(v.size(), s.potential.size());
+    for (std::size_t c = 0; c < v.size(); ++c) EXPECT_NEAR(v[c], s.potential[c], 1e-12 * expected) << c;
+
+    ASSERT_EQ(solver.set_sheet_factors({}), FilmStatus::Ok);
+    EXPECT_NEAR(solver.resistance(), 2.0, 1e-12);
 }
 
 }  // namespace

@@ -33,17 +33,6 @@ inline Film Mirrored(const Film& film, bool left_right, bool bottom_top)
     return out;
 }
 
-// The film mirrored at its diagonal: cell (i, j) becomes (j, i).
-inline Film Transposed(const Film& film)
-{
-    Film out = film;
-    out.columns = film.rows;
-    out.rows = film.columns;
-    for (int i = 0; i < film.columns; ++i)
-        for (int j = 0; j < film.rows; ++j) out.at(j, i) = film.at(i, j);
-    return out;
-}
-
 // Edge conductance for a sheet resistance in ohm per square.
 inline Extended EdgeConductance(Extended sheet_resistance) { return 0.5L / sheet_resistance; }
 

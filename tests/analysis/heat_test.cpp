@@ -197,6 +197,90 @@ TEST(Heat, FarFieldDecaysLikeBesselK0)
     EXPECT_GT(compared, 3000);
 }
 
+// A power sweep of the uniform strip with α < 0 under a constant voltage:
+// R = R₀·(1 + α·P/(h·A)) at every power, and the steady states stay stable
+// up to P = h·A/(2|α|) (the drive where ΔT = 1/(2|α|)); the sweep ends
+// there with runaway.
+TEST(Heat, SweepEndsAtTheRunawayOfItsDrive)
+{
+    const Film film = Strip(20, 5, Material::Wid1);
+    constexpr double alpha = -2000e-6;
+    HeatSolver solver;
+    ASSERT_FALSE(solver.compute(film, UniformInput(alpha * 1e6)));
+    const double r0 = solver.cold_resistance();
+    const double h_area = 10.0 * AreaOf(film);
+    const double onset = h_area / (2 * std::abs(alpha));
+    std::vector<double> seen;
+    const HeatSweep sweep = solver.sweep(0, 2 * onset, 11, Q::VoltageVolt, [&](const HeatSweepPoint& p) { seen.push_back(p.power_w); });
+    EXPECT_TRUE(sweep.runaway);
+    EXPECT_FALSE(sweep.cancelled);
+    ASSERT_EQ(sweep.points.size(), 5u);  // 0, 0.2, …, 0.8 of the onset (at 1.0 it is marginal)
+    EXPECT_EQ(seen.size(), sweep.points.size());
+    ASSERT_TRUE(sweep.largest_stable_power_w);
+    EXPECT_NEAR(*sweep.largest_stable_power_w / onset, 1.0, 1e-3);
+    EXPECT_LE(*sweep.largest_stable_power_w, onset * (1 + 1e-9));
+    EXPECT_EQ(sweep.points[0].resistance_ohm, r0);
+    EXPECT_EQ(sweep.points[0].t_max_c, 25.0);
+    for (const HeatSweepPoint& p : sweep.points) {
+        EXPECT_NEAR(p.resistance_ohm / (r0 * (1 + alpha * p.power_w / h_area)), 1.0, 1e-6) << p.power_w;
+        EXPECT_NEAR(p.t_max_c - 25.0, p.power_w / h_area, 1e-6 * (1 + p.power_w / h_area)) << p.power_w;
+        EXPECT_NEAR(p.power_w, p.current_a * p.voltage_v, 1e-12 * (1 + p.power_w));
+        EXPECT_LT(p.uniformity, 1e-6);
+    }
+    // Under a constant current the steady states stay stable (α < 0) until
+    // the sheet resistance reaches 0 at twice the onset.
+    const HeatSweep current = solver.sweep(0, 1.8 * onset, 10, Q::CurrentMilliampere);
+    EXPECT_FALSE(current.runaway);
+    EXPECT_EQ(current.points.size(), 10u);
+    const HeatSweep beyond = solver.sweep(1.8 * onset, 2 * onset, 2, Q::CurrentMilliampere);
+    EXPECT_TRUE(beyond.runaway);
+    EXPECT_EQ(beyond.points.size(), 1u);
+}
+
+TEST(Heat, RefusesInputsOutOfRange)
+{
+    const Film film = Strip(4, 2);
+    struct Case {
+        const char* name;
+        void (*change)(HeatInput&);
+        AnalysisProblem expected;
+    };
+    const Case cases[] = {
+        {"cell size", [](HeatInput& in) { in.cell_size_um = 0; }, AnalysisProblem::CellSize},
+        {"conductivity", [](HeatInput& in) { in.substrate.conductivity_w_per_mk = -1; }, AnalysisProblem::Conductivity},
+        {"thickness", [](HeatInput& in) { in.substrate.thickness_um = std::nan(""); }, AnalysisProblem::Thickness},
+        {"h", [](HeatInput& in) { in.substrate.heat_transfer_w_per_m2k = 0; }, AnalysisProblem::HeatTransfer},
+        {"ambient", [](HeatInput& in) { in.substrate.ambient_c = -300; }, AnalysisProblem::Ambient},
+        {"reference", [](HeatInput& in) { in.reference_c = INFINITY; }, AnalysisProblem::Reference},
+        {"tcr1", [](HeatInput& in) { in.tcr.wid1 = NAN; }, AnalysisProblem::Tcr1},
+        // 1 + α·(T_amb − T_ref) ≤ 0 for the film's material.
+        {"cold sheet", [](HeatInput& in) { in.tcr.wid1 = -20000; in.substrate.ambient_c = 100; }, AnalysisProblem::ColdSheet},
+    };
+    for (const Case& c : cases) {
+        HeatInput in;
+        in.cell_size_um = 50;
+        c.change(in);
+        HeatSolver solver;
+        const std::optional<HeatRefusal> refusal = solver.compute(film, in);
+        ASSERT_TRUE(refusal) << c.name;
+        EXPECT_EQ(refusal->input, c.expected) << c.name;
+        EXPECT_FALSE(RefusalText(*refusal, Language::English).empty());
+        EXPECT_TRUE(std::isnan(solver.cold_resistance())) << c.name;
+    }
+    // A material the film does not contain may have any coefficient.
+    HeatInput in;
+    in.cell_size_um = 50;
+    in.tcr.wid2 = -1e6;
+    HeatSolver solver;
+    EXPECT_FALSE(solver.compute(film, in));
+    const std::optional<HeatRefusal> no_path = solver.compute(Picture({"+1.1-"}), in);
+    ASSERT_TRUE(no_path);
+    EXPECT_EQ(no_path->film, FilmStatus::NoConductingPath);
+    EXPECT_EQ(RefusalText(*no_path, Language::German), "keine leitende Verbindung zwischen den Elektroden");
+    EXPECT_EQ(CheckDrive({Q::PowerMilliwatt, 0}), AnalysisProblem::Power);
+    EXPECT_EQ(CheckDrive({Q::CurrentMilliampere, 3}), std::nullopt);
+}
+
 // With α = 0 the film does not feel its temperature: the electrical result
 // is the analysis solver's, bit for bit.
 TEST(Heat, WithoutTcrTheElectricalResultIsTheAnalysisSolvers)
