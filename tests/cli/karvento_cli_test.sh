@@ -280,7 +280,9 @@ run density "$work/in.kvt" --json ""
 check "json empty exit" test "$rc" -eq 2
 
 # 7. Pictures from the subcommands: solve has every view, density its own.
-if grep -q -- '--png' <<<"$("$cli" density --help)"; then
+# (A build without Qt has no pictures.)
+drawing=$(grep -cE '^ +--png ' <<<"$("$cli" density --help)")
+if [ "$drawing" -eq 1 ]; then
     run density "$strip" --png "$work/d.png" --scale log
     check "density png" test "$rc" -eq 0 -a "$(head -c 4 "$work/d.png" | od -An -c | tr -d ' ')" = '211PNG'
     run solve "$strip" --png "$work/e.png" --view equipotentials --lines 5
@@ -306,9 +308,9 @@ complete_words() {
 check "complete subcommand" test "$(complete_words karvento-cli so)" = "solve "
 check "complete subcommands" test "$(complete_words karvento-cli '')" = "density refine solve trim "
 check "complete top options" test "$(complete_words karvento-cli --)" = "--help --version "
-check "complete option" test "$(complete_words karvento-cli solve a.kvt --vi)" = "--view "
-check "complete values" test "$(complete_words karvento-cli solve a.kvt --view e)" = "equipotentials "
-check "complete density option" test "$(complete_words karvento-cli density --sc)" = "--scale "
+[ "$drawing" -eq 1 ] && check "complete option" test "$(complete_words karvento-cli solve a.kvt --vi)" = "--view "
+[ "$drawing" -eq 1 ] && check "complete values" test "$(complete_words karvento-cli solve a.kvt --view e)" = "equipotentials "
+[ "$drawing" -eq 1 ] && check "complete density option" test "$(complete_words karvento-cli density --sc)" = "--scale "
 check "complete only own options" test "$(complete_words karvento-cli refine --c)" = "--check "
 check "complete arrangement files" test "$(complete_words karvento-cli solve '')" = "a.kvt sub "
 check "complete output files" test "$(complete_words karvento-cli trim a.kvt --sweep '')" = "a.kvt b.csv sub "
