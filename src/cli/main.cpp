@@ -13,10 +13,15 @@
 // and network views are written before the calculation (whatever its
 // outcome), the equipotential and density views after a successful one.
 //
+// The first line is R for the file's pastes (sheet1 and sheet2): the
+// calculation's R, which is for material 1 at 1 ohm per square, times
+// sheet1. Every resistance, voltage and power reported is for those pastes.
+//
 // The figures of the current field (--figures, --cell-size, an operating
 // point, --tcr1/--tcr2, --power-limit) follow the existing report lines on
 // standard output; without them standard output is as it always was. Their
-// values are checked before anything is written.
+// values are checked before anything is written. An operating point without
+// --cell-size takes the file's cell size (pitch) when it gives one.
 //
 // The analyses on the analysis solver (a trim sweep with --cut, the
 // continuum estimate with --continuum) also follow the report lines; their
@@ -216,8 +221,6 @@ int Run(int argc, char** argv)
     trim_arguments.AddOutputs(outputs);
     continuum_arguments.AddOutputs(outputs);
     if (const auto problem = cli::CheckOutputs(file, outputs)) return UsageError(*problem);
-    const cli::FigureOptions figure_options = figure_arguments.Options();
-    if (const auto problem = cli::CheckFigureOptions(figure_options)) return UsageError(*problem);
     cli::AnalysisRun analyses;
     if (const auto problem = cli::RequestAnalyses(trim_arguments, continuum_arguments, analyses))
         return UsageError(*problem);
@@ -232,6 +235,13 @@ int Run(int argc, char** argv)
             if (const auto hint = cli::LargeHint(file)) std::cerr << *hint << '\n';
         return kExitUsage;
     }
+    // The file's cell size stands in for --cell-size at an operating point.
+    cli::FigureOptions figure_options = figure_arguments.Options();
+    if (!figure_options.cell_size_um && figure_options.operating_point && read.pitch_um)
+        figure_options.cell_size_um = static_cast<double>(*read.pitch_um);
+    if (const auto problem = cli::CheckFigureOptions(figure_options)) return UsageError(*problem);
+    // Resistances, voltages and powers are those of the file's pastes.
+    analyses.sheet1 = static_cast<double>(read.sheet1);
     // Beyond the exact calculation only the analysis solver runs.
     const bool exact = cli::FitsExactCalculation(read);
     if (exact) {
@@ -281,7 +291,7 @@ int Run(int argc, char** argv)
     // anything of this run is written.
     if (figure_options.Requested() || !density_path.empty() || density_view) {
         AnalysisResult<cli::FieldFigures> figures =
-            cli::ComputeFieldFigures(job.film, CornerPotentials(s, job.film), figure_options);
+            cli::ComputeFieldFigures(job.film, CornerPotentials(s, job.film), figure_options, read.sheet1);
         if (!figures) {
             std::cerr << "karvento-solve: " << EnglishText(figures.problem()) << '\n';
             return figures.problem() == AnalysisProblem::OutOfRange ? kExitUsage : kExitRefused;
@@ -291,10 +301,11 @@ int Run(int argc, char** argv)
     // The analyses on the analysis solver, likewise before anything is written.
     if (const auto reason = cli::RunAnalyses(job.film, analyses)) return Refused(*reason);
 
-    // The first line is R of the grid: from the exact calculation, or from
-    // the analysis solver on a grid beyond it.
-    std::string report = exact ? FormatC("%.18Lg", s.r_total) : FormatC("%.17g", analyses.r_grid);
-    report += '\n' + TerminalLines(ResistanceMessage(exact ? s.r_total : analyses.r_grid)) + '\n';
+    // The first line is R of the grid for the file's pastes: from the exact
+    // calculation, or from the analysis solver on a grid beyond it.
+    const Extended r = PhysicalResistance(job.arrangement, s.r_total);
+    std::string report = exact ? FormatC("%.18Lg", r) : FormatC("%.17g", analyses.r_grid);
+    report += '\n' + TerminalLines(ResistanceMessage(exact ? r : analyses.r_grid)) + '\n';
     if (figure_options.Requested()) report += cli::FiguresReport(*job.figures, figure_options);
     report += cli::AnalysisReport(analyses);
     if (const auto reason = cli::WriteStandardOutput(report)) return CannotWrite("standard output", *reason);
