@@ -82,6 +82,17 @@ enum class MessageId {
     FileTooLarge,              // {1} MiB
     FileIsDirectory,           //
     FileReadError,             //
+    FileBadSheetValue,         // {1} key, {2} value
+    FileSheetRange,            // {1} key, {2} value
+    FileSheetRatio,            // {1} the ratio
+    FileSheetTwice,            //
+    FileBadPitch,              // {1} value
+
+    // The pastes and the cell size as typed in the desktop program.
+    SheetInput,
+    SheetRange,
+    SheetRatio,
+    PitchInput,
 };
 
 // The text of a message in a language, each {k} replaced by args[k − 1]
