@@ -12,4 +12,17 @@ Film FilmOf(const Arrangement& a, int nx, int ny)
     return film;
 }
 
+void SetPastes(Film& film, Extended sheet1, Extended sheet2)
+{
+    film.edge_conductance[static_cast<std::size_t>(material_code(Material::Wid1))] = 0.5L / sheet1;
+    film.edge_conductance[static_cast<std::size_t>(material_code(Material::Wid2))] = 0.5L / sheet2;
+}
+
+Film FilmAtPastes(const Arrangement& a, int nx, int ny)
+{
+    Film film = FilmOf(a, nx, ny);
+    SetPastes(film, a.sheet1, a.sheet2);
+    return film;
+}
+
 }  // namespace karvento

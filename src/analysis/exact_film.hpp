@@ -14,6 +14,15 @@ namespace karvento {
 // The nx × ny cells of the arrangement with its edge conductances.
 Film FilmOf(const Arrangement& a, int nx, int ny);
 
+// Sets the conductances of the two resistance materials to those of pastes
+// of sheet1 and sheet2 ohm per square, in place of the network's (material
+// 1 at 1 ohm per square): for analyses whose results are not simply
+// proportional to the sheet resistances (self-heating).
+void SetPastes(Film& film, Extended sheet1, Extended sheet2);
+
+// The nx × ny cells of the arrangement with the conductances of its pastes.
+Film FilmAtPastes(const Arrangement& a, int nx, int ny);
+
 // The potentials of a solution over the corners of `film` (node index − 1),
 // in volts with 1 A entering the positive electrode. The solution must be
 // of that film's grid.

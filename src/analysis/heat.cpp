@@ -79,9 +79,7 @@ std::optional<AnalysisProblem> CheckDrive(OperatingPoint drive)
     return AnalysisProblem::Current;
 }
 
-namespace {
-
-std::optional<AnalysisProblem> CheckInput(const HeatInput& in)
+std::optional<AnalysisProblem> CheckHeatInput(const HeatInput& in)
 {
     const auto temperature = [](double c) { return std::isfinite(c) && c > kAbsoluteZeroC; };
     if (!Positive(in.cell_size_um)) return AnalysisProblem::CellSize;
@@ -94,6 +92,8 @@ std::optional<AnalysisProblem> CheckInput(const HeatInput& in)
     if (!std::isfinite(in.tcr.wid2)) return AnalysisProblem::Tcr2;
     return std::nullopt;
 }
+
+namespace {
 
 // The thermal conductances of a cell: lateral k·t, to the ambient h·a².
 struct ThermalKey {
@@ -464,7 +464,7 @@ std::optional<HeatRefusal> HeatSolver::compute(const Film& film, const HeatInput
     m.cold_r = kNaN;
     m.carrying.clear();
     // 1. Inputs and film.
-    if (const auto problem = CheckInput(input)) return HeatRefusal{problem, FilmStatus::Ok};
+    if (const auto problem = CheckHeatInput(input)) return HeatRefusal{problem, FilmStatus::Ok};
     m.film = film;
     m.input = input;
     const FilmStatus status = m.electrical.compute(film);

@@ -72,6 +72,10 @@ struct HeatRefusal {
 };
 std::string RefusalText(const HeatRefusal& refusal, Language language);
 
+// The first input out of range: the cell size, the substrate, the
+// temperatures (finite, above −273.15 °C), the TCRs (finite).
+std::optional<AnalysisProblem> CheckHeatInput(const HeatInput& input);
+
 // A drive value that is not a finite number > 0 (Current, Voltage, Power).
 std::optional<AnalysisProblem> CheckDrive(OperatingPoint drive);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/trim_chart.hpp"
 
+#include "chart/chart_parts.hpp"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QGraphicsLayout>
@@ -16,56 +18,14 @@
 
 namespace karvento {
 
-namespace {
-
-struct Range {
-    double low = 0, high = 0;
-
-    void include(double v)
-    {
-        if (!std::isfinite(v)) return;
-        low = std::min(low, v);
-        high = std::max(high, v);
-    }
-};
-
-// An axis over the range, widened a little when it is a single value (an
-// axis from a to a shows nothing), with round tick values.
-QValueAxis* AxisOver(Range range, const QString& title)
-{
-    if (!(range.high > range.low)) {
-        const double pad = range.high != 0 ? std::abs(range.high) * 0.05 : 1.0;
-        range = {range.low - pad, range.high + pad};
-    }
-    auto* axis = new QValueAxis;
-    axis->setTitleText(title);
-    axis->setRange(range.low, range.high);
-    axis->applyNiceNumbers();
-    axis->setLabelFormat("%g");
-    return axis;
-}
-
-QLineSeries* Series(const QString& name, const QColor& colour, Qt::PenStyle style)
-{
-    auto* series = new QLineSeries;
-    series->setName(name);
-    QPen pen(colour);
-    pen.setWidthF(2.0);
-    pen.setStyle(style);
-    series->setPen(pen);
-    return series;
-}
-
-}  // namespace
-
 QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, const TrimChartTexts& texts)
 {
     // 1. The curves: R from the uncut film on, the rise of each step.
     auto* r = Series(texts.r_series, QColor(0x1f, 0x4e, 0x9c), Qt::SolidLine);
     auto* sensitivity = Series(texts.sensitivity_series, QColor(0xd9, 0x6c, 0x00), Qt::SolidLine);
     r->append(0, sweep.r0);
-    Range r_range{sweep.r0, sweep.r0};
-    Range dr_range;
+    ChartRange r_range{sweep.r0, sweep.r0};
+    ChartRange dr_range;
     for (const SweepStep& step : sweep.steps) {
         r->append(step.step, step.r);
         sensitivity->append(step.step, step.dr);

@@ -35,6 +35,9 @@ const QuantityInfo kQuantities[] = {
     {Quantity::PdMax, "pd_max", "W/mm^2", {"W/mm2", "W/mm^2", "W/mm\u00b2"}, true,
      "--cell-size and an operating point (--current, --voltage or --power)"},
     {Quantity::Tcr, "tcr", "ppm/K", {"ppm/K", "ppm"}, false, "--tcr1 or --tcr2"},
+    {Quantity::RHot, "r_hot", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true, "self-heating (heat)"},
+    {Quantity::TMax, "t_max", "C", {"C", "\u00b0C"}, false, "self-heating (heat)"},
+    {Quantity::Uniformity, "u", "", {}, false, "self-heating (heat)"},
 };
 static_assert(std::size(kQuantities) == kQuantityCount);
 
@@ -128,7 +131,7 @@ std::string Result(double v) { return FormatC("%.9g", v); }
 
 std::string Allowed(const Check& c)
 {
-    const std::string unit = std::string(" ") + QuantityUnit(c.quantity);
+    const std::string unit = *QuantityUnit(c.quantity) ? std::string(" ") + QuantityUnit(c.quantity) : std::string();
     switch (c.comparison) {
     case Comparison::Within: return Written(c.value - c.tolerance) + " to " + Written(c.value + c.tolerance) + unit;
     case Comparison::Less: return "less than " + Written(c.value) + unit;
@@ -242,7 +245,8 @@ std::string OutcomeLine(const CheckOutcome& o)
     const std::string name = QuantityName(c.quantity);
     const std::string text = "check " + Excerpt(c.text, 60);
     if (!o.value || !std::isfinite(*o.value)) return text + " failed: " + name + " is not known";
-    const std::string value = name + " = " + Result(*o.value) + " " + QuantityUnit(c.quantity);
+    const std::string value =
+        name + " = " + Result(*o.value) + (*QuantityUnit(c.quantity) ? std::string(" ") + QuantityUnit(c.quantity) : "");
     if (o.pass) return text + ": pass (" + value + ")";
     return text + " failed: " + value + ", allowed " + Allowed(c);
 }

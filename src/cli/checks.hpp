@@ -5,9 +5,10 @@
 //
 //   EXPR  = NAME OP VALUE [± TOLERANCE]      (blanks anywhere are ignored)
 //   NAME  = r | r_continuum | r_error | r_trimmed | j_max | pd_max | tcr
+//           | r_hot | t_max | u
 //   OP    = "=" (or "==", needs a tolerance) | "<" | "<=" | ">" | ">="
 //   VALUE = a number, then an SI prefix (p n u µ m k M G) and/or the
-//           quantity's unit (ohm or Ω, A/mm, W/mm2, ppm), both optional
+//           quantity's unit (ohm or Ω, A/mm, W/mm2, ppm, C), both optional
 //   TOLERANCE = "±" or "+-", then a number with "%" (of VALUE) or, like
 //           VALUE, with a prefix and/or the unit
 #pragma once
@@ -21,8 +22,8 @@
 
 namespace karvento::cli {
 
-enum class Quantity { R, RContinuum, RError, RTrimmed, JMax, PdMax, Tcr };
-inline constexpr int kQuantityCount = 7;
+enum class Quantity { R, RContinuum, RError, RTrimmed, JMax, PdMax, Tcr, RHot, TMax, Uniformity };
+inline constexpr int kQuantityCount = 10;
 
 // The name in expressions ("pd_max") and the unit results are shown in.
 const char* QuantityName(Quantity q);

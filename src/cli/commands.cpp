@@ -17,6 +17,9 @@ const CommandEntry kCommands[] = {
     {"trim", "a laser cut simulated cell by cell: R after each cut cell, trimming to a target", MakeTrimCommand},
     {"refine", "the continuum estimate: R of the drawn shape by refinement and extrapolation, with its error",
      MakeRefineCommand},
+    {"heat", "self-heating on the substrate: R hot, the temperatures and their uniformity at a drive, runaway, power "
+             "sweeps",
+     MakeHeatCommand},
     // "report" (the one-page PDF) comes with the vector pictures.
 };
 

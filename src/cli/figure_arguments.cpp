@@ -20,6 +20,17 @@ void FigureArguments::Add(CLI::App& app, bool figures_flag)
                                       "the operating point, current and power densities (A/mm, W/mm^2)")
                            ->type_name("UM")
                            ->group(group);
+    AddOperatingPoint(app, group);
+    AddTcr(app, group, "; adds the layout's temperature coefficient to the report");
+    limit_option = app.add_option("--power-limit", limit,
+                                  "power density limit in W/mm^2: the report says pass or FAIL for the hot spot "
+                                  "(needs --cell-size and an operating point)")
+                       ->type_name("W_PER_MM2")
+                       ->group(group);
+}
+
+void FigureArguments::AddOperatingPoint(CLI::App& app, const std::string& group)
+{
     current_option = app.add_option("--current", current, "operating point: the current in milliamperes")
                          ->type_name("MA")
                          ->group(group);
@@ -31,9 +42,11 @@ void FigureArguments::Add(CLI::App& app, bool figures_flag)
                        ->group(group);
     current_option->excludes(voltage_option)->excludes(power_option);
     voltage_option->excludes(power_option);
-    tcr1_option = app.add_option("--tcr1", tcr1,
-                                 "temperature coefficient of material 1 in ppm/K; adds the layout's temperature "
-                                 "coefficient to the report")
+}
+
+void FigureArguments::AddTcr(CLI::App& app, const std::string& group, const std::string& effect)
+{
+    tcr1_option = app.add_option("--tcr1", tcr1, "temperature coefficient of material 1 in ppm/K" + effect)
                       ->type_name("PPM")
                       ->group(group);
     tcr2_option = app.add_option("--tcr2", tcr2,
@@ -41,24 +54,20 @@ void FigureArguments::Add(CLI::App& app, bool figures_flag)
                                  "the arrangement does not contain that material)")
                       ->type_name("PPM")
                       ->group(group);
-    limit_option = app.add_option("--power-limit", limit,
-                                  "power density limit in W/mm^2: the report says pass or FAIL for the hot spot "
-                                  "(needs --cell-size and an operating point)")
-                       ->type_name("W_PER_MM2")
-                       ->group(group);
 }
 
 FigureOptions FigureArguments::Options() const
 {
     FigureOptions o;
     const auto given = [](const CLI::Option* option, double value) {
-        return option->count() > 0 ? std::optional<double>(value) : std::nullopt;
+        return option != nullptr && option->count() > 0 ? std::optional<double>(value) : std::nullopt;
     };
+    const auto is_given = [](const CLI::Option* option) { return option != nullptr && option->count() > 0; };
     o.figures = figures;
     o.cell_size_um = given(cell_size_option, cell_size);
-    if (current_option->count() > 0) o.operating_point = OperatingPoint{OperatingQuantity::CurrentMilliampere, current};
-    if (voltage_option->count() > 0) o.operating_point = OperatingPoint{OperatingQuantity::VoltageVolt, voltage};
-    if (power_option->count() > 0) o.operating_point = OperatingPoint{OperatingQuantity::PowerMilliwatt, power};
+    if (is_given(current_option)) o.operating_point = OperatingPoint{OperatingQuantity::CurrentMilliampere, current};
+    if (is_given(voltage_option)) o.operating_point = OperatingPoint{OperatingQuantity::VoltageVolt, voltage};
+    if (is_given(power_option)) o.operating_point = OperatingPoint{OperatingQuantity::PowerMilliwatt, power};
     o.tcr1_ppm = given(tcr1_option, tcr1);
     o.tcr2_ppm = given(tcr2_option, tcr2);
     o.power_limit_w_per_mm2 = given(limit_option, limit);

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 #include "cli/field_outputs.hpp"
 
 namespace karvento::cli {
@@ -24,6 +26,10 @@ struct FigureArguments {
     // Adds the options to `app` in a group of their own; without
     // `figures_flag` the figures are always asked for (no --figures).
     void Add(CLI::App& app, bool figures_flag = true);
+    // Parts of the group for other commands (heat): --current, --voltage
+    // and --power; --tcr1 and --tcr2 (`effect` ends the help of --tcr1).
+    void AddOperatingPoint(CLI::App& app, const std::string& group);
+    void AddTcr(CLI::App& app, const std::string& group, const std::string& effect);
     // The options as given, after parsing.
     FigureOptions Options() const;
 };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The subcommands of karvento-cli on an arrangement file: solve, density,
-// trim and refine. Each offers a part of karvento-solve's option groups,
+// trim, refine and heat. Each offers a part of karvento-solve's option groups,
 // with --json and --check, and runs RunOnFile.
 #include <string>
 
@@ -95,6 +95,15 @@ void AddRefineGroups(CLI::App& app, RunArguments& args)
                std::string(kContinuumFooter));
 }
 
+void AddHeatGroups(CLI::App& app, RunArguments& args)
+{
+    args.AddFile(app);
+    args.AddHeat(app);
+    app.footer("The first line is R in ohm of the grid (the exact calculation, the pastes at their reference "
+               "temperature); the steady state of self-heating at the drive follows.\n\n" +
+               std::string(kHeatFooter));
+}
+
 }  // namespace
 
 std::unique_ptr<Subcommand> MakeSolveCommand()
@@ -104,5 +113,6 @@ std::unique_ptr<Subcommand> MakeSolveCommand()
 std::unique_ptr<Subcommand> MakeDensityCommand() { return std::make_unique<FileCommand>("density", AddDensityGroups); }
 std::unique_ptr<Subcommand> MakeTrimCommand() { return std::make_unique<FileCommand>("trim", AddTrimGroups); }
 std::unique_ptr<Subcommand> MakeRefineCommand() { return std::make_unique<FileCommand>("refine", AddRefineGroups); }
+std::unique_ptr<Subcommand> MakeHeatCommand() { return std::make_unique<FileCommand>("heat", AddHeatGroups); }
 
 }  // namespace karvento::cli

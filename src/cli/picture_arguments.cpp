@@ -46,6 +46,21 @@ void PictureArguments::AddDensityOnly(CLI::App& app)
                        ->needs(png_option);
 }
 
+void PictureArguments::AddTemperature(CLI::App& app)
+{
+    if (!kCanDraw) return;
+    png.picture.view = "temperature";
+    png_option = app.add_option("--png", png.path,
+                                "also draw the drawing area as a PNG picture: with --view temperature (the default) "
+                                "every cell in the colour of its temperature, the hottest cell outlined, a colour "
+                                "bar in degrees Celsius to the right (none at runaway)")
+                     ->type_name("OUT.png");
+    view_option = app.add_option("--view", png.picture.view, "view for --png: temperature (default) or regions")
+                      ->check(CLI::IsMember({"temperature", "regions"}))
+                      ->needs(png_option);
+    dark_option = app.add_flag("--dark", png.picture.dark, "dark colour scheme for --png")->needs(png_option);
+}
+
 void PictureArguments::AddOutputs(std::vector<OutputFile>& outputs) const
 {
     if (Given(png_option)) outputs.push_back({"--png", png.path});

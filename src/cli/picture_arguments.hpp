@@ -40,6 +40,9 @@ struct PictureArguments {
     void Add(CLI::App& app);
     // Adds --png for the density view alone, with --dark and --scale.
     void AddDensityOnly(CLI::App& app);
+    // Adds --png for the temperature view, with --view (temperature, the
+    // default, or regions) and --dark.
+    void AddTemperature(CLI::App& app);
     void AddOutputs(std::vector<OutputFile>& outputs) const;
     // Why the options do not go together, or nothing.
     std::optional<std::string> Check() const;
@@ -48,9 +51,10 @@ struct PictureArguments {
     // (density): it is drawn after the calculation.
     bool AfterCalculation() const
     {
-        return png.picture.view == "equipotentials" || png.picture.view == "density";
+        return png.picture.view == "equipotentials" || png.picture.view == "density" || png.picture.view == "temperature";
     }
     bool Density() const { return Requested() && png.picture.view == "density"; }
+    bool Temperature() const { return Requested() && png.picture.view == "temperature"; }
 };
 
 }  // namespace karvento::cli

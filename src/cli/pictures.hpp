@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/sweep.hpp"
 #include "cli/field_outputs.hpp"
@@ -16,21 +17,32 @@
 
 namespace karvento::cli {
 
-// What the drawing area shows: view regions, network, equipotentials or
-// density (with its colour scale linear or log), light or dark.
+// What the drawing area shows: view regions, network, equipotentials,
+// density (with its colour scale linear or log) or temperature, light or
+// dark.
 struct PictureRequest {
     std::string view = "regions";
     std::string scale = "linear";
     bool dark = false;
 };
 
-// The arrangement on its grid, its solution (for the equipotential view) and
-// its current field (for the density view).
+// A steady state of self-heating: every cell's temperature (column-major,
+// cell (i, j) at i·rows + j) and the hottest cell of the film.
+struct TemperaturePicture {
+    const std::vector<double>* temperature_c = nullptr;
+    int hottest_column = 0;
+    int hottest_row = 0;
+};
+
+// The arrangement on its grid, its solution (for the equipotential view),
+// its current field (for the density view) and its temperatures (for the
+// temperature view).
 struct PictureJob {
     const Arrangement* arrangement = nullptr;
     const GridGeometry* grid = nullptr;
     const Solution* solution = nullptr;
     const FieldFigures* figures = nullptr;
+    const TemperaturePicture* temperature = nullptr;
 };
 
 struct PicturesModule {

@@ -9,6 +9,7 @@
 #include "drawing/density.hpp"
 #include "drawing/layout.hpp"
 #include "drawing/render.hpp"
+#include "drawing/temperature.hpp"
 #include "model/format.hpp"
 
 namespace karvento::cli {
@@ -30,6 +31,11 @@ Canvas Picture(const PictureJob& job, const PictureRequest& request)
             f.physical ? BarUnit{f.physical->current_density_per_unit, "A/mm"} : BarUnit{1.0, "A/cell"};
         return RenderDensityView(*job.arrangement, *job.grid, colours, f.field,
                                  DensityRangeOf(*job.arrangement, f.field, scale), unit);
+    }
+    if (request.view == "temperature") {
+        const TemperaturePicture& t = *job.temperature;
+        const TemperatureMap map{job.grid->nx, job.grid->ny, *t.temperature_c, t.hottest_column, t.hottest_row};
+        return RenderTemperatureView(*job.arrangement, *job.grid, colours, map);
     }
     const View view = request.view == "network"          ? View::Network
                       : request.view == "equipotentials" ? View::Equipotentials

@@ -58,8 +58,11 @@ const char* const kCheckFooter =
     "         j_max        peak sheet current density (A/mm; needs --cell-size and an operating point)\n"
     "         pd_max       peak power density (W/mm2; likewise)\n"
     "         tcr          the layout's temperature coefficient (ppm/K; needs --tcr1/--tcr2)\n"
+    "         r_hot        R at the steady state of self-heating (ohm; heat)\n"
+    "         t_max        the hottest cell's temperature (C; heat)\n"
+    "         u            the film's uniformity (T_max - T_min)/(T_mean - T_ambient) (heat)\n"
     "  OP     = (needs a tolerance: +-T% of VALUE, or +-T in the unit), <, <=, >, >=\n"
-    "  VALUE  a number with an optional SI prefix (p n u m k M G) and the optional unit (ohm, A/mm, W/mm2, ppm).\n"
+    "  VALUE  a number with an optional SI prefix (p n u m k M G) and the optional unit (ohm, A/mm, W/mm2, ppm, C).\n"
     "A passed check prints 'check EXPR: pass (...)' after the report; each failed one prints a line\n"
     "'check EXPR failed: ...' on standard error, and the run exits with 4 after writing all its outputs.\n"
     "A malformed check, or one on a quantity the run does not compute, exits with 2 before any work.";

@@ -24,8 +24,9 @@
 // --cell-size takes the file's cell size (pitch) when it gives one.
 //
 // The analyses on the analysis solver (a trim sweep with --cut, the
-// continuum estimate with --continuum) also follow the report lines; their
-// files are written after standard output. --large reads grids beyond the
+// continuum estimate with --continuum, self-heating) also follow the report
+// lines; their files are written after standard output. Thermal runaway at
+// the drive exits with 1 after everything that exists is written. --large reads grids beyond the
 // exact calculation's 101 x 62 cells, on which only these analyses run and
 // the first line is R from the analysis solver.
 #include "cli/run.hpp"
@@ -41,6 +42,7 @@
 #include "analysis/exact_film.hpp"
 #include "cli/analysis_run.hpp"
 #include "cli/field_outputs.hpp"
+#include "cli/heat_outputs.hpp"
 #include "cli/json_output.hpp"
 #include "cli/large_grid.hpp"
 #include "cli/outputs.hpp"
@@ -134,16 +136,18 @@ private:
     void* session_ = nullptr;
 };
 
-int WritePng(const RunStyle& style, const Job& job, const PngRequest& png, const Pictures& pictures)
+int WritePng(const RunStyle& style, const Job& job, const PngRequest& png, const Pictures& pictures,
+             const TemperaturePicture* temperature = nullptr)
 {
-    const PictureJob picture{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr};
+    const PictureJob picture{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr,
+                             temperature};
     if (const auto reason = pictures->write_view(picture, png.picture, png.path)) return CannotWrite(style, png.path, *reason);
     return 0;
 }
 #endif
 
 // Which quantities of --check the run will know.
-std::array<bool, kQuantityCount> WillMeasure(const FigureOptions& figures, const AnalysisRun& analyses)
+std::array<bool, kQuantityCount> WillMeasure(const FigureOptions& figures, const AnalysisRun& analyses, bool heat)
 {
     std::array<bool, kQuantityCount> will{};
     will[static_cast<int>(Quantity::R)] = true;
@@ -153,10 +157,13 @@ std::array<bool, kQuantityCount> WillMeasure(const FigureOptions& figures, const
     will[static_cast<int>(Quantity::JMax)] = figures.Physical();
     will[static_cast<int>(Quantity::PdMax)] = figures.Physical();
     will[static_cast<int>(Quantity::Tcr)] = figures.tcr1_ppm || figures.tcr2_ppm;
+    will[static_cast<int>(Quantity::RHot)] = heat;
+    will[static_cast<int>(Quantity::TMax)] = heat;
+    will[static_cast<int>(Quantity::Uniformity)] = heat;
     return will;
 }
 
-Measured MeasuredOf(double r, const Job& job, const AnalysisRun& analyses)
+Measured MeasuredOf(double r, const Job& job, const AnalysisRun& analyses, const HeatRun& heat)
 {
     Measured m;
     At(m, Quantity::R) = r;
@@ -171,6 +178,11 @@ Measured MeasuredOf(double r, const Job& job, const AnalysisRun& analyses)
         At(m, Quantity::PdMax) = job.figures->physical->peak_power_density_w_per_mm2;
     }
     if (job.figures && job.figures->layout_tcr_ppm) At(m, Quantity::Tcr) = *job.figures->layout_tcr_ppm;
+    if (heat.result.state) {
+        At(m, Quantity::RHot) = heat.result.state->resistance_ohm;
+        At(m, Quantity::TMax) = heat.film->t_max_c;
+        At(m, Quantity::Uniformity) = heat.film->uniformity;
+    }
     return m;
 }
 
@@ -232,6 +244,17 @@ void RunArguments::AddLarge(CLI::App& app)
     large_option = app.add_flag("--large", large, kLargeHelp)->group("Grids beyond 101 x 62 cells");
 }
 
+void RunArguments::AddHeat(CLI::App& app)
+{
+    const std::string group = "Self-heating";
+    figures.AddOperatingPoint(app, group);
+    figures.AddTcr(app, group, "; each cell's sheet resistance follows its temperature (default 0)");
+    heat.Add(app);
+    pictures.AddTemperature(app);
+    with_pictures = kCanDraw;
+    with_heat = true;
+}
+
 void RunArguments::AddJsonAndChecks(CLI::App& app)
 {
     json.Add(app);
@@ -264,6 +287,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     const bool density_view = args.with_pictures && args.pictures.Density();
     if (args.with_trim) args.trim.AddOutputs(outputs);
     if (args.with_continuum) args.continuum.AddOutputs(outputs);
+    if (args.with_heat) args.heat.AddOutputs(outputs);
     args.json.AddOutputs(outputs);
     if (const auto problem = CheckOutputs(file, outputs)) return usage_error(*problem);
     FigureOptions figure_options = args.with_figures ? args.figures.Options() : FigureOptions{};
@@ -287,7 +311,16 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (!figure_options.cell_size_um && figure_options.operating_point && read.pitch_um)
         figure_options.cell_size_um = static_cast<double>(*read.pitch_um);
     if (const auto problem = CheckFigureOptions(figure_options)) return usage_error(*problem);
-    if (const auto problem = args.checks.Unavailable(WillMeasure(figure_options, analyses))) return usage_error(*problem);
+    if (const auto problem = args.checks.Unavailable(WillMeasure(figure_options, analyses, args.with_heat)))
+        return usage_error(*problem);
+    // Self-heating at the file's cell size unless --pitch says otherwise.
+    HeatRun heat;
+    if (args.with_heat) {
+        const FigureOptions drive = args.figures.Options();
+        const double pitch = read.pitch_um ? static_cast<double>(*read.pitch_um) : static_cast<double>(kStartupPitchUm);
+        if (const auto problem = args.heat.Check(drive.operating_point, drive.tcr1_ppm, drive.tcr2_ppm, pitch, heat.request))
+            return usage_error(*problem);
+    }
     // Resistances, voltages and powers are those of the file's pastes.
     analyses.sheet1 = static_cast<double>(read.sheet1);
     const bool exact = FitsExactCalculation(read);
@@ -345,8 +378,15 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
         }
         job.figures = *figures;
     }
-    // 5. The analyses on the analysis solver, likewise before anything is written.
+    // 5. The analyses on the analysis solver, likewise before anything is
+    //    written; self-heating on the pastes' own sheet resistances.
     if (const auto reason = RunAnalyses(job.film, analyses)) return Refused(style, *reason);
+    if (args.with_heat) {
+        if (const auto refused = RunHeat(FilmAtPastes(job.arrangement, job.grid.nx, job.grid.ny), heat)) {
+            if (refused->exit_code == kExitUsage) return usage_error(refused->reason);
+            return Refused(style, refused->reason);
+        }
+    }
 
     // 6. Standard output: the first line is R of the grid for the file's
     //    pastes, from the exact calculation or from the analysis solver on a
@@ -361,8 +401,9 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
         report += std::string(kGermanReportStart) + '\n' + german + kGermanReportEnd + '\n';
     if (figure_options.Requested()) report += FiguresReport(*job.figures, figure_options);
     report += AnalysisReport(analyses);
+    if (args.with_heat) report += HeatReport(heat);
 
-    const std::vector<CheckOutcome> outcomes = Evaluate(args.checks.checks, MeasuredOf(r_first, job, analyses));
+    const std::vector<CheckOutcome> outcomes = Evaluate(args.checks.checks, MeasuredOf(r_first, job, analyses, heat));
     std::vector<std::string> failures;
     for (const CheckOutcome& o : outcomes) {
         if (o.pass) report += OutcomeLine(o) + '\n';
@@ -380,6 +421,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
         if (job.figures && figure_options.Requested()) doc["figures"] = FiguresJson(*job.figures, figure_options);
         if (analyses.sweep) AddSweep(doc, *analyses.trim, *analyses.sweep);
         if (analyses.continuum) AddContinuum(doc, *analyses.continuum, *analyses.continuum_options);
+        if (args.with_heat) AddHeat(doc, heat);
         if (!outcomes.empty()) doc["checks"] = ChecksJson(outcomes);
         json = JsonText(doc);
     }
@@ -394,17 +436,32 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
         if (const auto reason = WriteFileAtomically(args.density, DensityCsv(job.film, job.figures->field)))
             return CannotWrite(style, args.density, *reason);
     if (const auto failure = WriteAnalysisFiles(analyses, read)) return CannotWrite(style, failure->path, failure->reason);
+    const HeatState* hot = heat.result.state ? &*heat.result.state : nullptr;
+    if (hot && !heat.request.temperature_path.empty())
+        if (const auto reason = WriteFileAtomically(heat.request.temperature_path,
+                                                    TemperatureCsv(job.film, *hot, heat.request.input.cell_size_um)))
+            return CannotWrite(style, heat.request.temperature_path, *reason);
+    if (heat.sweep)
+        if (const auto reason = WriteFileAtomically(heat.request.sweep->path, PowerSweepCsv(*heat.sweep)))
+            return CannotWrite(style, heat.request.sweep->path, *reason);
     if (args.json.Requested() && !args.json.ToStandardOutput())
         if (const auto reason = WriteFileAtomically(args.json.path, json)) return CannotWrite(style, args.json.path, *reason);
 #ifdef KARVENTO_PNG
     if (plot)
         if (const auto reason = pictures->write_trim_plot(*analyses.sweep, analyses.trim->target, analyses.trim->plot_path))
             return CannotWrite(style, analyses.trim->plot_path, *reason);
-    if (!png.path.empty() && args.pictures.AfterCalculation())
-        if (const int status = WritePng(style, job, png, pictures); status != 0) return status;
+    if (!png.path.empty() && args.pictures.AfterCalculation() && (!args.pictures.Temperature() || hot)) {
+        const TemperaturePicture temperature{hot ? &hot->temperature_c : nullptr, heat.film ? heat.film->t_max_column : 0,
+                                             heat.film ? heat.film->t_max_row : 0};
+        if (const int status = WritePng(style, job, png, pictures, hot ? &temperature : nullptr); status != 0) return status;
+    }
 #endif
 
-    // 8. What failed: one line each.
+    // 8. What failed: one line each; runaway before the checks.
+    if (heat.runaway()) {
+        std::cerr << style.program << ": " << RunawayLine(heat) << '\n';
+        return kExitRefused;
+    }
     for (const std::string& line : failures) std::cerr << style.program << ": " << line << '\n';
     return failures.empty() ? 0 : kExitCheck;
 }

@@ -9,8 +9,8 @@
 // and the few below); a command adds the groups it offers to its CLI11 app
 // and the run does what was given. Outputs are checked before the file is
 // read; the exact calculation runs (within 101 × 62 cells), then the
-// current field and the analyses; standard output is written, then the
-// files, each whole or not at all.
+// current field and the analyses (self-heating among them); standard
+// output is written, then the files, each whole or not at all.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -19,6 +19,7 @@
 
 #include "cli/continuum_outputs.hpp"
 #include "cli/figure_arguments.hpp"
+#include "cli/heat_arguments.hpp"
 #include "cli/picture_arguments.hpp"
 #include "cli/pipeline_arguments.hpp"
 #include "cli/trim_arguments.hpp"
@@ -35,6 +36,7 @@ struct RunArguments {
     PictureArguments pictures;
     TrimArguments trim;
     ContinuumArguments continuum;
+    HeatArguments heat;
     JsonArgument json;
     CheckArguments checks;
 
@@ -48,12 +50,15 @@ struct RunArguments {
     void AddTrim(CLI::App& app, bool cut_required);
     void AddContinuum(CLI::App& app, bool implied);
     void AddLarge(CLI::App& app);
+    // Self-heating: its group, the drive and the TCRs of the current-flow
+    // group, and the temperature picture.
+    void AddHeat(CLI::App& app);
     void AddJsonAndChecks(CLI::App& app);
 
     CLI::Option* potentials_option = nullptr;
     CLI::Option* density_option = nullptr;
     CLI::Option* large_option = nullptr;
-    bool with_figures = false, with_pictures = false, with_trim = false, with_continuum = false;
+    bool with_figures = false, with_pictures = false, with_trim = false, with_continuum = false, with_heat = false;
 };
 
 // The options of karvento-solve, which `karvento-cli solve` has as well:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawing/cells.hpp"
 
+#include <algorithm>
+
 namespace karvento {
 
 void ClearDrawingArea(Canvas& canvas, const GridGeometry& s, const ColourScheme& colours)
@@ -37,6 +39,29 @@ void DrawCellSign(Canvas& canvas, const GridGeometry& s, int i, int j, Material 
         canvas.TextOut(x + (7 * r) / 16, s.grid_bottom - (j + 1) * r, "-");
     }
     canvas.font.height = saved_height;
+}
+
+void OutlineCell(Canvas& canvas, const GridGeometry& s, int i, int j, Colour colour)
+{
+    const int r = s.raster;
+    const int left = s.grid_left + i * r, top = s.grid_bottom - (j + 1) * r;
+    canvas.pen = Pen{colour, 1, PenStyle::Solid};
+    canvas.brush.style = BrushStyle::Clear;
+    canvas.Rectangle(left, top, left + r + 1, top + r + 1);
+    canvas.Rectangle(left + 1, top + 1, left + r, top + r);
+}
+
+void OutlineCells(Canvas& canvas, const GridGeometry& s, int i0, int j0, int i1, int j1, Colour colour)
+{
+    const int a0 = std::clamp(std::min(i0, i1), 0, s.nx - 1), a1 = std::clamp(std::max(i0, i1), 0, s.nx - 1);
+    const int b0 = std::clamp(std::min(j0, j1), 0, s.ny - 1), b1 = std::clamp(std::max(j0, j1), 0, s.ny - 1);
+    const int r = s.raster;
+    const int left = s.grid_left + a0 * r, top = s.grid_bottom - (b1 + 1) * r;
+    const int right = s.grid_left + (a1 + 1) * r, bottom = s.grid_bottom - b0 * r;
+    canvas.pen = Pen{colour, 1, PenStyle::Solid};
+    canvas.brush.style = BrushStyle::Clear;
+    canvas.Rectangle(left, top, right + 1, bottom + 1);
+    canvas.Rectangle(left + 1, top + 1, right, bottom);
 }
 
 }  // namespace karvento

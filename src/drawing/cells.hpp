@@ -22,4 +22,16 @@ void FillCell(Canvas& canvas, const GridGeometry& grid, int i, int j, Colour col
 // the other materials. Leaves the font colour at the frame colour.
 void DrawCellSign(Canvas& canvas, const GridGeometry& grid, int i, int j, Material m, const ColourScheme& colours);
 
+// Two rings around cell (i, j) in `colour`, 2 pixels wide: on its grid
+// lines and one pixel inside. Leaves a clear brush and a solid pen.
+void OutlineCell(Canvas& canvas, const GridGeometry& grid, int i, int j, Colour colour);
+
+// The outline of the cells i0..i1 × j0..j1 (corners included, any order,
+// cut to the grid) in `colour`, 2 pixels wide like OutlineCell.
+void OutlineCells(Canvas& canvas, const GridGeometry& grid, int i0, int j0, int i1, int j1, Colour colour);
+
+// The heated zone's outline in the temperature view: red stands apart from
+// every colour of the map and from the hot spot's magenta.
+inline constexpr Colour kZoneOutline{255, 0, 0};
+
 }  // namespace karvento

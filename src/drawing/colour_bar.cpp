@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawing/colour_bar.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "drawing/colour_map.hpp"
@@ -92,6 +95,18 @@ void DrawColourBar(Canvas& canvas, const ColourScheme& colours, const DensityRan
     }
     for (const Label& t : Spaced(labels, canvas.font.height))
         canvas.TextOut(l.label_x, t.row - canvas.font.height / 2, FormatC("%.3g", t.value));
+}
+
+Canvas WithColourBar(const Canvas& area, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit)
+{
+    Canvas bar(kColourBarStripWidth, area.height(), colours.background_colour);
+    DrawColourBar(bar, colours, range, unit);
+    Canvas both(area.width() + bar.width(), area.height(), colours.background_colour);
+    for (const auto& [part, x0] : {std::pair<const Canvas&, int>{area, 0}, {bar, area.width()}})
+        for (int y = 0; y < part.height(); ++y)
+            std::copy_n(part.pixels().begin() + static_cast<std::ptrdiff_t>(y) * part.width(), part.width(),
+                        both.pixels().begin() + static_cast<std::ptrdiff_t>(y) * both.width() + x0);
+    return both;
 }
 
 }  // namespace karvento

@@ -46,4 +46,12 @@ ColourBarLayout ColourBarLayoutFor(int width, int height, int font_height);
 // unit factor that is not finite and positive leaves out the numbers.
 void DrawColourBar(Canvas& canvas, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit);
 
+// Width of the strip that carries the colour bar in a picture.
+inline constexpr int kColourBarStripWidth = 100;
+
+// A picture of a view: `area` and to its right, top-aligned, a strip
+// kColourBarStripWidth pixels wide and as high as `area` with its colour
+// bar, on the background colour.
+Canvas WithColourBar(const Canvas& area, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit);
+
 }  // namespace karvento

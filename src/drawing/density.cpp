@@ -20,28 +20,6 @@ Colour CellColour(Material m, const CellFlow& flow, const DensityRange& range, c
     return IsElectrode(m) ? material : colours.background_colour;
 }
 
-// Two rings around cell (i, j): on its grid lines and one pixel inside.
-void OutlineCell(Canvas& canvas, const GridGeometry& s, int i, int j, Colour colour)
-{
-    const int r = s.raster;
-    const int left = s.grid_left + i * r, top = s.grid_bottom - (j + 1) * r;
-    canvas.pen = Pen{colour, 1, PenStyle::Solid};
-    canvas.brush.style = BrushStyle::Clear;
-    canvas.Rectangle(left, top, left + r + 1, top + r + 1);
-    canvas.Rectangle(left + 1, top + 1, left + r, top + r);
-}
-
-// `left` and `right` side by side, top-aligned, on the background of `fill`.
-Canvas SideBySide(const Canvas& left, const Canvas& right, Colour fill)
-{
-    Canvas both(left.width() + right.width(), std::max(left.height(), right.height()), fill);
-    for (const auto& [part, x0] : {std::pair<const Canvas&, int>{left, 0}, {right, left.width()}})
-        for (int y = 0; y < part.height(); ++y)
-            std::copy_n(part.pixels().begin() + static_cast<std::ptrdiff_t>(y) * part.width(), part.width(),
-                        both.pixels().begin() + static_cast<std::ptrdiff_t>(y) * both.width() + x0);
-    return both;
-}
-
 }  // namespace
 
 void DrawDensity(Canvas& canvas, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours,
@@ -68,9 +46,7 @@ Canvas RenderDensityView(const Arrangement& a, const GridGeometry& grid, const C
     Canvas area(grid.area_right, grid.area_bottom);
     LayoutGrid(area, GridGeometry{}, grid, colours);
     DrawDensity(area, a, grid, colours, field, range);
-    Canvas bar(kColourBarStripWidth, grid.area_bottom, colours.background_colour);
-    DrawColourBar(bar, colours, range, unit);
-    return SideBySide(area, bar, colours.background_colour);
+    return WithColourBar(area, colours, range, unit);
 }
 
 }  // namespace karvento

@@ -36,9 +36,6 @@ inline constexpr Colour kHotSpotOutline{255, 0, 255};
 void DrawDensity(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                  const CurrentField& field, const DensityRange& range);
 
-// Width of the strip that carries the colour bar in a picture.
-inline constexpr int kColourBarStripWidth = 100;
-
 // The picture of the density view: the framed drawing area exactly as
 // RenderView draws the other views (area_right × area_bottom pixels), and to
 // its right a strip kColourBarStripWidth pixels wide with the colour bar.

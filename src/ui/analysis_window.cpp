@@ -10,6 +10,7 @@
 
 #include "drawing/colour_bar.hpp"
 #include "ui/accuracy_tab.hpp"
+#include "ui/heat_tab.hpp"
 #include "ui/trim_tab.hpp"
 #include "ui/qt_widgets.hpp"
 
@@ -47,6 +48,8 @@ AnalysisWindow::AnalysisWindow(MainWindowLogic& logic, std::function<void()> mai
     tabs_->addTab(trim_, "Abgleich");
     accuracy_ = new AccuracyTab(logic_, this);
     tabs_->addTab(accuracy_, "Genauigkeit");
+    heat_ = new HeatTab(logic_, main_changed_, this);
+    tabs_->addTab(heat_, QString::fromUtf8("Erwärmung"));
     layout->addWidget(tabs_);
     resize(700, 720);
     Refresh();
@@ -65,9 +68,7 @@ QWidget* AnalysisWindow::BuildFieldTab()
         const auto k = static_cast<std::size_t>(d.field);
         inputs_[k] = new QLineEdit(settings.value(d.key, d.default_text).toString(), tab);
         hints_[k] = new QLabel(tab);
-        QPalette red = hints_[k]->palette();
-        red.setColor(QPalette::WindowText, Qt::red);
-        hints_[k]->setPalette(red);
+        SetRedText(hints_[k]);
         hints_[k]->hide();
         auto* row = new QHBoxLayout();
         if (d.field == FieldInput::OperatingValue) row->addWidget(quantity_);
@@ -131,6 +132,7 @@ void AnalysisWindow::Refresh()
     }
     density_button_->setEnabled(logic_.field() != nullptr);
     DrawBar();
+    if (heat_) heat_->Refresh();
 }
 
 void AnalysisWindow::DrawBar()

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "drawing/cells.hpp"
 #include "drawing/cut_path.hpp"
 #include "drawing/density.hpp"
 #include "drawing/layout.hpp"
@@ -410,6 +411,42 @@ void MainWindowLogic::FinishCutPick(int x, int y)
     cut_pick_ = nullptr;
     pick_press_.reset();
     done(column, row, direction);
+}
+
+void MainWindowLogic::ShowTemperatureView(const TemperatureMap& map, std::optional<CellRect> zone)
+{
+    Guard([&] {
+        DrawTemperature(canvas_, arrangement_, grid_, colours_, map, TemperatureRangeOf(map));
+        if (zone) OutlineCells(canvas_, grid_, zone->i0, zone->j0, zone->i1, zone->j1, kZoneOutline);
+    });
+}
+
+void MainWindowLogic::BeginZonePick(ZonePick done)
+{
+    zone_pick_ = std::move(done);
+    pick_press_.reset();
+}
+
+void MainWindowLogic::FinishZonePick(int x, int y)
+{
+    const auto release = CellAt(x, y);
+    if (!pick_press_ || !release) return;  // both on the grid, or the pick goes on
+    const CellRect zone{std::min(pick_press_->first, release->first), std::min(pick_press_->second, release->second),
+                        std::max(pick_press_->first, release->first), std::max(pick_press_->second, release->second)};
+    ZonePick done = std::move(zone_pick_);
+    zone_pick_ = nullptr;
+    pick_press_.reset();
+    done(zone);
+}
+
+void MainWindowLogic::ShowPreview(const Arrangement& preview)
+{
+    Guard([&] { DrawRegions(canvas_, preview, grid_, colours_); });
+}
+
+void MainWindowLogic::ApplyArrangement(const Arrangement& after, const std::string& name)
+{
+    Guard([&] { Edit(name, ReplaceChange(arrangement_, after), EditKind::Cells); });
 }
 
 // ---------------------------------------------------------------- the point under the mouse

@@ -241,6 +241,16 @@ void MainWindowLogic::OnMousePress(int x, int y)
             pick_press_ = CellAt(x, y);
             return;
         }
+        if (zone_pick_) {
+            pick_press_ = CellAt(x, y);
+            if (!pick_press_) return;
+            // The outline follows the mouse from the press cell.
+            editing_.press_column = static_cast<std::uint8_t>(pick_press_->first);
+            editing_.press_row = static_cast<std::uint8_t>(pick_press_->second);
+            dragging_ = true;
+            OnMouseMove(x, y, true);
+            return;
+        }
         EditingState& e = editing_;
         if (!StorePoint(x, y, e.press_x, e.press_y, e.press_column, e.press_row)) return;
         controls_.SetCaption(Control::PressLabel, MouseCaption(x, y, "1", e.press_column, e.press_row, "anf"));
@@ -256,6 +266,10 @@ void MainWindowLogic::OnMouseRelease(int x, int y)
         drag_outline_.reset();
         if (cut_pick_) {
             FinishCutPick(x, y);
+            return;
+        }
+        if (zone_pick_) {
+            FinishZonePick(x, y);
             return;
         }
         EditingState& e = editing_;

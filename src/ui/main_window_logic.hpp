@@ -19,9 +19,11 @@
 
 #include "analysis/cut.hpp"
 #include "analysis/field.hpp"
+#include "analysis/heat.hpp"
 #include "drawing/canvas.hpp"
 #include "drawing/colours.hpp"
 #include "drawing/density_scale.hpp"
+#include "drawing/temperature.hpp"
 #include "model/arrangement.hpp"
 #include "model/arrangement_change.hpp"
 #include "model/calculate.hpp"
@@ -118,7 +120,20 @@ public:
     void ApplyCut(const std::vector<std::pair<int, int>>& cells);
     using CutPick = std::function<void(int column, int row, std::optional<Direction> direction)>;
     void BeginCutPick(CutPick done);
-    bool picking() const { return static_cast<bool>(cut_pick_); }
+    bool picking() const { return static_cast<bool>(cut_pick_) || static_cast<bool>(zone_pick_); }
+
+    // The analysis window's self-heating: the temperature view of a steady
+    // state (with the heated zone outlined); a zone dragged on the grid (the
+    // next press and release give two corners; the outline follows the
+    // mouse; nothing is painted); and a suggested arrangement taken over as
+    // one step of the history.
+    void ShowTemperatureView(const TemperatureMap& map, std::optional<CellRect> zone);
+    using ZonePick = std::function<void(CellRect zone)>;
+    void BeginZonePick(ZonePick done);
+    void ApplyArrangement(const Arrangement& after, const std::string& name);
+    // The region view of another arrangement on the grid (a suggestion),
+    // the document unchanged.
+    void ShowPreview(const Arrangement& preview);
 
     // A file given on the command line (nothing is asked first) or dropped
     // on the window (unsaved changes are asked for first).
@@ -183,6 +198,7 @@ private:
     // The cell under a point of the grid (borders included), or nothing.
     std::optional<std::pair<int, int>> CellAt(int x, int y) const;
     void FinishCutPick(int x, int y);
+    void FinishZonePick(int x, int y);
     void StartUp(const ScreenGeometry& screen);
     void SelectMaterial(Material m);
     void ApplyColours();
@@ -220,6 +236,7 @@ private:
     std::optional<PixelRect> drag_outline_;
     bool readout_visible_ = true;
     CutPick cut_pick_;
+    ZonePick zone_pick_;
     std::optional<std::pair<int, int>> pick_press_;
     Controls& controls_;
     Dialogs& dialogs_;

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -20,6 +21,14 @@ inline QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 // A push button whose caption wraps: a word-wrapped label inside the
 // button that lets the mouse through to it. Returns the label.
 QLabel* AddWrappingCaption(QPushButton* button, const QString& caption);
+
+// A label whose text shows in red: a hint at an input that cannot be used.
+inline void SetRedText(QLabel* label)
+{
+    QPalette red = label->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(red);
+}
 
 // Fills the widget's background with the colour.
 void SetBackground(QWidget* widget, Colour colour);

@@ -31,13 +31,6 @@ QComboBox* List(QWidget* parent, const char* const (&items)[N])
     return combo;
 }
 
-void SetRed(QLabel* label)
-{
-    QPalette red = label->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    label->setPalette(red);
-}
-
 }  // namespace
 
 TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWidget* parent)
@@ -97,7 +90,7 @@ TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     column->addWidget(progress_);
     problem_ = new QLabel(this);
     problem_->setWordWrap(true);
-    SetRed(problem_);
+    SetRedText(problem_);
     problem_->hide();
     column->addWidget(problem_);
     summary_ = new QLabel(this);

@@ -40,7 +40,7 @@ german='Anordnung|Widerstand|Elektrode|Berechnung|Ohm$|[äöüÄÖÜß]'
 # 1. Help: the family lists its subcommands, each has its own help.
 run --help
 check "help exit" test "$rc" -eq 0
-for sub in solve density trim refine; do
+for sub in solve density trim refine heat; do
     check "help lists $sub" grep -qE "^  $sub +[a-zR]" <<<"$out"
 done
 check "help names the exit codes" grep -q '4 a check (--check) or a power limit failed' <<<"$out"
@@ -60,6 +60,7 @@ solve --potentials --csv
 density --cell-size --cut
 trim --target --continuum
 refine --tolerance --cut
+heat --substrate-thickness --cell-size
 EOF
 run --version
 check "version" grep -qE '^karvento-cli [0-9]+\.[0-9]+' <<<"$out"
@@ -67,10 +68,10 @@ check "version" grep -qE '^karvento-cli [0-9]+\.[0-9]+' <<<"$out"
 # 2. Argument errors: one line naming the subcommand, and where to find help.
 run
 check "no subcommand exit" test "$rc" -eq 2
-check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine"
+check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, heat"
 run frobnicate "$examples/strip.kvt"
 check "unknown subcommand exit" test "$rc" -eq 2
-check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine)"
+check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, heat)"
 run density "$examples/strip.kvt" --cut plunge:1,1:up:1
 check "foreign option exit" test "$rc" -eq 2
 check "foreign option names the subcommand" grep -q '^karvento-cli density: ' <<<"$err"
@@ -246,7 +247,7 @@ EOF
 run solve "$strip" --check 'r=1k±1%'
 check "check failure line" test "$err" = "karvento-cli solve: check r=1k±1% failed: r = 2 ohm, allowed 990 to 1010 ohm"
 run solve "$strip" --check 'x>=1'
-check "malformed check message" test "$(head -1 <<<"$err")" = "karvento-cli solve: check \"x>=1\": unknown quantity \"x\" (one of r, r_continuum, r_error, r_trimmed, j_max, pd_max, tcr)"
+check "malformed check message" test "$(head -1 <<<"$err")" = "karvento-cli solve: check \"x>=1\": unknown quantity \"x\" (one of r, r_continuum, r_error, r_trimmed, j_max, pd_max, tcr, r_hot, t_max, u)"
 run density "$strip" --check 'pd_max<=0.5'
 check "unusable check message" test "$(head -1 <<<"$err")" = "karvento-cli density: check \"pd_max<=0.5\": pd_max needs --cell-size and an operating point (--current, --voltage or --power)"
 # FILE may follow a --check.
@@ -289,7 +290,71 @@ if [ "$drawing" -eq 1 ]; then
     check "solve png" test "$rc" -eq 0 -a -s "$work/e.png"
 fi
 
-# 8. Bash completion, generated from the option definitions: it loads in a
+# 8. Self-heating. The strip of strip.kvt (2 ohm, 12 x 6 cells of 100 um
+# with its margins) on a substrate so conductive that it is at one
+# temperature: at a constant current I, R_hot = R_0/(1 - TCR*I^2*R_0/(h*A)),
+# A the drawing area; runaway from TCR*I^2*R_0 = h*A on (I = 34.64 mA here).
+heater=$examples/heater.kvt
+uniform="--substrate-k 1e9 --tcr1 3000"
+run heat "$strip" --current 25 $uniform --json "$work/heat.json" --check 'r_hot<5' --check 't_max<400C' --check 'u<1e-6'
+check "heat exit" test "$rc" -eq 0
+check "heat first line is R" grep -qE '^1\.99999999' <<<"$(head -1 <<<"$out")"
+check "heat english only" test -z "$(grep -E "$german" <<<"$out")"
+check "heat valid" valid "$work/heat.json"
+check "heat closed form" "$python" -c '
+import json, sys
+d = json.load(open(sys.argv[1]))
+area = 12 * 6 * 1e-8
+c = 3000e-6 * 0.025 ** 2 * d["r_cold_ohm"] / (10 * area)
+expected = d["r_cold_ohm"] / (1 - c)
+keys = ["r_cold_ohm", "r_hot_ohm", "t_max_c", "t_max_cell", "t_mean_c", "uniformity", "iterations", "power_w"]
+sys.exit(not (abs(d["r_hot_ohm"] / expected - 1) < 1e-6 and all(k in d for k in keys) and not d["runaway"]
+              and abs(d["power_w"] - 0.025 ** 2 * d["r_hot_ohm"]) < 1e-12))' "$work/heat.json"
+check "heat checks pass" test "$(grep -c ': pass (' <<<"$out")" -eq 3
+run heat "$strip" --current 45 $uniform --json "$work/runaway.json" --temperature "$work/runaway.csv"
+check "runaway exit" test "$rc" -eq 1
+check "runaway line" grep -qE '^thermal runaway: no stable steady state at 45 mA; largest stable drive 34\.6[0-9]* mA$' <<<"$out"
+check "runaway on stderr" grep -q '^karvento-cli heat: thermal runaway' <<<"$err"
+check "runaway no R hot" test -z "$(grep '^R hot' <<<"$out")"
+check "runaway valid" valid "$work/runaway.json"
+check "runaway json" test "$(json 'd["runaway"], "r_hot_ohm" in d, d["largest_stable"]["quantity"], 34.6 < d["largest_stable"]["value"] <= 34.642' "$work/runaway.json")" = "True False current_ma True"
+check "runaway no temperatures" test ! -e "$work/runaway.csv"
+# A heater: the file's pitch, temperatures of every cell, a power sweep.
+run heat "$heater" --power 300 --tcr1 3500 --zone 3,2:28,18 --temperature "$work/t.csv" --sweep 0:600:7 "$work/p.csv" --json "$work/heater.json"
+check "heater exit" test "$rc" -eq 0
+check "heater valid" valid "$work/heater.json"
+check "heater pitch" test "$(json 'd["heat_inputs"]["cell_size_um"], d["zone"]["x1"]' "$work/heater.json")" = "250.0 28"
+check "temperature csv" test "$(head -1 "$work/t.csv")" = "x,y,material,t_c,q_w_per_mm2" -a "$(wc -l <"$work/t.csv")" -eq $((32 * 21 + 1))
+check "temperature csv hottest" "$python" -c '
+import csv, json, sys
+d = json.load(open(sys.argv[1]))
+rows = list(csv.DictReader(open(sys.argv[2])))
+hot = max(rows, key=lambda r: float(r["t_c"]))
+heat = sum(float(r["q_w_per_mm2"]) for r in rows) * 0.25 ** 2
+sys.exit(not (float(hot["t_c"]) == d["t_max_c"] and abs(heat - d["power_w"]) < 1e-9 * d["power_w"]
+              and {"x": int(hot["x"]), "y": int(hot["y"])} == d["t_max_cell"]))' "$work/heater.json" "$work/t.csv"
+check "sweep csv" test "$(head -1 "$work/p.csv")" = "p_mw,i_ma,v_v,r_ohm,t_max_c,u" -a "$(wc -l <"$work/p.csv")" -eq 8
+check "sweep rises" "$python" -c '
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1])))
+r = [float(x["r_ohm"]) for x in rows]; t = [float(x["t_max_c"]) for x in rows]
+sys.exit(not (all(a < b for a, b in zip(r, r[1:])) and all(a < b for a, b in zip(t, t[1:])) and float(rows[0]["p_mw"]) == 0))' "$work/p.csv"
+run heat "$heater" --tcr1 100
+check "heat without drive" test "$rc" -eq 2 -a "$(head -1 <<<"$err")" = "karvento-cli heat: heat needs a drive: --current, --voltage or --power"
+run heat "$heater" --power 100 --h 0
+check "heat bad h" test "$rc" -eq 2 -a "$(head -1 <<<"$err")" = "karvento-cli heat: The heat transfer coefficient must be a finite number greater than 0 (W/m^2K)."
+run heat "$heater" --power 100 --zone 1,2
+check "heat bad zone" test "$rc" -eq 2
+run heat "$heater" --power 100 --sweep 5:1:3 "$work/x.csv"
+check "heat bad sweep" test "$rc" -eq 2 -a ! -e "$work/x.csv"
+run heat "$work/noplus.kvt" --power 100
+check "heat refused" test "$rc" -eq 1
+if [ "$drawing" -eq 1 ]; then
+    run heat "$heater" --power 300 --png "$work/t.png" --view temperature
+    check "heat png" test "$rc" -eq 0 -a "$(head -c 4 "$work/t.png" | od -An -c | tr -d ' ')" = '211PNG'
+fi
+
+# 9. Bash completion, generated from the option definitions: it loads in a
 # bare bash and completes subcommands, options, their values and files.
 "$cli" --completion bash >"$work/completion.bash"
 check "completion exit" test $? -eq 0
@@ -306,7 +371,7 @@ complete_words() {
         printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' _ "$work/completion.bash" "$@")
 }
 check "complete subcommand" test "$(complete_words karvento-cli so)" = "solve "
-check "complete subcommands" test "$(complete_words karvento-cli '')" = "density refine solve trim "
+check "complete subcommands" test "$(complete_words karvento-cli '')" = "density heat refine solve trim "
 check "complete top options" test "$(complete_words karvento-cli --)" = "--help --version "
 [ "$drawing" -eq 1 ] && check "complete option" test "$(complete_words karvento-cli solve a.kvt --vi)" = "--view "
 [ "$drawing" -eq 1 ] && check "complete values" test "$(complete_words karvento-cli solve a.kvt --view e)" = "equipotentials "

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/heat_panel.hpp"
+
+#include <cmath>
+
+#include "model/format.hpp"
+#include "model/messages.hpp"
+#include "ui/field_panel.hpp"
+
+namespace karvento {
+
+namespace {
+
+// A number as the program's windows show them (a decimal point, whatever
+// the locale).
+std::string German(const char* format, double v) { return FormatC(format, v); }
+
+std::string DriveText(OperatingPoint drive)
+{
+    switch (drive.quantity) {
+    case OperatingQuantity::CurrentMilliampere: return German("%.6g", drive.value) + " mA";
+    case OperatingQuantity::VoltageVolt: return German("%.6g", drive.value) + " V";
+    case OperatingQuantity::PowerMilliwatt: return German("%.6g", drive.value) + " mW";
+    }
+    return {};
+}
+
+std::string Widths(const std::vector<int>& widths)
+{
+    std::string s;
+    for (int w : widths) s += (s.empty() ? "" : " ") + std::to_string(w);
+    return s;
+}
+
+}  // namespace
+
+HeatPanelRead ReadHeatPanel(const HeatPanelInput& in)
+{
+    HeatPanelRead out;
+    const auto text = [&](HeatField f) { return in.text[static_cast<std::size_t>(f)]; };
+    const auto hint = [&](HeatField f, AnalysisProblem p) { out.hints[static_cast<std::size_t>(f)] = GermanText(p); };
+    // Each field on its own, with the check of the analysis for its value.
+    HeatInput input;
+    input.cell_size_um = in.cell_size_um;
+    bool usable = true;
+    const auto number = [&](HeatField f, double& into, AnalysisProblem problem, bool empty_is_zero = false) {
+        const std::string t = text(f);
+        std::optional<double> v = ParseFieldNumber(t);
+        if (!v && empty_is_zero && t.find_first_not_of(' ') == std::string::npos) v = 0.0;
+        if (!v) {
+            hint(f, problem);
+            usable = false;
+            return;
+        }
+        into = *v;
+    };
+    number(HeatField::Conductivity, input.substrate.conductivity_w_per_mk, AnalysisProblem::Conductivity);
+    number(HeatField::Thickness, input.substrate.thickness_um, AnalysisProblem::Thickness);
+    number(HeatField::HeatTransfer, input.substrate.heat_transfer_w_per_m2k, AnalysisProblem::HeatTransfer);
+    number(HeatField::Ambient, input.substrate.ambient_c, AnalysisProblem::Ambient);
+    number(HeatField::Reference, input.reference_c, AnalysisProblem::Reference);
+    number(HeatField::Tcr1, input.tcr.wid1, AnalysisProblem::Tcr1, true);
+    number(HeatField::Tcr2, input.tcr.wid2, AnalysisProblem::Tcr2, true);
+    // The ranges, as the heat analysis checks them: each value alone in
+    // inputs that are otherwise fine, so its refusal goes to its field.
+    if (usable) {
+        const HeatField fields[] = {HeatField::Conductivity, HeatField::Thickness, HeatField::HeatTransfer,
+                                    HeatField::Ambient,      HeatField::Reference, HeatField::Tcr1,
+                                    HeatField::Tcr2};
+        for (HeatField f : fields) {
+            HeatInput alone;
+            alone.cell_size_um = 100;
+            switch (f) {
+            case HeatField::Conductivity: alone.substrate.conductivity_w_per_mk = input.substrate.conductivity_w_per_mk; break;
+            case HeatField::Thickness: alone.substrate.thickness_um = input.substrate.thickness_um; break;
+            case HeatField::HeatTransfer: alone.substrate.heat_transfer_w_per_m2k = input.substrate.heat_transfer_w_per_m2k; break;
+            case HeatField::Ambient: alone.substrate.ambient_c = input.substrate.ambient_c; break;
+            case HeatField::Reference: alone.reference_c = input.reference_c; break;
+            case HeatField::Tcr1: alone.tcr.wid1 = input.tcr.wid1; break;
+            case HeatField::Tcr2: alone.tcr.wid2 = input.tcr.wid2; break;
+            default: break;
+            }
+            if (const auto problem = CheckHeatInput(alone)) {
+                hint(f, *problem);
+                usable = false;
+            }
+        }
+    }
+    if (usable) out.input = input;
+
+    OperatingPoint drive{in.quantity, 0};
+    if (const auto v = ParseFieldNumber(text(HeatField::Drive))) drive.value = *v;
+    if (const auto problem = CheckDrive(drive)) hint(HeatField::Drive, *problem);
+    else out.drive = drive;
+
+    const auto to = ParseFieldNumber(text(HeatField::SweepTo));
+    if (to && std::isfinite(*to) && *to > 0) out.sweep_to_mw = *to;
+    else out.hints[static_cast<std::size_t>(HeatField::SweepTo)] = GermanText(AnalysisProblem::SweepRange);
+    const auto n = ParseFieldNumber(text(HeatField::SweepPoints));
+    if (n && *n >= 2 && *n <= 1000 && std::floor(*n) == *n) out.sweep_points = static_cast<int>(*n);
+    else out.hints[static_cast<std::size_t>(HeatField::SweepPoints)] = GermanText(AnalysisProblem::SweepRange);
+    return out;
+}
+
+std::string HeatFiguresText(const HeatResult& result, double r_cold_ohm, OperatingPoint drive, double ambient_c,
+                            const std::optional<TemperatureFigures>& film, const std::optional<TemperatureFigures>& zone)
+{
+    std::string t = "R kalt: " + German("%.6g", r_cold_ohm) + " Ohm (alle Zellen bei " + German("%.4g", ambient_c) + " °C)\n";
+    if (result.outcome == HeatOutcome::Runaway && result.largest_stable)
+        return t + Text(MessageId::HeatRunaway, Language::German, {DriveText(drive), DriveText(*result.largest_stable)}) + "\n";
+    if (!result.state || !film) return t;
+    const HeatState& s = *result.state;
+    t += "R warm: " + German("%.6g", s.resistance_ohm) + " Ohm (" + German("%+.3g", 100 * (s.resistance_ohm / r_cold_ohm - 1)) +
+         " %)\n";
+    t += "Betriebspunkt: " + German("%.4g", s.current_a * 1000) + " mA, " + German("%.4g", s.voltage_v) + " V, " +
+         German("%.4g", s.power_w * 1000) + " mW\n";
+    t += "T_max: " + German("%.4g", film->t_max_c) + " °C in Zelle (" + std::to_string(film->t_max_column) + ", " +
+         std::to_string(film->t_max_row) + ")\n";
+    t += "Schicht: T_mittel " + German("%.4g", film->t_mean_c) + " °C, Gleichmäßigkeit U = " + German("%.3g", film->uniformity) +
+         "\n";
+    if (zone && zone->cells > 0)
+        t += "Beheizte Zone: T_mittel " + German("%.4g", zone->t_mean_c) + " °C, T_min " + German("%.4g", zone->t_min_c) +
+             " °C, U = " + German("%.3g", zone->uniformity) + "\n";
+    t += "Gekoppelte Durchläufe: " + std::to_string(result.iterations) + "\n";
+    return t;
+}
+
+std::string UniformityText(const UniformityResult& r)
+{
+    switch (r.outcome) {
+    case UniformityOutcome::NotMeander: return PlainText(MessageId::HeatNotMeander, Language::German);
+    case UniformityOutcome::NoImprovement: return PlainText(MessageId::HeatNoBetterWidths, Language::German);
+    case UniformityOutcome::Cancelled: return "Abgebrochen.";
+    case UniformityOutcome::Refused:
+        return r.refusal ? RefusalText(*r.refusal, Language::German) : std::string("Nicht berechenbar.");
+    case UniformityOutcome::Runaway:
+        return "Die Heizung hat beim Betriebspunkt keinen stabilen Zustand (thermisches Durchgehen).";
+    case UniformityOutcome::Improved: break;
+    }
+    std::string t = "Bahnbreiten in Zellen: " + Widths(r.before.widths) + " → " + Widths(r.after.widths) + "\n";
+    bool moved = false;
+    for (int s : r.after.bridge_shifts) moved = moved || s != 0;
+    if (moved) t += "Bahnen an den Brücken gekürzt um: " + Widths(r.after.bridge_shifts) + " Zellen\n";
+    t += "Zone: U = " + German("%.3g", r.zone_before.uniformity) + " → " + German("%.3g", r.zone_after.uniformity) + " (" +
+         German("%+.3g", 100 * (r.zone_after.uniformity / r.zone_before.uniformity - 1)) + " %)\n";
+    t += "R kalt: " + German("%.6g", r.r_cold_before_ohm) + " → " + German("%.6g", r.r_cold_after_ohm) + " Ohm (" +
+         German("%+.2g", 100 * (r.r_cold_after_ohm / r.r_cold_before_ohm - 1)) + " %)\n";
+    return t;
+}
+
+std::string PowerSweepText(const HeatSweep& sweep, int powers)
+{
+    std::string t = std::to_string(sweep.points.size()) + " von " + std::to_string(powers) + " Leistungen berechnet";
+    if (sweep.runaway && sweep.largest_stable_power_w)
+        t += "; " + Text(MessageId::HeatSweepRunaway, Language::German,
+                         {DriveText({OperatingQuantity::PowerMilliwatt, *sweep.largest_stable_power_w * 1000})});
+    if (sweep.cancelled) t += "; abgebrochen";
+    return t + ".";
+}
+
+}  // namespace karvento
