@@ -101,6 +101,8 @@ constexpr Entry kCatalogue[] = {
     {M::FileTooLarge, "file is larger than {1} MiB", "Die Datei ist größer als {1} MiB."},
     {M::FileIsDirectory, "is a directory", "Das ist ein Ordner, keine Datei."},
     {M::FileReadError, "read error", "Lesefehler."},
+
+    {M::LegendOperatingPoint, "operating point {1}", "Arbeitspunkt {1}"},
 };
 
 constexpr bool InIdOrder()
@@ -110,7 +112,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "the catalogue lists every message in the order of MessageId");
-static_assert(std::size(kCatalogue) == static_cast<std::size_t>(MessageId::FileReadError) + 1,
+static_assert(std::size(kCatalogue) == static_cast<std::size_t>(MessageId::LegendOperatingPoint) + 1,
               "one entry for every message");
 
 }  // namespace

@@ -68,6 +68,9 @@ enum class MessageId {
     FileTooLarge,              // {1} MiB
     FileIsDirectory,           //
     FileReadError,             //
+
+    // Pictures and the report.
+    LegendOperatingPoint,      // {1} the operating point, e.g. "I = 10 mA"
 };
 
 // The text of a message in a language, each {k} replaced by args[k − 1]
