@@ -12,6 +12,10 @@
 // --png draws the drawing area as the desktop program shows it; the region
 // and network views are written before the calculation (whatever its
 // outcome), the equipotential and density views after a successful one.
+// --svg and --pdf draw the same view as vector pictures with a legend (R,
+// and with --cell-size and an operating point the scale and the operating
+// point): after a successful calculation, and the region and network views
+// also when it is refused (without R).
 //
 // The figures of the current field (--figures, --cell-size, an operating
 // point, --tcr1/--tcr2, --power-limit) follow the existing report lines on
@@ -72,6 +76,7 @@ struct Job {
     Solution solution;
     Film film;
     std::optional<cli::FieldFigures> figures;
+    cli::FigureOptions figure_options;
 };
 
 // One line per grid corner in node order: x,y,node,potential.
@@ -91,8 +96,13 @@ std::string PotentialsCsv(const GridGeometry& g, const Solution& s)
 #ifdef KARVENTO_PNG
 struct PngRequest {
     std::string path;
+    std::string svg_path, pdf_path;
     cli::PictureRequest picture;
     int lines = 0;  // 0: the file's
+
+    bool Any() const { return !path.empty() || !svg_path.empty() || !pdf_path.empty(); }
+    // Whether the view can be drawn without a result.
+    bool Plain() const { return picture.view != "equipotentials" && picture.view != "density"; }
 };
 
 // The picture module and the Qt application of a run that draws.
@@ -118,11 +128,25 @@ private:
     void* session_ = nullptr;
 };
 
-int WritePng(const Job& job, const PngRequest& png, const Pictures& pictures)
+int WritePicture(const Job& job, const PngRequest& png, PictureFormat format, const Pictures& pictures)
 {
-    const cli::PictureJob picture{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr};
-    if (const auto reason = pictures->write_view(picture, png.picture, png.path)) return CannotWrite(png.path, *reason);
+    const std::string& path = format == PictureFormat::Png   ? png.path
+                              : format == PictureFormat::Svg ? png.svg_path
+                                                             : png.pdf_path;
+    if (path.empty()) return 0;
+    const cli::PictureJob picture{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr,
+                                  &job.figure_options};
+    cli::PictureRequest request = png.picture;
+    request.format = format;
+    if (const auto reason = pictures->write_view(picture, request, path)) return CannotWrite(path, *reason);
     return 0;
+}
+
+// The SVG and PDF pictures.
+int WriteVectorPictures(const Job& job, const PngRequest& png, const Pictures& pictures)
+{
+    if (const int status = WritePicture(job, png, PictureFormat::Svg, pictures); status != 0) return status;
+    return WritePicture(job, png, PictureFormat::Pdf, pictures);
 }
 #endif
 
@@ -164,21 +188,26 @@ int Run(int argc, char** argv)
 #ifdef KARVENTO_PNG
     PngRequest png;
     auto* png_option = app.add_option("--png", png.path, "also draw the drawing area as a PNG picture");
-    app.add_option("--view", png.picture.view, "view for --png: regions (default), network, equipotentials or density")
-        ->check(CLI::IsMember({"regions", "network", "equipotentials", "density"}))
-        ->needs(png_option);
-    app.add_flag("--dark", png.picture.dark, "dark colour scheme for --png")->needs(png_option);
+    auto* svg_option = app.add_option(
+        "--svg", png.svg_path,
+        "also draw the drawing area as an SVG picture (vector shapes; the equipotential lines as polylines) with a "
+        "legend below: R, and with --cell-size and an operating point a scale bar and the operating point");
+    auto* pdf_option =
+        app.add_option("--pdf", png.pdf_path, "also draw the drawing area as a one-page PDF picture, like --svg");
+    auto* view_option =
+        app.add_option("--view", png.picture.view,
+                       "view for --png, --svg and --pdf: regions (default), network, equipotentials or density")
+            ->check(CLI::IsMember({"regions", "network", "equipotentials", "density"}));
+    auto* dark_option = app.add_flag("--dark", png.picture.dark, "dark colour scheme for --png, --svg and --pdf");
     auto* lines_option =
         app.add_option("--lines", png.lines,
-                       "equipotential lines for --png --view equipotentials: 5, 10, 15, 20 or 25 (default: the file's)")
-            ->check(CLI::IsMember({5, 10, 15, 20, 25}))
-            ->needs(png_option);
+                       "equipotential lines for --view equipotentials: 5, 10, 15, 20 or 25 (default: the file's)")
+            ->check(CLI::IsMember({5, 10, 15, 20, 25}));
     auto* scale_option =
         app.add_option("--scale", png.picture.scale,
-                       "colour scale for --png --view density: linear (default, from 0 to the largest |J|) or log "
+                       "colour scale for --view density: linear (default, from 0 to the largest |J|) or log "
                        "(the largest |J| and up to 4 decades below it)")
-            ->check(CLI::IsMember({"linear", "log"}))
-            ->needs(png_option);
+            ->check(CLI::IsMember({"linear", "log"}));
 #endif
     cli::TrimArguments trim_arguments;
 #ifdef KARVENTO_PNG
@@ -207,22 +236,28 @@ int Run(int argc, char** argv)
     bool density_view = false;
 #ifdef KARVENTO_PNG
     if (png_option->count() > 0) outputs.push_back({"--png", png.path});
+    if (svg_option->count() > 0) outputs.push_back({"--svg", png.svg_path});
+    if (pdf_option->count() > 0) outputs.push_back({"--pdf", png.pdf_path});
+    const bool picture_asked = png_option->count() + svg_option->count() + pdf_option->count() > 0;
+    for (const CLI::Option* option : {view_option, dark_option, lines_option, scale_option})
+        if (option->count() > 0 && !picture_asked) return UsageError(option->get_name() + " requires --png, --svg or --pdf");
     if (lines_option->count() > 0 && png.picture.view != "equipotentials")
         return UsageError("--lines applies only to --view equipotentials");
     if (scale_option->count() > 0 && png.picture.view != "density")
         return UsageError("--scale applies only to --view density");
-    density_view = png_option->count() > 0 && png.picture.view == "density";
+    density_view = picture_asked && png.picture.view == "density";
 #endif
     trim_arguments.AddOutputs(outputs);
     continuum_arguments.AddOutputs(outputs);
     if (const auto problem = cli::CheckOutputs(file, outputs)) return UsageError(*problem);
-    const cli::FigureOptions figure_options = figure_arguments.Options();
+    Job job;
+    job.figure_options = figure_arguments.Options();
+    const cli::FigureOptions& figure_options = job.figure_options;
     if (const auto problem = cli::CheckFigureOptions(figure_options)) return UsageError(*problem);
     cli::AnalysisRun analyses;
     if (const auto problem = cli::RequestAnalyses(trim_arguments, continuum_arguments, analyses))
         return UsageError(*problem);
 
-    Job job;
     ArrangementFile read;
     try {
         read = ReadArrangementFile(file, large ? kLargeFileLimits : FileLimits{});
@@ -261,11 +296,15 @@ int Run(int argc, char** argv)
     // One Qt application for all pictures of the run.
     const bool plot = analyses.trim && !analyses.trim->plot_path.empty();
     Pictures pictures;
-    if (std::string reason; (!png.path.empty() || plot) && !pictures.Start(argv[0], plot, reason))
-        return CannotWrite(!png.path.empty() ? png.path : analyses.trim->plot_path, reason);
+    if (std::string reason; (png.Any() || plot) && !pictures.Start(argv[0], plot, reason))
+        return CannotWrite(!png.path.empty()       ? png.path
+                           : !png.svg_path.empty() ? png.svg_path
+                           : !png.pdf_path.empty() ? png.pdf_path
+                                                   : analyses.trim->plot_path,
+                           reason);
     if (png.lines != 0) job.arrangement.line_count = static_cast<std::uint16_t>(png.lines);
-    if (!png.path.empty() && png.picture.view != "equipotentials" && !density_view)
-        if (const int status = WritePng(job, png, pictures); status != 0) return status;
+    if (png.Plain())
+        if (const int status = WritePicture(job, png, PictureFormat::Png, pictures); status != 0) return status;
 #endif
 
     if (exact) {
@@ -273,6 +312,10 @@ int Run(int argc, char** argv)
         const CalcOutcome outcome = Calculate(job.arrangement, job.grid, job.solution, *workspace);
         if (outcome != CalcOutcome::Success) {
             std::cerr << TerminalLines(OutcomeMessage(outcome)) << '\n';
+#ifdef KARVENTO_PNG
+            if (png.Plain())
+                if (const int status = WriteVectorPictures(job, png, pictures); status != 0) return status;
+#endif
             return kExitRefused;
         }
     }
@@ -310,7 +353,9 @@ int Run(int argc, char** argv)
     if (plot)
         if (const auto reason = pictures->write_trim_plot(*analyses.sweep, analyses.trim->target, analyses.trim->plot_path))
             return CannotWrite(analyses.trim->plot_path, *reason);
-    if (!png.path.empty() && (png.picture.view == "equipotentials" || density_view)) return WritePng(job, png, pictures);
+    if (!png.Plain())
+        if (const int status = WritePicture(job, png, PictureFormat::Png, pictures); status != 0) return status;
+    return WriteVectorPictures(job, png, pictures);
 #endif
     return 0;
 }

@@ -9,7 +9,6 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <variant>
 #include <cmath>
@@ -51,13 +50,17 @@ public:
     void Paint(const RectShape& r)
     {
         const QRectF area(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        if (r.fill) Fill(area, *r.fill);
-        if (r.fill && *r.fill == r.outline.colour && !r.outline.dotted) return;  // the outline is in the fill
-        if ((area.width() <= 2 || area.height() <= 2) && !r.outline.dotted) {
-            Fill(area, r.outline.colour);  // no inside: the outline is every pixel
-            return;
+        const bool solid = !r.outline.dotted;
+        if (r.fill && (*r.fill == r.outline.colour && solid)) return Fill(area, *r.fill);  // the outline is in the fill
+        if ((area.width() <= 2 || area.height() <= 2) && solid) {
+            if (r.fill) Fill(area, *r.fill);
+            return Fill(area, r.outline.colour);  // no inside: the outline is every pixel
         }
-        Use(StrokePen(r.outline), Qt::NoBrush);
+        // A solid outline one pixel wide through the outermost pixels' centres
+        // and the fill inside it cover the area; a dotted one shows the fill
+        // between its dots.
+        if (r.fill && !solid) Fill(area, *r.fill);
+        Use(StrokePen(r.outline), r.fill && solid ? QBrush(ToQColor(*r.fill)) : QBrush(Qt::NoBrush));
         painter_.drawRect(area.adjusted(0.5, 0.5, -0.5, -0.5));
     }
 
@@ -65,7 +68,7 @@ public:
     {
         points_.clear();
         for (const PointF& q : p.points) points_.emplace_back(q.x, q.y);
-        Use(StrokePen(p.stroke), Qt::NoBrush);
+        Use(StrokePen(p.stroke), brush_.value_or(QBrush()));  // a polyline is not filled
         painter_.drawPolyline(points_.data(), static_cast<int>(points_.size()));
     }
 
@@ -76,7 +79,7 @@ public:
             painter_.setFont(font);
             font_ = font;
         }
-        Use(QPen(ToQColor(t.colour)), Qt::NoBrush);
+        Use(QPen(ToQColor(t.colour)), brush_.value_or(QBrush()));  // text is drawn with the pen
         painter_.drawText(QPointF(t.x, t.baseline), QString::fromStdString(t.text));
     }
 
@@ -186,9 +189,9 @@ QByteArray Document(const Recording& picture, const QString& title, bool svg)
     if (svg) {
         QSvgGenerator generator;
         generator.setOutputDevice(&buffer);
-        generator.setSize(QSize(picture.width, picture.height));
+        // No size in millimetres, which renderers convert at 90 or 96 pixels
+        // to the inch: the picture is its view box, one unit per pixel.
         generator.setViewBox(QRect(0, 0, picture.width, picture.height));
-        generator.setResolution(96);
         generator.setTitle(title);
         QPainter painter;
         if (!painter.begin(&generator)) return {};
@@ -213,6 +216,12 @@ QByteArray Document(const Recording& picture, const QString& title, bool svg)
         painter.end();
     }
     return bytes;
+}
+
+std::optional<std::string> SaveDocument(const QByteArray& bytes, const std::string& path)
+{
+    if (bytes.isEmpty()) return std::string("the picture is empty");
+    return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace
@@ -274,24 +283,14 @@ QByteArray SvgDocument(const Recording& picture, const QString& title) { return 
 
 QByteArray PdfDocument(const Recording& picture, const QString& title) { return Document(picture, title, false); }
 
-std::optional<PictureFormat> PictureFormatOf(const std::string& path)
+std::optional<std::string> SaveSvg(const Recording& picture, const std::string& path)
 {
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
-    std::string ending = path.substr(dot + 1);
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ending == "png") return PictureFormat::Png;
-    if (ending == "svg") return PictureFormat::Svg;
-    if (ending == "pdf") return PictureFormat::Pdf;
-    return std::nullopt;
+    return SaveDocument(SvgDocument(picture, QStringLiteral("Karvento")), path);
 }
 
-std::optional<std::string> SaveVectorPicture(const Recording& picture, PictureFormat format, const std::string& path)
+std::optional<std::string> SavePdf(const Recording& picture, const std::string& path)
 {
-    const QString title = QStringLiteral("Karvento");
-    const QByteArray bytes = format == PictureFormat::Svg ? SvgDocument(picture, title) : PdfDocument(picture, title);
-    if (bytes.isEmpty()) return std::string("the picture is empty");
-    return WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return SaveDocument(PdfDocument(picture, QStringLiteral("Karvento")), path);
 }
 
 }  // namespace karvento

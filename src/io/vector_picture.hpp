@@ -43,13 +43,9 @@ Recording WithLegend(const Recording& picture, const ColourScheme& colours, cons
 QByteArray SvgDocument(const Recording& picture, const QString& title);
 QByteArray PdfDocument(const Recording& picture, const QString& title);
 
-// The kinds of picture file the program writes, by the file's ending
-// (".png", ".svg", ".pdf", in any case); nothing for another ending.
-enum class PictureFormat { Png, Svg, Pdf };
-std::optional<PictureFormat> PictureFormatOf(const std::string& path);
-
-// Writes the picture as an SVG or PDF file, whole or not at all; the reason
+// Write the picture as an SVG or PDF file, whole or not at all; the reason
 // when it cannot be written.
-std::optional<std::string> SaveVectorPicture(const Recording& picture, PictureFormat format, const std::string& path);
+std::optional<std::string> SaveSvg(const Recording& picture, const std::string& path);
+std::optional<std::string> SavePdf(const Recording& picture, const std::string& path);
 
 }  // namespace karvento

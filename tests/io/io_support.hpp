@@ -82,6 +82,16 @@ inline CommandResult RunCommand(const std::string& command)
     return result;
 }
 
+// The text without blanks and line breaks: pdftotext guesses where spaces
+// go from the gaps between glyphs.
+inline std::string WithoutSpaces(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\f') out += c;
+    return out;
+}
+
 // The share of the pixels of `a` that have no pixel of `b` within one
 // pixel of them whose colour is within `tolerance` in every channel (and
 // the other way round, whichever share is larger). Antialiasing shifts an

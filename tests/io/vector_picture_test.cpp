@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/vector_picture.hpp"
+#include "io/picture_format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ TEST(VectorPicture, PdfIsThePngAndCarriesItsText)
     const ColourScheme colours = SetColours(true);
     const ViewPictures p = Pictures(bent, "density", colours);
     const TemporaryFile pdf("density.pdf");
-    ASSERT_EQ(SaveVectorPicture(p.shapes, PictureFormat::Pdf, pdf.str()), std::nullopt);
+    ASSERT_EQ(SavePdf(p.shapes, pdf.str()), std::nullopt);
 
     const TemporaryFile png("density");
     ASSERT_EQ(test::RunCommand("pdftoppm -r 96 -singlefile -png '" + pdf.str() + "' '" + png.str() + "'").status, 0);
@@ -233,11 +234,11 @@ TEST(VectorPicture, AFailedWriteLeavesNoFile)
     const Recording picture = Pictures(strip, "regions", SetColours(true)).shapes;
     const TemporaryFile folder("missing");
     const std::string path = folder.str() + "/picture.svg";
-    const auto reason = SaveVectorPicture(picture, PictureFormat::Svg, path);
+    const auto reason = SaveSvg(picture, path);
     ASSERT_TRUE(reason.has_value());
     EXPECT_FALSE(reason->empty());
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(SaveVectorPicture(Recording{}, PictureFormat::Pdf, folder.str()), "the picture is empty");
+    EXPECT_EQ(SavePdf(Recording{}, folder.str()), "the picture is empty");
 }
 
 TEST(PictureFormatOf, GoesByTheEnding)
