@@ -14,7 +14,7 @@
 
 namespace karvento {
 
-AccuracyTab::AccuracyTab(MainFormLogic& logic, QWidget* parent) : QWidget(parent), logic_(logic)
+AccuracyTab::AccuracyTab(MainWindowLogic& logic, QWidget* parent) : QWidget(parent), logic_(logic)
 {
     auto* column = new QVBoxLayout(this);
     auto* explanation = new QLabel(

@@ -14,13 +14,13 @@
 
 #include "analysis/refine.hpp"
 #include "ui/background_task.hpp"
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window_logic.hpp"
 
 namespace karvento {
 
 class AccuracyTab : public QWidget {
 public:
-    AccuracyTab(MainFormLogic& logic, QWidget* parent);
+    AccuracyTab(MainWindowLogic& logic, QWidget* parent);
 
     QLineEdit* tolerance() const { return tolerance_; }
     QPushButton* start_button() const { return start_; }
@@ -35,7 +35,7 @@ private:
     void LevelDone(const RefinementLevel& level, const ContinuumEstimate& estimate);
     void Finished(const RefinementResult& result);
 
-    MainFormLogic& logic_;
+    MainWindowLogic& logic_;
     QLineEdit* tolerance_;
     QPushButton* start_;
     QPushButton* cancel_;

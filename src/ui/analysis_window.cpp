@@ -36,7 +36,7 @@ const char* const kQuantities[] = {"Strom in mA", "Spannung in V", "Leistung in 
 
 }  // namespace
 
-AnalysisWindow::AnalysisWindow(MainFormLogic& logic, std::function<void()> main_changed)
+AnalysisWindow::AnalysisWindow(MainWindowLogic& logic, std::function<void()> main_changed)
     : logic_(logic), main_changed_(std::move(main_changed))
 {
     setWindowTitle("Analyse");

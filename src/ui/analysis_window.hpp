@@ -17,7 +17,7 @@
 #include <functional>
 
 #include "ui/field_panel.hpp"
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window_logic.hpp"
 
 namespace karvento {
 
@@ -28,7 +28,7 @@ class AnalysisWindow : public QWidget {
 public:
     // `main_changed` is called when the window has drawn into the main
     // window (the density view), which then repaints.
-    AnalysisWindow(MainFormLogic& logic, std::function<void()> main_changed);
+    AnalysisWindow(MainWindowLogic& logic, std::function<void()> main_changed);
 
     // The figures again, for the result the main window has now.
     void Refresh();
@@ -49,7 +49,7 @@ private:
     void DrawBar();
     void Remember() const;
 
-    MainFormLogic& logic_;
+    MainWindowLogic& logic_;
     std::function<void()> main_changed_;
     QTabWidget* tabs_ = nullptr;
     std::array<QLineEdit*, kFieldInputCount> inputs_{};

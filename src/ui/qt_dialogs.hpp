@@ -11,8 +11,8 @@
 namespace karvento {
 
 class AnalysisWindow;
-class Form2Window;
-class Form3Window;
+class ExplanationWindow;
+class ProgressWindow;
 
 // A message box as the program shows it: title "Warnung", "Fehler" or
 // "Informationen" with the matching icon, the buttons "OK", or "&Ja" and
@@ -23,7 +23,10 @@ std::unique_ptr<QMessageBox> BuildMessageBox(MessageKind kind, const std::string
 
 class QtDialogs : public Dialogs {
 public:
-    QtDialogs(QWidget* form1, Form2Window* form2, Form3Window* form3) : form1_(form1), form2_(form2), form3_(form3) {}
+    QtDialogs(QWidget* main_window, ExplanationWindow* explanation_window, ProgressWindow* progress_window)
+        : main_window_(main_window), explanation_window_(explanation_window), progress_window_(progress_window)
+    {
+    }
     // The analysis window, once it exists.
     void SetAnalysisWindow(AnalysisWindow* analysis) { analysis_ = analysis; }
 
@@ -31,18 +34,18 @@ public:
     std::optional<std::string> AskOpenFileName() override;
     std::optional<std::string> AskSaveFileName(const std::string& suggestion) override;
     std::optional<std::string> AskExportFileName(const std::string& suggestion) override;
-    void ShowForm2() override;
-    void HideForm2() override;
-    void ShowForm3() override;
-    void HideForm3() override;
-    void CloseForm1() override;
+    void ShowExplanation() override;
+    void HideExplanation() override;
+    void ShowProgress() override;
+    void HideProgress() override;
+    void CloseMainWindow() override;
     void ShowAnalysis() override;
     void ResultChanged() override;
 
 private:
-    QWidget* form1_;
-    Form2Window* form2_;
-    Form3Window* form3_;
+    QWidget* main_window_;
+    ExplanationWindow* explanation_window_;
+    ProgressWindow* progress_window_;
     AnalysisWindow* analysis_ = nullptr;
 };
 

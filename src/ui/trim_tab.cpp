@@ -40,7 +40,7 @@ void SetRed(QLabel* label)
 
 }  // namespace
 
-TrimTab::TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidget* parent)
+TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWidget* parent)
     : QWidget(parent), logic_(logic), main_changed_(std::move(main_changed))
 {
     auto* column = new QVBoxLayout(this);

@@ -21,13 +21,13 @@
 #include "analysis/sweep.hpp"
 #include "model/arrangement.hpp"
 #include "ui/background_task.hpp"
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window_logic.hpp"
 
 namespace karvento {
 
 class TrimTab : public QWidget {
 public:
-    TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidget* parent);
+    TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWidget* parent);
 
     // The cut as the inputs give it now.
     CutShape Cut() const;
@@ -60,7 +60,7 @@ private:
     void Apply();
     void ShowChart();
 
-    MainFormLogic& logic_;
+    MainWindowLogic& logic_;
     std::function<void()> main_changed_;
     QFormLayout* form_;
     QComboBox* kind_;

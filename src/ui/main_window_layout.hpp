@@ -15,8 +15,7 @@ namespace karvento {
 enum class ControlKind { Button, Label, Panel, ComboBox, RadioGroup, ToolButton };
 
 struct ControlDesign {
-    Control id = Control::B_text;
-    const char* name = "";
+    Control id = Control::ExplanationButton;
     ControlKind kind = ControlKind::Label;
     bool from_right = true;     // left is W − left, W the window's outer width
     int left = 0, top = 0, width = 0, height = 0;
@@ -33,9 +32,9 @@ struct ControlDesign {
     std::vector<std::string> shortcuts;
 };
 
-// All controls of Form1 in the order start-up places them, the tool row
+// All controls of the main window in the order start-up places them, the tool row
 // and the read-out line last.
-const std::vector<ControlDesign>& Form1Controls();
+const std::vector<ControlDesign>& MainWindowControls();
 const ControlDesign& DesignOf(Control c);
 
 // Where the tool row and the read-out line go in a window of outer width
@@ -63,7 +62,7 @@ std::string ProgressCaption();
 // Captions that start-up puts in place of the designed ones.
 std::optional<std::string> StartupCaption(Control c);
 
-// The caption of L_anz_gl: the raster and the number of equations of the grid.
+// The caption of EquationCountLabel: the raster and the number of equations of the grid.
 std::string EquationCountCaption(const GridGeometry& grid);
 
 // German names of the materials ("Widerstand 1").

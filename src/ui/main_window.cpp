@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/form1_window.hpp"
+#include "ui/main_window.hpp"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "ui/form1_layout.hpp"
+#include "ui/main_window_layout.hpp"
 #include "ui/qt_widgets.hpp"
 
 namespace karvento {
@@ -39,27 +39,27 @@ QRect RadioItemRect(int group_width, int group_height, int index)
 }
 
 // The handler of each button and tool button.
-constexpr std::pair<Control, void (MainFormLogic::*)()> kClickHandlers[] = {
-    {Control::B_text, &MainFormLogic::B_textClick},
-    {Control::B_plus, &MainFormLogic::B_plusClick},
-    {Control::B_minus, &MainFormLogic::B_minusClick},
-    {Control::B_wid1, &MainFormLogic::B_wid1Click},
-    {Control::B_wid2, &MainFormLogic::B_wid2Click},
-    {Control::B_iso, &MainFormLogic::B_isoClick},
-    {Control::B_rechnen, &MainFormLogic::B_rechne},
-    {Control::B_ranz, &MainFormLogic::B_ranzClick},
-    {Control::B_aequi, &MainFormLogic::B_aequiClick},
-    {Control::B_ende, &MainFormLogic::B_endeClick},
-    {Control::B_oeffnen, &MainFormLogic::B_oeffnenClick},
-    {Control::B_speichern, &MainFormLogic::B_speichernClick},
-    {Control::B_speichern_unter, &MainFormLogic::B_speichern_unterClick},
-    {Control::B_bild, &MainFormLogic::B_bildClick},
-    {Control::B_rueckgaengig, &MainFormLogic::B_rueckgaengigClick},
-    {Control::B_wiederholen, &MainFormLogic::B_wiederholenClick},
-    {Control::B_analyse, &MainFormLogic::B_analyseClick},
+constexpr std::pair<Control, void (MainWindowLogic::*)()> kClickHandlers[] = {
+    {Control::ExplanationButton, &MainWindowLogic::OnExplanationClicked},
+    {Control::PlusButton, &MainWindowLogic::OnPlusClicked},
+    {Control::MinusButton, &MainWindowLogic::OnMinusClicked},
+    {Control::Resistor1Button, &MainWindowLogic::OnResistor1Clicked},
+    {Control::Resistor2Button, &MainWindowLogic::OnResistor2Clicked},
+    {Control::InsulatorButton, &MainWindowLogic::OnInsulatorClicked},
+    {Control::CalculateButton, &MainWindowLogic::OnCalculateClicked},
+    {Control::ResistanceButton, &MainWindowLogic::OnResistanceClicked},
+    {Control::EquipotentialsButton, &MainWindowLogic::OnEquipotentialsClicked},
+    {Control::QuitButton, &MainWindowLogic::OnQuitClicked},
+    {Control::OpenButton, &MainWindowLogic::OnOpenClicked},
+    {Control::SaveButton, &MainWindowLogic::OnSaveClicked},
+    {Control::SaveAsButton, &MainWindowLogic::OnSaveAsClicked},
+    {Control::ExportButton, &MainWindowLogic::OnExportClicked},
+    {Control::UndoButton, &MainWindowLogic::OnUndoClicked},
+    {Control::RedoButton, &MainWindowLogic::OnRedoClicked},
+    {Control::AnalysisButton, &MainWindowLogic::OnAnalysisClicked},
 };
 
-void (MainFormLogic::*ClickHandler(Control c))()
+void (MainWindowLogic::*ClickHandler(Control c))()
 {
     for (const auto& [control, handler] : kClickHandlers)
         if (control == c) return handler;
@@ -104,9 +104,9 @@ void FitTextToWidth(QLabel* label, int width)
 
 }  // namespace
 
-Form1Window::Form1Window()
+MainWindow::MainWindow()
 {
-    setWindowTitle("Form1");
+    setWindowTitle(ToQString(TitleLine()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     QFont font("Arial");
@@ -120,9 +120,9 @@ Form1Window::Form1Window()
     BuildControls();
 }
 
-void Form1Window::BuildControls()
+void MainWindow::BuildControls()
 {
-    for (const ControlDesign& design : Form1Controls()) {
+    for (const ControlDesign& design : MainWindowControls()) {
         Entry& e = entry(design.id);
         QWidget* parent = design.parent ? entry(*design.parent).widget : this;
         const QString caption = ToQString(design.caption);
@@ -179,10 +179,10 @@ void Form1Window::BuildControls()
             FitPopupToItems(combo);
             e.combo = combo;
             e.widget = combo;
-            void (MainFormLogic::*handler)() = nullptr;
-            if (design.id == Control::CB_raster) handler = &MainFormLogic::CB_rasterClick;
-            if (design.id == Control::CB_rfl2) handler = &MainFormLogic::CB_rfl2Click;
-            if (design.id == Control::CB_anzaequi) handler = &MainFormLogic::CB_anzaequiClick;
+            void (MainWindowLogic::*handler)() = nullptr;
+            if (design.id == Control::RasterList) handler = &MainWindowLogic::OnRasterChosen;
+            if (design.id == Control::Sheet2List) handler = &MainWindowLogic::OnSheet2Chosen;
+            if (design.id == Control::LineCountList) handler = &MainWindowLogic::OnLineCountChosen;
             connect(combo, &QComboBox::activated, this, [this, handler](int) { Forward(handler); });
             break;
         }
@@ -201,7 +201,7 @@ void Form1Window::BuildControls()
             e.group = group;
             e.widget = box;
             // Only a change of the selection is a click.
-            auto handler = design.id == Control::RG_higr ? &MainFormLogic::RG_higrClick : &MainFormLogic::RG_anz_wahlClick;
+            auto handler = design.id == Control::BackgroundChoice ? &MainWindowLogic::OnBackgroundChosen : &MainWindowLogic::OnViewChosen;
             connect(group, &QButtonGroup::idToggled, this, [this, handler](int, bool checked) {
                 if (checked) Forward(handler);
             });
@@ -213,7 +213,7 @@ void Form1Window::BuildControls()
     }
 }
 
-void Form1Window::Forward(void (MainFormLogic::*handler)())
+void MainWindow::Forward(void (MainWindowLogic::*handler)())
 {
     if (!logic_ || !handler) return;
     (logic_->*handler)();
@@ -222,10 +222,10 @@ void Form1Window::Forward(void (MainFormLogic::*handler)())
 
 // ---------------------------------------------------------------- events
 
-void Form1Window::paintEvent(QPaintEvent* event)
+void MainWindow::paintEvent(QPaintEvent* event)
 {
     if (!logic_) return;
-    logic_->FormPaint();
+    logic_->OnPaint();
     const Canvas& canvas = logic_->canvas();
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
@@ -242,42 +242,42 @@ void Form1Window::paintEvent(QPaintEvent* event)
     }
 }
 
-void Form1Window::mousePressEvent(QMouseEvent* event)
+void MainWindow::mousePressEvent(QMouseEvent* event)
 {
     if (!logic_) return;
     const QPoint p = event->position().toPoint();
-    logic_->FormMouseDown(p.x(), p.y());
+    logic_->OnMousePress(p.x(), p.y());
     update();
 }
 
-void Form1Window::mouseReleaseEvent(QMouseEvent* event)
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!logic_) return;
     const QPoint p = event->position().toPoint();
-    logic_->FormMouseUp(p.x(), p.y());
+    logic_->OnMouseRelease(p.x(), p.y());
     update();
 }
 
-void Form1Window::mouseDoubleClickEvent(QMouseEvent* event)
+void MainWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The second press of a double click is a press like any other.
     mousePressEvent(event);
 }
 
-void Form1Window::mouseMoveEvent(QMouseEvent* event)
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (!logic_) return;
     const QPoint p = event->position().toPoint();
     const bool had_outline = logic_->drag_outline().has_value();
-    logic_->FormMouseMove(p.x(), p.y(), event->buttons() != Qt::NoButton);
+    logic_->OnMouseMove(p.x(), p.y(), event->buttons() != Qt::NoButton);
     if (had_outline || logic_->drag_outline()) update();
 }
 
-void Form1Window::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Unsaved changes are asked for; closing the main window then ends the
     // program, whatever else is open.
-    if (logic_ && !logic_->FormCloseQuery()) {
+    if (logic_ && !logic_->OnCloseQuery()) {
         event->ignore();
         return;
     }
@@ -296,12 +296,12 @@ QString DraggedFile(const QMimeData* data)
 
 }  // namespace
 
-void Form1Window::dragEnterEvent(QDragEnterEvent* event)
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void Form1Window::dropEvent(QDropEvent* event)
+void MainWindow::dropEvent(QDropEvent* event)
 {
     const QString path = DraggedFile(event->mimeData());
     if (path.isEmpty() || !logic_) return;
@@ -314,7 +314,7 @@ void Form1Window::dropEvent(QDropEvent* event)
     }, Qt::QueuedConnection);
 }
 
-bool Form1Window::event(QEvent* e)
+bool MainWindow::event(QEvent* e)
 {
     // The read-out as the drawing area's tooltip, where the window has no
     // room for its line.
@@ -332,15 +332,15 @@ bool Form1Window::event(QEvent* e)
 
 // ---------------------------------------------------------------- Controls
 
-void Form1Window::SetFormCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
+void MainWindow::SetWindowCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
 
-void Form1Window::PlaceForm(int client_width, int client_height)
+void MainWindow::PlaceWindow(int client_width, int client_height)
 {
     setFixedSize(client_width, client_height);
     move(0, 0);
 }
 
-void Form1Window::SetBounds(Control c, int left, int top, int width, int height)
+void MainWindow::SetBounds(Control c, int left, int top, int width, int height)
 {
     Entry& e = entry(c);
     // A single-line label grows to its text, so the font never cuts it off;
@@ -359,21 +359,21 @@ void Form1Window::SetBounds(Control c, int left, int top, int width, int height)
             radio->setGeometry(RadioItemRect(width, height, e.group->id(radio)));
 }
 
-void Form1Window::SetEnabled(Control c, bool enabled)
+void MainWindow::SetEnabled(Control c, bool enabled)
 {
     Entry& e = entry(c);
     if (e.action) e.action->setEnabled(enabled);
     e.widget->setEnabled(enabled);
 }
 
-void Form1Window::SetToolTip(Control c, const std::string& text)
+void MainWindow::SetToolTip(Control c, const std::string& text)
 {
     Entry& e = entry(c);
     if (e.action) e.action->setToolTip(ToQString(text));
     e.widget->setToolTip(ToQString(text));
 }
 
-void Form1Window::SetChecked(Control c, bool checked)
+void MainWindow::SetChecked(Control c, bool checked)
 {
     if (auto* button = qobject_cast<QPushButton*>(entry(c).widget)) {
         button->setCheckable(true);
@@ -381,24 +381,24 @@ void Form1Window::SetChecked(Control c, bool checked)
     }
 }
 
-void Form1Window::SetAreaToolTip(const std::string& text)
+void MainWindow::SetAreaToolTip(const std::string& text)
 {
     area_tooltip_ = text;
     if (text.empty()) QToolTip::hideText();
 }
 
-void Form1Window::SetVisible(Control c, bool visible) { entry(c).widget->setVisible(visible); }
+void MainWindow::SetVisible(Control c, bool visible) { entry(c).widget->setVisible(visible); }
 
-void Form1Window::SetCaption(Control c, const std::string& caption)
+void MainWindow::SetCaption(Control c, const std::string& caption)
 {
     Entry& e = entry(c);
     if (e.label) e.label->setText(ToQString(caption));
     if (e.box) e.box->setTitle(ToQString(caption));
 }
 
-void Form1Window::SetColour(Control c, Colour colour) { SetBackground(entry(c).widget, colour); }
+void MainWindow::SetColour(Control c, Colour colour) { SetBackground(entry(c).widget, colour); }
 
-int Form1Window::ItemIndex(Control c) const
+int MainWindow::ItemIndex(Control c) const
 {
     const Entry& e = entry(c);
     if (e.combo) return e.combo->currentIndex();
@@ -406,7 +406,7 @@ int Form1Window::ItemIndex(Control c) const
     return -1;
 }
 
-void Form1Window::SetItemIndex(Control c, int index)
+void MainWindow::SetItemIndex(Control c, int index)
 {
     Entry& e = entry(c);
     if (e.combo) {

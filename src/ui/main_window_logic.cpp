@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window_logic.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -12,7 +12,7 @@
 #include "model/calculate.hpp"
 #include "model/checked.hpp"
 #include "model/report.hpp"
-#include "ui/form1_layout.hpp"
+#include "ui/main_window_layout.hpp"
 
 namespace karvento {
 
@@ -37,11 +37,11 @@ std::string MouseCaption(int x, int y, const char* corner, int column, int row, 
            corner + "=" + r + ";   ***   x" + cell + "=" + c + ";  y" + cell + "=" + r;
 }
 
-constexpr std::pair<Control, Material> kMaterialButtons[5] = {{Control::B_plus, Material::Plus},
-                                                              {Control::B_minus, Material::Minus},
-                                                              {Control::B_wid1, Material::Wid1},
-                                                              {Control::B_wid2, Material::Wid2},
-                                                              {Control::B_iso, Material::Iso}};
+constexpr std::pair<Control, Material> kMaterialButtons[5] = {{Control::PlusButton, Material::Plus},
+                                                              {Control::MinusButton, Material::Minus},
+                                                              {Control::Resistor1Button, Material::Wid1},
+                                                              {Control::Resistor2Button, Material::Wid2},
+                                                              {Control::InsulatorButton, Material::Iso}};
 
 }  // namespace
 
@@ -58,9 +58,9 @@ void SetMaterialFlag(EditingState& e, Material m)
 
 void ClearMaterialFlags(EditingState& e) { e.has_iso = e.has_plus = e.has_minus = e.has_wid1 = e.has_wid2 = false; }
 
-MainFormLogic::MainFormLogic(Controls& controls, Dialogs& dialogs) : controls_(controls), dialogs_(dialogs) {}
+MainWindowLogic::MainWindowLogic(Controls& controls, Dialogs& dialogs) : controls_(controls), dialogs_(dialogs) {}
 
-void MainFormLogic::Guard(const std::function<void()>& handler)
+void MainWindowLogic::Guard(const std::function<void()>& handler)
 {
     std::string what;
     try {
@@ -79,29 +79,29 @@ void MainFormLogic::Guard(const std::function<void()>& handler)
     }
 }
 
-void MainFormLogic::ApplyColours()
+void MainWindowLogic::ApplyColours()
 {
     colours_ = SetColours(light_background_);
-    controls_.SetColour(Control::P_rfl1, colours_.material(Material::Wid1));
-    controls_.SetColour(Control::P_rfl2, colours_.material(Material::Wid2));
+    controls_.SetColour(Control::Sheet1Swatch, colours_.material(Material::Wid1));
+    controls_.SetColour(Control::Sheet2Swatch, colours_.material(Material::Wid2));
 }
 
-void MainFormLogic::UpdateLayout()
+void MainWindowLogic::UpdateLayout()
 {
     const GridGeometry grid = LayoutGeometry(window_width_, window_height_, arrangement_.raster);
     LayoutGrid(canvas_, grid_, grid, colours_);
     grid_ = grid;
-    controls_.SetCaption(Control::L_anz_gl, EquationCountCaption(grid_));
+    controls_.SetCaption(Control::EquationCountLabel, EquationCountCaption(grid_));
 }
 
-void MainFormLogic::DisableResultControls()
+void MainWindowLogic::DisableResultControls()
 {
-    controls_.SetEnabled(Control::B_ranz, false);
-    controls_.SetEnabled(Control::B_aequi, false);
-    controls_.SetEnabled(Control::CB_anzaequi, false);
+    controls_.SetEnabled(Control::ResistanceButton, false);
+    controls_.SetEnabled(Control::EquipotentialsButton, false);
+    controls_.SetEnabled(Control::LineCountList, false);
 }
 
-void MainFormLogic::DropResult()
+void MainWindowLogic::DropResult()
 {
     solution_.result_valid = false;
     if (field_) {
@@ -110,7 +110,7 @@ void MainFormLogic::DropResult()
     }
 }
 
-void MainFormLogic::InvalidateResult()
+void MainWindowLogic::InvalidateResult()
 {
     DropResult();
     DisableResultControls();
@@ -118,7 +118,7 @@ void MainFormLogic::InvalidateResult()
 
 // ---------------------------------------------------------------- start-up
 
-void MainFormLogic::FormCreate(const ScreenGeometry& screen)
+void MainWindowLogic::OnCreate(const ScreenGeometry& screen)
 {
     Guard([&] {
         try {
@@ -131,9 +131,9 @@ void MainFormLogic::FormCreate(const ScreenGeometry& screen)
     });
 }
 
-void MainFormLogic::StartUp(const ScreenGeometry& screen)
+void MainWindowLogic::StartUp(const ScreenGeometry& screen)
 {
-    controls_.SetFormCaption(TitleLine());
+    controls_.SetWindowCaption(TitleLine());
 
     // The window takes the screen's width and the screen's height less
     // its own title bar and frame.
@@ -148,7 +148,7 @@ void MainFormLogic::StartUp(const ScreenGeometry& screen)
     window_height_ = requested ? screen_height : screen_height - frame_height;
     const int client_width = std::max(0, window_width_ - frame_width);
     const int client_height = std::max(0, window_height_ - frame_height);
-    controls_.PlaceForm(client_width, client_height);
+    controls_.PlaceWindow(client_width, client_height);
     canvas_ = Canvas(client_width, client_height);
 
     arrangement_ = Arrangement{};
@@ -158,30 +158,30 @@ void MainFormLogic::StartUp(const ScreenGeometry& screen)
     ClearMaterialFlags(editing_);
     light_background_ = true;
     ApplyColours();
-    controls_.SetItemIndex(Control::CB_raster, kStartupRasterItem);
-    controls_.SetEnabled(Control::CB_anzaequi, false);
-    controls_.SetEnabled(Control::B_aequi, false);
-    controls_.SetEnabled(Control::B_rechnen, false);
+    controls_.SetItemIndex(Control::RasterList, kStartupRasterItem);
+    controls_.SetEnabled(Control::LineCountList, false);
+    controls_.SetEnabled(Control::EquipotentialsButton, false);
+    controls_.SetEnabled(Control::CalculateButton, false);
 
-    for (const ControlDesign& design : Form1Controls()) {
+    for (const ControlDesign& design : MainWindowControls()) {
         if (IsToolControl(design.id)) continue;
         controls_.SetBounds(design.id, ControlLeft(design, window_width_), design.top, design.width, design.height);
         if (auto caption = StartupCaption(design.id)) controls_.SetCaption(design.id, *caption);
     }
-    controls_.SetColour(Control::L_rfl1, colours_.material(Material::Wid1));
-    controls_.SetColour(Control::L_rfl2, colours_.material(Material::Wid2));
-    controls_.SetEnabled(Control::B_ranz, solution_.result_valid);
-    controls_.SetEnabled(Control::B_aequi, solution_.result_valid);
-    controls_.SetVisible(Control::L_maus1, false);
-    controls_.SetVisible(Control::L_maus2, false);
+    controls_.SetColour(Control::Sheet1Label, colours_.material(Material::Wid1));
+    controls_.SetColour(Control::Sheet2Label, colours_.material(Material::Wid2));
+    controls_.SetEnabled(Control::ResistanceButton, solution_.result_valid);
+    controls_.SetEnabled(Control::EquipotentialsButton, solution_.result_valid);
+    controls_.SetVisible(Control::PressLabel, false);
+    controls_.SetVisible(Control::ReleaseLabel, false);
 
     // The tool row and the read-out line, where the window has room.
-    for (const ControlDesign& design : Form1Controls()) {
+    for (const ControlDesign& design : MainWindowControls()) {
         if (!IsToolControl(design.id)) continue;
         const Bounds b = ToolBounds(design.id, window_width_, client_width, client_height);
         controls_.SetBounds(design.id, b.left, b.top, b.width, b.height);
         controls_.SetVisible(design.id, b.visible);
-        if (design.id == Control::L_punkt) readout_visible_ = b.visible;
+        if (design.id == Control::ReadoutLabel) readout_visible_ = b.visible;
     }
     for (const auto& [button, material] : kMaterialButtons) controls_.SetChecked(button, false);
     history_.clear();
@@ -201,27 +201,27 @@ void MainFormLogic::StartUp(const ScreenGeometry& screen)
     }
 }
 
-void MainFormLogic::FormPaint()
+void MainWindowLogic::OnPaint()
 {
     // The canvas keeps its picture; painting only shows it. A refused
     // screen ends the program here.
     Guard([&] {
-        if (startup_failed_) dialogs_.CloseForm1();
+        if (startup_failed_) dialogs_.CloseMainWindow();
     });
 }
 
-void MainFormLogic::B_endeClick()
+void MainWindowLogic::OnQuitClicked()
 {
     Guard([&] {
         if (!ConfirmDiscard()) return;
         closing_confirmed_ = true;
-        dialogs_.CloseForm1();
+        dialogs_.CloseMainWindow();
     });
 }
 
 // ---------------------------------------------------------------- region editing
 
-bool MainFormLogic::StorePoint(int x, int y, std::int32_t& point_x, std::int32_t& point_y, std::uint8_t& column,
+bool MainWindowLogic::StorePoint(int x, int y, std::int32_t& point_x, std::int32_t& point_y, std::uint8_t& column,
                                std::uint8_t& row)
 {
     // Only points on the grid, its border lines included, are accepted.
@@ -234,7 +234,7 @@ bool MainFormLogic::StorePoint(int x, int y, std::int32_t& point_x, std::int32_t
     return true;
 }
 
-void MainFormLogic::FormMouseDown(int x, int y)
+void MainWindowLogic::OnMousePress(int x, int y)
 {
     Guard([&] {
         if (cut_pick_) {
@@ -242,14 +242,14 @@ void MainFormLogic::FormMouseDown(int x, int y)
             return;
         }
         EditingState& e = editing_;
-        if (!StorePoint(x, y, e.press_x, e.press_y, e.xanf, e.yanf)) return;
-        controls_.SetCaption(Control::L_maus1, MouseCaption(x, y, "1", e.xanf, e.yanf, "anf"));
+        if (!StorePoint(x, y, e.press_x, e.press_y, e.press_column, e.press_row)) return;
+        controls_.SetCaption(Control::PressLabel, MouseCaption(x, y, "1", e.press_column, e.press_row, "anf"));
         dragging_ = true;
-        FormMouseMove(x, y, true);
+        OnMouseMove(x, y, true);
     });
 }
 
-void MainFormLogic::FormMouseUp(int x, int y)
+void MainWindowLogic::OnMouseRelease(int x, int y)
 {
     Guard([&] {
         dragging_ = false;
@@ -260,32 +260,41 @@ void MainFormLogic::FormMouseUp(int x, int y)
         }
         EditingState& e = editing_;
         const GridGeometry& g = grid_;
-        if (!StorePoint(x, y, e.release_x, e.release_y, e.xend, e.yend)) return;
-        controls_.SetCaption(Control::L_maus2, MouseCaption(x, y, "2", e.xend, e.yend, "end"));
+        if (!StorePoint(x, y, e.release_x, e.release_y, e.release_column, e.release_row)) return;
+        controls_.SetCaption(Control::ReleaseLabel, MouseCaption(x, y, "2", e.release_column, e.release_row, "end"));
 
         // A press cell stored before a change to a coarser raster may lie
         // outside the grid: the rectangle is limited to the grid, so the
         // cells outside keep Iso.
-        e.xanf = static_cast<std::uint8_t>(std::min<int>(e.xanf, g.nx - 1));
-        e.yanf = static_cast<std::uint8_t>(std::min<int>(e.yanf, g.ny - 1));
-        if (e.xanf > e.xend) std::swap(e.xanf, e.xend);
-        if (e.yanf > e.yend) std::swap(e.yanf, e.yend);
-
-        const int raster = g.raster;
-        const Colour colour = colours_.material(e.current_material);
-        canvas_.pen.colour = colour;
-        canvas_.pen.style = PenStyle::Solid;
-        canvas_.brush.colour = colour;
-        canvas_.brush.style = BrushStyle::Solid;
-        canvas_.Rectangle(g.grid_left + e.xanf * raster, g.grid_bottom - (e.yend + 1) * raster,
-                          g.grid_left + (e.xend + 1) * raster + 1, g.grid_bottom - e.yanf * raster + 1);
-
-        Edit("Rechteck: " + MaterialName(e.current_material),
-             PaintChange(arrangement_, e.xanf, e.yanf, e.xend, e.yend, e.current_material), EditKind::Paint);
+        e.press_column = static_cast<std::uint8_t>(std::min<int>(e.press_column, g.nx - 1));
+        e.press_row = static_cast<std::uint8_t>(std::min<int>(e.press_row, g.ny - 1));
+        if (e.press_column > e.release_column) std::swap(e.press_column, e.release_column);
+        if (e.press_row > e.release_row) std::swap(e.press_row, e.release_row);
+        PaintRectangle();
     });
 }
 
-void MainFormLogic::SelectMaterial(Material m)
+void MainWindowLogic::PaintRectangle()
+{
+    // The cells from the press corner to the release corner, with the grid
+    // lines around them, at once on the canvas; then into the document.
+    const EditingState& e = editing_;
+    const GridGeometry& g = grid_;
+    const int raster = g.raster;
+    const Colour colour = colours_.material(e.current_material);
+    canvas_.pen.colour = colour;
+    canvas_.pen.style = PenStyle::Solid;
+    canvas_.brush.colour = colour;
+    canvas_.brush.style = BrushStyle::Solid;
+    canvas_.Rectangle(g.grid_left + e.press_column * raster, g.grid_bottom - (e.release_row + 1) * raster,
+                      g.grid_left + (e.release_column + 1) * raster + 1, g.grid_bottom - e.press_row * raster + 1);
+
+    Edit("Rechteck: " + MaterialName(e.current_material),
+         PaintChange(arrangement_, e.press_column, e.press_row, e.release_column, e.release_row, e.current_material),
+         EditKind::Paint);
+}
+
+void MainWindowLogic::SelectMaterial(Material m)
 {
     Guard([&] {
         editing_.current_material = m;
@@ -294,25 +303,25 @@ void MainFormLogic::SelectMaterial(Material m)
     });
 }
 
-void MainFormLogic::B_plusClick() { SelectMaterial(Material::Plus); }
-void MainFormLogic::B_minusClick() { SelectMaterial(Material::Minus); }
-void MainFormLogic::B_wid1Click() { SelectMaterial(Material::Wid1); }
-void MainFormLogic::B_wid2Click() { SelectMaterial(Material::Wid2); }
-void MainFormLogic::B_isoClick() { SelectMaterial(Material::Iso); }
+void MainWindowLogic::OnPlusClicked() { SelectMaterial(Material::Plus); }
+void MainWindowLogic::OnMinusClicked() { SelectMaterial(Material::Minus); }
+void MainWindowLogic::OnResistor1Clicked() { SelectMaterial(Material::Wid1); }
+void MainWindowLogic::OnResistor2Clicked() { SelectMaterial(Material::Wid2); }
+void MainWindowLogic::OnInsulatorClicked() { SelectMaterial(Material::Iso); }
 
 // ---------------------------------------------------------------- calculation and results
 
-void MainFormLogic::B_rechne()
+void MainWindowLogic::OnCalculateClicked()
 {
     Guard([&] {
         UpdateLayout();
         DropResult();
-        controls_.SetItemIndex(Control::RG_anz_wahl, -1);
+        controls_.SetItemIndex(Control::ViewChoice, -1);
         RunCalculation();
     });
 }
 
-void MainFormLogic::RunCalculation()
+void MainWindowLogic::RunCalculation()
 {
     // The progress window is on the screen only while the solve runs: it is
     // hidden again whatever way the run ends.
@@ -320,13 +329,13 @@ void MainFormLogic::RunCalculation()
     auto hide_progress = [&] {
         if (!progress_shown) return;
         progress_shown = false;
-        dialogs_.HideForm3();
+        dialogs_.HideProgress();
     };
     CalculationHooks hooks;
     hooks.checked = [&] { DrawRegions(canvas_, arrangement_, grid_, colours_); };
     hooks.solve_starting = [&] {
         progress_shown = true;
-        dialogs_.ShowForm3();
+        dialogs_.ShowProgress();
     };
     hooks.solve_finished = hide_progress;
 
@@ -347,9 +356,9 @@ void MainFormLogic::RunCalculation()
         AnalysisResult<CurrentField> field = ComputeCurrentField(film, CornerPotentials(solution_, film));
         if (field) field_ = std::move(*field);
         dialogs_.ResultChanged();
-        controls_.SetEnabled(Control::CB_anzaequi, true);
-        controls_.SetEnabled(Control::B_aequi, true);
-        controls_.SetEnabled(Control::B_ranz, true);
+        controls_.SetEnabled(Control::LineCountList, true);
+        controls_.SetEnabled(Control::EquipotentialsButton, true);
+        controls_.SetEnabled(Control::ResistanceButton, true);
         break;
     }
     case CalcOutcome::Singular:
@@ -369,31 +378,36 @@ void MainFormLogic::RunCalculation()
     }
 }
 
-void MainFormLogic::B_aequiClick()
+void MainWindowLogic::OnEquipotentialsClicked()
 {
     Guard([&] {
         if (solution_.result_valid) DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
     });
 }
 
-void MainFormLogic::CB_anzaequiClick()
+void MainWindowLogic::OnLineCountChosen()
 {
     Guard([&] {
-        arrangement_.line_count = checked_narrow<std::uint16_t>(5 * (controls_.ItemIndex(Control::CB_anzaequi) + 1));
+        arrangement_.line_count = checked_narrow<std::uint16_t>(5 * (controls_.ItemIndex(Control::LineCountList) + 1));
         RefreshDocumentControls();
         if (solution_.result_valid) DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
     });
 }
 
-void MainFormLogic::B_ranzClick()
+void MainWindowLogic::OnResistanceClicked()
 {
-    Guard([&] { dialogs_.Message(MessageKind::Information, ResistanceMessage(solution_.r_total), MessageButtons::Ok); });
+    Guard([&] { ShowResistance(); });
 }
 
-void MainFormLogic::RG_anz_wahlClick()
+void MainWindowLogic::ShowResistance()
+{
+    dialogs_.Message(MessageKind::Information, ResistanceMessage(solution_.r_total), MessageButtons::Ok);
+}
+
+void MainWindowLogic::OnViewChosen()
 {
     Guard([&] {
-        switch (controls_.ItemIndex(Control::RG_anz_wahl)) {
+        switch (controls_.ItemIndex(Control::ViewChoice)) {
         case 0: DrawRegions(canvas_, arrangement_, grid_, colours_); break;
         case 1:
             DrawNetwork(canvas_, arrangement_, grid_, colours_, [this](const std::string& message) {
@@ -407,10 +421,10 @@ void MainFormLogic::RG_anz_wahlClick()
 
 // ---------------------------------------------------------------- settings
 
-void MainFormLogic::RG_higrClick()
+void MainWindowLogic::OnBackgroundChosen()
 {
     Guard([&] {
-        light_background_ = controls_.ItemIndex(Control::RG_higr) == 0;
+        light_background_ = controls_.ItemIndex(Control::BackgroundChoice) == 0;
         ApplyColours();
         UpdateLayout();
         if (solution_.result_valid)
@@ -420,11 +434,11 @@ void MainFormLogic::RG_higrClick()
     });
 }
 
-void MainFormLogic::CB_rasterClick()
+void MainWindowLogic::OnRasterChosen()
 {
     Guard([&] {
         const int old_raster = arrangement_.raster;
-        arrangement_.raster = checked_narrow<std::uint16_t>(16 + 4 * controls_.ItemIndex(Control::CB_raster));
+        arrangement_.raster = checked_narrow<std::uint16_t>(16 + 4 * controls_.ItemIndex(Control::RasterList));
         if (arrangement_.raster == old_raster || old_raster == 0) return;
 
         const Answer answer = dialogs_.Message(MessageKind::Warning, RasterQuestion(old_raster, arrangement_.raster),
@@ -436,15 +450,15 @@ void MainFormLogic::CB_rasterClick()
                  RasterChange(arrangement_, raster), EditKind::Raster);
         } else {
             arrangement_.raster = checked_narrow<std::uint16_t>(old_raster);
-            controls_.SetItemIndex(Control::CB_raster, (old_raster - 16) / 4);
+            controls_.SetItemIndex(Control::RasterList, (old_raster - 16) / 4);
         }
     });
 }
 
-void MainFormLogic::CB_rfl2Click()
+void MainWindowLogic::OnSheet2Chosen()
 {
     Guard([&] {
-        const int item = controls_.ItemIndex(Control::CB_rfl2);
+        const int item = controls_.ItemIndex(Control::Sheet2List);
         const ArrangementChange change = SheetChange(arrangement_, SheetConductance(item));
         if (change.empty()) {
             // The value it had: the result still goes, as after any choice.
@@ -457,14 +471,14 @@ void MainFormLogic::CB_rfl2Click()
 
 // ---------------------------------------------------------------- text window
 
-void MainFormLogic::B_textClick()
+void MainWindowLogic::OnExplanationClicked()
 {
-    Guard([&] { dialogs_.ShowForm2(); });
+    Guard([&] { dialogs_.ShowExplanation(); });
 }
 
-void MainFormLogic::B_ende_textClick()
+void MainWindowLogic::OnExplanationCloseClicked()
 {
-    Guard([&] { dialogs_.HideForm2(); });
+    Guard([&] { dialogs_.HideExplanation(); });
 }
 
 }  // namespace karvento

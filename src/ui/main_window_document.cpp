@@ -17,8 +17,8 @@
 #include "model/checked.hpp"
 #include "model/file_write.hpp"
 #include "model/format.hpp"
-#include "ui/form1_layout.hpp"
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window_layout.hpp"
+#include "ui/main_window_logic.hpp"
 
 namespace karvento {
 
@@ -28,18 +28,18 @@ namespace {
 // the main window's behaviour.
 class EditCommand : public QUndoCommand {
 public:
-    EditCommand(MainFormLogic& form, const std::string& name, ArrangementChange change, MainFormLogic::EditKind kind,
+    EditCommand(MainWindowLogic& window, const std::string& name, ArrangementChange change, MainWindowLogic::EditKind kind,
                 const EditingState& before)
-        : QUndoCommand(QString::fromStdString(name)), form_(form), change_(std::move(change)), kind_(kind), before_(before)
+        : QUndoCommand(QString::fromStdString(name)), window_(window), change_(std::move(change)), kind_(kind), before_(before)
     {
     }
-    void redo() override { form_.ApplyEdit(change_, kind_, true, before_); }
-    void undo() override { form_.ApplyEdit(change_, kind_, false, before_); }
+    void redo() override { window_.ApplyEdit(change_, kind_, true, before_); }
+    void undo() override { window_.ApplyEdit(change_, kind_, false, before_); }
 
 private:
-    MainFormLogic& form_;
+    MainWindowLogic& window_;
     ArrangementChange change_;
-    MainFormLogic::EditKind kind_;
+    MainWindowLogic::EditKind kind_;
     EditingState before_;  // the material flags before the edit
 };
 
@@ -72,12 +72,12 @@ Extended Bilinear(Extended ll, Extended lr, Extended ur, Extended ul, Extended f
 
 // ---------------------------------------------------------------- history
 
-bool MainFormLogic::modified() const
+bool MainWindowLogic::modified() const
 {
     return !history_.isClean() || arrangement_.line_count != saved_line_count_;
 }
 
-void MainFormLogic::Edit(const std::string& name, const ArrangementChange& change, EditKind kind)
+void MainWindowLogic::Edit(const std::string& name, const ArrangementChange& change, EditKind kind)
 {
     if (change.empty()) {
         // Nothing changes, so there is nothing to take back; the edit still
@@ -89,7 +89,7 @@ void MainFormLogic::Edit(const std::string& name, const ArrangementChange& chang
     RefreshDocumentControls();   // the stack counts the step only once redo() has returned
 }
 
-void MainFormLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, bool forward,
+void MainWindowLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, bool forward,
                               const EditingState& flags_before)
 {
     ApplyChange(arrangement_, change, forward);
@@ -104,11 +104,11 @@ void MainFormLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, bo
         UpdateCalculateButton();
         break;
     case EditKind::Raster:
-        controls_.SetItemIndex(Control::CB_raster, (arrangement_.raster - 16) / 4);
+        controls_.SetItemIndex(Control::RasterList, (arrangement_.raster - 16) / 4);
         if (forward) {
             // The grid is empty: as after start-up, nothing can be calculated.
             DropResult();
-            controls_.SetEnabled(Control::B_rechnen, false);
+            controls_.SetEnabled(Control::CalculateButton, false);
             DisableResultControls();
             ClearMaterialFlags(editing_);
             UpdateLayout();
@@ -126,7 +126,7 @@ void MainFormLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, bo
         }
         break;
     case EditKind::Sheet:
-        if (const int item = SheetIndex(arrangement_); item >= 0) controls_.SetItemIndex(Control::CB_rfl2, item);
+        if (const int item = SheetIndex(arrangement_); item >= 0) controls_.SetItemIndex(Control::Sheet2List, item);
         InvalidateResult();
         UpdateLayout();
         DrawRegions(canvas_, arrangement_, grid_, colours_);
@@ -135,29 +135,29 @@ void MainFormLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, bo
     RefreshDocumentControls();
 }
 
-void MainFormLogic::UpdateCalculateButton()
+void MainWindowLogic::UpdateCalculateButton()
 {
     const EditingState& e = editing_;
-    if (e.has_plus && e.has_minus && (e.has_wid1 || e.has_wid2)) controls_.SetEnabled(Control::B_rechnen, true);
+    if (e.has_plus && e.has_minus && (e.has_wid1 || e.has_wid2)) controls_.SetEnabled(Control::CalculateButton, true);
 }
 
-void MainFormLogic::RefreshDocumentControls()
+void MainWindowLogic::RefreshDocumentControls()
 {
     const std::string undo = history_.undoText().toStdString(), redo = history_.redoText().toStdString();
-    controls_.SetEnabled(Control::B_rueckgaengig, history_.canUndo());
-    controls_.SetToolTip(Control::B_rueckgaengig,
+    controls_.SetEnabled(Control::UndoButton, history_.canUndo());
+    controls_.SetToolTip(Control::UndoButton,
                          history_.canUndo() ? "Rückgängig: " + undo + " (Strg+Z)" : "Rückgängig (Strg+Z)");
-    controls_.SetEnabled(Control::B_wiederholen, history_.canRedo());
-    controls_.SetToolTip(Control::B_wiederholen,
+    controls_.SetEnabled(Control::RedoButton, history_.canRedo());
+    controls_.SetToolTip(Control::RedoButton,
                          history_.canRedo() ? "Wiederholen: " + redo + " (Strg+Y)" : "Wiederholen (Strg+Y)");
     std::string title = TitleLine();
     if (!file_path_.empty() || modified())
         title += "   –   " + (file_path_.empty() ? std::string("Unbenannt") : FileName(file_path_)) +
                  (modified() ? " *" : "");
-    controls_.SetFormCaption(title);
+    controls_.SetWindowCaption(title);
 }
 
-void MainFormLogic::B_rueckgaengigClick()
+void MainWindowLogic::OnUndoClicked()
 {
     Guard([&] {
         if (history_.canUndo()) history_.undo();
@@ -165,7 +165,7 @@ void MainFormLogic::B_rueckgaengigClick()
     });
 }
 
-void MainFormLogic::B_wiederholenClick()
+void MainWindowLogic::OnRedoClicked()
 {
     Guard([&] {
         if (history_.canRedo()) history_.redo();
@@ -175,7 +175,7 @@ void MainFormLogic::B_wiederholenClick()
 
 // ---------------------------------------------------------------- files
 
-bool MainFormLogic::ConfirmDiscard()
+bool MainWindowLogic::ConfirmDiscard()
 {
     if (!modified()) return true;
     std::string question = "Die Anordnung";
@@ -191,7 +191,7 @@ bool MainFormLogic::ConfirmDiscard()
     }
 }
 
-bool MainFormLogic::SaveTo(const std::string& path)
+bool MainWindowLogic::SaveTo(const std::string& path)
 {
     std::optional<std::string> reason;
     try {
@@ -212,23 +212,23 @@ bool MainFormLogic::SaveTo(const std::string& path)
     return true;
 }
 
-bool MainFormLogic::SaveAs()
+bool MainWindowLogic::SaveAs()
 {
     const auto path = dialogs_.AskSaveFileName(file_path_.empty() ? std::string("Anordnung.kvt") : file_path_);
     return path && SaveTo(*path);
 }
 
-void MainFormLogic::B_speichernClick()
+void MainWindowLogic::OnSaveClicked()
 {
     Guard([&] { file_path_.empty() ? SaveAs() : SaveTo(file_path_); });
 }
 
-void MainFormLogic::B_speichern_unterClick()
+void MainWindowLogic::OnSaveAsClicked()
 {
     Guard([&] { SaveAs(); });
 }
 
-void MainFormLogic::B_oeffnenClick()
+void MainWindowLogic::OnOpenClicked()
 {
     Guard([&] {
         if (!ConfirmDiscard()) return;
@@ -236,19 +236,19 @@ void MainFormLogic::B_oeffnenClick()
     });
 }
 
-void MainFormLogic::FileDropped(const std::string& path)
+void MainWindowLogic::FileDropped(const std::string& path)
 {
     Guard([&] {
         if (ConfirmDiscard()) OpenFile(path);
     });
 }
 
-void MainFormLogic::OpenFileAtStart(const std::string& path)
+void MainWindowLogic::OpenFileAtStart(const std::string& path)
 {
     Guard([&] { OpenFile(path); });
 }
 
-void MainFormLogic::OpenFile(const std::string& path)
+void MainWindowLogic::OpenFile(const std::string& path)
 {
     ArrangementFile file;
     try {
@@ -301,7 +301,7 @@ void MainFormLogic::OpenFile(const std::string& path)
     LoadArrangement(a, path, raster == file.raster);
 }
 
-void MainFormLogic::LoadArrangement(const Arrangement& a, const std::string& path, bool as_in_file)
+void MainWindowLogic::LoadArrangement(const Arrangement& a, const std::string& path, bool as_in_file)
 {
     arrangement_ = a;
     const GridGeometry grid = LayoutGeometry(window_width_, window_height_, a.raster);
@@ -310,9 +310,9 @@ void MainFormLogic::LoadArrangement(const Arrangement& a, const std::string& pat
         for (int j = 0; j < kQuadRows; ++j)
             if (i >= grid.nx || j >= grid.ny) arrangement_.quad[i][j] = Material::Iso;
 
-    controls_.SetItemIndex(Control::CB_raster, (a.raster - 16) / 4);
-    controls_.SetItemIndex(Control::CB_rfl2, std::max(0, SheetIndex(a)));
-    controls_.SetItemIndex(Control::CB_anzaequi, a.line_count / 5 - 1);
+    controls_.SetItemIndex(Control::RasterList, (a.raster - 16) / 4);
+    controls_.SetItemIndex(Control::Sheet2List, std::max(0, SheetIndex(a)));
+    controls_.SetItemIndex(Control::LineCountList, a.line_count / 5 - 1);
     history_.clear();
     file_path_ = path;
     saved_line_count_ = a.line_count;
@@ -325,11 +325,11 @@ void MainFormLogic::LoadArrangement(const Arrangement& a, const std::string& pat
     UpdateLayout();
     DrawRegions(canvas_, arrangement_, grid_, colours_);
     const EditingState& e = editing_;
-    controls_.SetEnabled(Control::B_rechnen, e.has_plus && e.has_minus && (e.has_wid1 || e.has_wid2));
+    controls_.SetEnabled(Control::CalculateButton, e.has_plus && e.has_minus && (e.has_wid1 || e.has_wid2));
     RefreshDocumentControls();
 }
 
-void MainFormLogic::B_bildClick()
+void MainWindowLogic::OnExportClicked()
 {
     Guard([&] {
         const std::string stem =
@@ -343,7 +343,7 @@ void MainFormLogic::B_bildClick()
     });
 }
 
-bool MainFormLogic::FormCloseQuery()
+bool MainWindowLogic::OnCloseQuery()
 {
     if (startup_failed_ || closing_confirmed_) return true;
     bool close = false;
@@ -353,12 +353,12 @@ bool MainFormLogic::FormCloseQuery()
 
 // ---------------------------------------------------------------- analysis
 
-void MainFormLogic::B_analyseClick()
+void MainWindowLogic::OnAnalysisClicked()
 {
     Guard([&] { dialogs_.ShowAnalysis(); });
 }
 
-void MainFormLogic::ShowDensityView(bool logarithmic)
+void MainWindowLogic::ShowDensityView(bool logarithmic)
 {
     Guard([&] {
         if (!solution_.result_valid || !field_) return;
@@ -366,13 +366,13 @@ void MainFormLogic::ShowDensityView(bool logarithmic)
     });
 }
 
-DensityRange MainFormLogic::DensityRangeNow(bool logarithmic) const
+DensityRange MainWindowLogic::DensityRangeNow(bool logarithmic) const
 {
     if (!field_) return {};
     return DensityRangeOf(arrangement_, *field_, logarithmic ? DensityScale::Logarithmic : DensityScale::Linear);
 }
 
-void MainFormLogic::ShowCutPath(const std::vector<std::pair<int, int>>& cells)
+void MainWindowLogic::ShowCutPath(const std::vector<std::pair<int, int>>& cells)
 {
     Guard([&] {
         DrawRegions(canvas_, arrangement_, grid_, colours_);
@@ -380,7 +380,7 @@ void MainFormLogic::ShowCutPath(const std::vector<std::pair<int, int>>& cells)
     });
 }
 
-void MainFormLogic::ApplyCut(const std::vector<std::pair<int, int>>& cells)
+void MainWindowLogic::ApplyCut(const std::vector<std::pair<int, int>>& cells)
 {
     Guard([&] {
         for (const auto& [i, j] : cells)
@@ -390,13 +390,13 @@ void MainFormLogic::ApplyCut(const std::vector<std::pair<int, int>>& cells)
     });
 }
 
-void MainFormLogic::BeginCutPick(CutPick done)
+void MainWindowLogic::BeginCutPick(CutPick done)
 {
     cut_pick_ = std::move(done);
     pick_press_.reset();
 }
 
-void MainFormLogic::FinishCutPick(int x, int y)
+void MainWindowLogic::FinishCutPick(int x, int y)
 {
     const auto release = CellAt(x, y);
     if (!pick_press_ || !release) return;  // both on the grid, or the pick goes on
@@ -414,7 +414,7 @@ void MainFormLogic::FinishCutPick(int x, int y)
 
 // ---------------------------------------------------------------- the point under the mouse
 
-std::optional<std::pair<int, int>> MainFormLogic::CellAt(int x, int y) const
+std::optional<std::pair<int, int>> MainWindowLogic::CellAt(int x, int y) const
 {
     const GridGeometry& g = grid_;
     if (g.raster == 0 || g.nx == 0 || g.ny == 0 || x < g.grid_left || x > g.grid_right || y < g.grid_top ||
@@ -423,7 +423,7 @@ std::optional<std::pair<int, int>> MainFormLogic::CellAt(int x, int y) const
     return std::pair{std::min((x - g.grid_left) / g.raster, g.nx - 1), std::min((g.grid_bottom - y) / g.raster, g.ny - 1)};
 }
 
-std::string MainFormLogic::ReadoutText(int x, int y) const
+std::string MainWindowLogic::ReadoutText(int x, int y) const
 {
     const GridGeometry& g = grid_;
     const auto cell = CellAt(x, y);
@@ -445,7 +445,7 @@ std::string MainFormLogic::ReadoutText(int x, int y) const
     return text;
 }
 
-void MainFormLogic::FormMouseMove(int x, int y, bool button_held)
+void MainWindowLogic::OnMouseMove(int x, int y, bool button_held)
 {
     Guard([&] {
         const GridGeometry& g = grid_;
@@ -455,14 +455,14 @@ void MainFormLogic::FormMouseMove(int x, int y, bool button_held)
         } else if (const auto cell = CellAt(x, y)) {
             // The rectangle between the press cell and the cell under the mouse.
             const auto [column, row] = *cell;
-            const int c0 = std::min<int>(editing_.xanf, column), c1 = std::max<int>(editing_.xanf, column);
-            const int r0 = std::min<int>(editing_.yanf, row), r1 = std::max<int>(editing_.yanf, row);
+            const int c0 = std::min<int>(editing_.press_column, column), c1 = std::max<int>(editing_.press_column, column);
+            const int r0 = std::min<int>(editing_.press_row, row), r1 = std::max<int>(editing_.press_row, row);
             drag_outline_ = PixelRect{g.grid_left + c0 * g.raster, g.grid_bottom - (r1 + 1) * g.raster,
                                       g.grid_left + (c1 + 1) * g.raster, g.grid_bottom - r0 * g.raster};
         }
         const std::string text = ReadoutText(x, y);
         if (readout_visible_)
-            controls_.SetCaption(Control::L_punkt, text);
+            controls_.SetCaption(Control::ReadoutLabel, text);
         else
             controls_.SetAreaToolTip(text);
     });

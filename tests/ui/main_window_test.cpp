@@ -36,15 +36,15 @@ QPoint CellCentre(const GridGeometry& g, int column, int row)
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
 
-void Drag(Form1Window& form1, Qt::MouseButton button, QPoint from, QPoint to)
+void Drag(MainWindow& main_window, Qt::MouseButton button, QPoint from, QPoint to)
 {
-    QTest::mousePress(&form1, button, {}, from);
-    QTest::mouseRelease(&form1, button, {}, to);
+    QTest::mousePress(&main_window, button, {}, from);
+    QTest::mouseRelease(&main_window, button, {}, to);
 }
 
-QRadioButton* Radio(Form1Window& form1, Control group, int index)
+QRadioButton* Radio(MainWindow& main_window, Control group, int index)
 {
-    return static_cast<QRadioButton*>(form1.button_group(group)->button(index));
+    return static_cast<QRadioButton*>(main_window.button_group(group)->button(index));
 }
 
 // Records whether a window was painted while it was shown.
@@ -65,7 +65,7 @@ protected:
 
 }  // namespace
 
-class Form1WindowTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -74,34 +74,34 @@ private slots:
         test::ScriptedDialogs dialogs;
         Program program(&dialogs);
         program.Start();
-        Form1Window& f = program.form1();
+        MainWindow& f = program.main_window();
         QCOMPARE(f.geometry(), QRect(0, 0, 1920, 1080));
         QCOMPARE(f.windowTitle(), QString("PROGRAMM    K A R V E N T O          VERSION 02.01   STAND 06.09.2015"));
-        QCOMPARE(f.widget(Control::B_text)->geometry(), QRect(1665, 5, 220, 25));
-        QCOMPARE(f.widget(Control::B_iso)->geometry(), QRect(1665, 283, 220, 38));
-        QCOMPARE(f.widget(Control::CB_raster)->geometry(), QRect(1845, 35, 40, 22));
-        QCOMPARE(f.widget(Control::L_elektr)->parentWidget(), f.widget(Control::P_elektr));
-        QCOMPARE(f.widget(Control::L_elektr)->geometry(), QRect(5, 5, 210, 70));
+        QCOMPARE(f.widget(Control::ExplanationButton)->geometry(), QRect(1665, 5, 220, 25));
+        QCOMPARE(f.widget(Control::InsulatorButton)->geometry(), QRect(1665, 283, 220, 38));
+        QCOMPARE(f.widget(Control::RasterList)->geometry(), QRect(1845, 35, 40, 22));
+        QCOMPARE(f.widget(Control::ElectrodeNoteLabel)->parentWidget(), f.widget(Control::ElectrodeNotePanel));
+        QCOMPARE(f.widget(Control::ElectrodeNoteLabel)->geometry(), QRect(5, 5, 210, 70));
 
-        QLabel* caption = f.caption_label(Control::B_plus);
+        QLabel* caption = f.caption_label(Control::PlusButton);
         QVERIFY(caption->wordWrap());
         QVERIFY(caption->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(caption->text(), QString("     Positive Elektrode bearbeiten          R_Fläche = 1 nOhm"));
 
-        auto* raster = static_cast<QComboBox*>(f.widget(Control::CB_raster));
+        auto* raster = static_cast<QComboBox*>(f.widget(Control::RasterList));
         QVERIFY(!raster->isEditable());
         QCOMPARE(raster->count(), 12);
         QCOMPARE(raster->currentText(), QString("40"));
         QCOMPARE(raster->maxVisibleItems(), 12);
-        QCOMPARE(static_cast<QComboBox*>(f.widget(Control::CB_anzaequi))->currentText(), QString(" 10"));
-        QCOMPARE(static_cast<QComboBox*>(f.widget(Control::CB_rfl2))->currentText(), QString("10 Ohm"));
+        QCOMPARE(static_cast<QComboBox*>(f.widget(Control::LineCountList))->currentText(), QString(" 10"));
+        QCOMPARE(static_cast<QComboBox*>(f.widget(Control::Sheet2List))->currentText(), QString("10 Ohm"));
 
-        QCOMPARE(f.button_group(Control::RG_anz_wahl)->checkedId(), -1);
-        QCOMPARE(f.button_group(Control::RG_higr)->checkedId(), 0);
-        QVERIFY(!f.widget(Control::B_rechnen)->isEnabled());
-        QVERIFY(!f.widget(Control::B_ranz)->isEnabled());
-        QVERIFY(!f.widget(Control::L_maus1)->isVisible());
-        QVERIFY(f.widget(Control::B_ende)->isVisible());
+        QCOMPARE(f.button_group(Control::ViewChoice)->checkedId(), -1);
+        QCOMPARE(f.button_group(Control::BackgroundChoice)->checkedId(), 0);
+        QVERIFY(!f.widget(Control::CalculateButton)->isEnabled());
+        QVERIFY(!f.widget(Control::ResistanceButton)->isEnabled());
+        QVERIFY(!f.widget(Control::PressLabel)->isVisible());
+        QVERIFY(f.widget(Control::QuitButton)->isVisible());
         QCOMPARE(f.font().family(), QString("Arial"));
         QCOMPARE(f.font().pixelSize(), 11);
         QVERIFY(dialogs.messages.empty());
@@ -117,15 +117,15 @@ private slots:
         test::ScriptedDialogs dialogs;
         Program program(&dialogs);
         program.Start();
-        Form1Window& f = program.form1();
-        const MainFormLogic& logic = program.logic();
+        MainWindow& f = program.main_window();
+        const MainWindowLogic& logic = program.logic();
         const GridGeometry& g = logic.grid();
         const Arrangement& a = logic.arrangement();
 
-        Click(f.widget(Control::B_wid1));
+        Click(f.widget(Control::Resistor1Button));
         QCOMPARE(logic.editing().current_material, Material::Wid1);
         Drag(f, Qt::LeftButton, CellCentre(g, 6, 2), CellCentre(g, 3, 4));
-        Click(f.widget(Control::B_plus));
+        Click(f.widget(Control::PlusButton));
         Drag(f, Qt::RightButton, CellCentre(g, 1, 2), CellCentre(g, 1, 4));
         QCOMPARE(a.quad[3][2], Material::Wid1);
         QCOMPARE(a.quad[6][4], Material::Wid1);
@@ -145,40 +145,40 @@ private slots:
         test::ScriptedDialogs dialogs;
         Program program(&dialogs);
         program.Start();
-        Form1Window& f = program.form1();
-        for (const auto& [label, width] : {std::pair{Control::L_rfl1, 106}, std::pair{Control::L_rfl2, 63}}) {
+        MainWindow& f = program.main_window();
+        for (const auto& [label, width] : {std::pair{Control::Sheet1Label, 106}, std::pair{Control::Sheet2Label, 63}}) {
             QLabel* l = f.caption_label(label);
             QCOMPARE(l->width(), width);
             QVERIFY(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= width);
         }
-        for (Control c : {Control::CB_raster, Control::CB_rfl2, Control::CB_anzaequi}) {
+        for (Control c : {Control::RasterList, Control::Sheet2List, Control::LineCountList}) {
             auto* combo = static_cast<QComboBox*>(f.widget(c));
             for (int i = 0; i < combo->count(); ++i)
                 QVERIFY2(combo->view()->minimumWidth() > combo->fontMetrics().horizontalAdvance(combo->itemText(i)),
                          qPrintable(combo->itemText(i)));
         }
         const auto keys = [&](Control c) { return f.action(c)->shortcuts(); };
-        QCOMPARE(keys(Control::B_oeffnen), QList<QKeySequence>{QKeySequence("Ctrl+O")});
-        QCOMPARE(keys(Control::B_speichern_unter), QList<QKeySequence>{QKeySequence("Ctrl+Shift+S")});
-        QCOMPARE(keys(Control::B_wiederholen),
+        QCOMPARE(keys(Control::OpenButton), QList<QKeySequence>{QKeySequence("Ctrl+O")});
+        QCOMPARE(keys(Control::SaveAsButton), QList<QKeySequence>{QKeySequence("Ctrl+Shift+S")});
+        QCOMPARE(keys(Control::RedoButton),
                  (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
-        QVERIFY(!f.action(Control::B_oeffnen)->icon().isNull());
-        QCOMPARE(f.widget(Control::B_oeffnen)->geometry(), QRect(1665, 696, 28, 28));
-        QVERIFY(f.widget(Control::B_wiederholen)->geometry().right() <= 1665 + 219);
-        QVERIFY(!f.action(Control::B_rueckgaengig)->isEnabled());
+        QVERIFY(!f.action(Control::OpenButton)->icon().isNull());
+        QCOMPARE(f.widget(Control::OpenButton)->geometry(), QRect(1665, 696, 28, 28));
+        QVERIFY(f.widget(Control::RedoButton)->geometry().right() <= 1665 + 219);
+        QVERIFY(!f.action(Control::UndoButton)->isEnabled());
 
         // A rectangle makes undo possible; Ctrl+Z (the action) takes it back.
-        Click(f.widget(Control::B_wid1));
+        Click(f.widget(Control::Resistor1Button));
         const GridGeometry& g = program.logic().grid();
         Drag(f, Qt::LeftButton, CellCentre(g, 2, 2), CellCentre(g, 3, 3));
-        QVERIFY(f.action(Control::B_rueckgaengig)->isEnabled());
+        QVERIFY(f.action(Control::UndoButton)->isEnabled());
         QVERIFY(f.windowTitle().endsWith("Unbenannt *"));
-        f.action(Control::B_rueckgaengig)->trigger();
+        f.action(Control::UndoButton)->trigger();
         QCOMPARE(program.logic().arrangement().quad[2][2], Material::Iso);
         QVERIFY(!f.windowTitle().contains('*'));
 
         // The progress window is an ordinary sizeable window.
-        QVERIFY(program.form3().minimumSize() != program.form3().maximumSize());
+        QVERIFY(program.progress_window().minimumSize() != program.progress_window().maximumSize());
     }
 
     void radioGroupClicksOnlyOnAChangeOfSelection()
@@ -186,26 +186,26 @@ private slots:
         test::ScriptedDialogs dialogs;
         Program program(&dialogs);
         program.Start();
-        Form1Window& f = program.form1();
+        MainWindow& f = program.main_window();
         const GridGeometry& g = program.logic().grid();
-        Click(f.widget(Control::B_wid1));
+        Click(f.widget(Control::Resistor1Button));
         Drag(f, Qt::LeftButton, CellCentre(g, 4, 4), CellCentre(g, 4, 4));
         const QPoint cell = CellCentre(g, 4, 4) + QPoint(-15, 15);
 
-        Click(Radio(f, Control::RG_anz_wahl, 1));   // network view: the cell is white
+        Click(Radio(f, Control::ViewChoice, 1));   // network view: the cell is white
         QCOMPARE(f.grab().toImage().pixelColor(cell), QColor(Qt::white));
         program.logic().arrangement().quad[4][4] = Material::Plus;   // changed behind the view's back
-        Click(Radio(f, Control::RG_anz_wahl, 1));   // same item: no click, no redraw
+        Click(Radio(f, Control::ViewChoice, 1));   // same item: no click, no redraw
         QCOMPARE(f.grab().toImage().pixelColor(cell), QColor(Qt::white));
-        Click(Radio(f, Control::RG_anz_wahl, 0));
+        Click(Radio(f, Control::ViewChoice, 0));
         QCOMPARE(f.grab().toImage().pixelColor(cell), ToQ(program.logic().colours().material(Material::Plus)));
 
         // Clearing the selection from the program raises no click and leaves no item checked.
-        f.SetItemIndex(Control::RG_anz_wahl, -1);
-        QCOMPARE(f.button_group(Control::RG_anz_wahl)->checkedId(), -1);
-        QVERIFY(!Radio(f, Control::RG_anz_wahl, 0)->isChecked());
-        Click(Radio(f, Control::RG_anz_wahl, 0));
-        QCOMPARE(f.button_group(Control::RG_anz_wahl)->checkedId(), 0);
+        f.SetItemIndex(Control::ViewChoice, -1);
+        QCOMPARE(f.button_group(Control::ViewChoice)->checkedId(), -1);
+        QVERIFY(!Radio(f, Control::ViewChoice, 0)->isChecked());
+        Click(Radio(f, Control::ViewChoice, 0));
+        QCOMPARE(f.button_group(Control::ViewChoice)->checkedId(), 0);
     }
 
     void rasterComboAsksAndRestoresItsSelection()
@@ -213,8 +213,8 @@ private slots:
         test::ScriptedDialogs dialogs;
         Program program(&dialogs);
         program.Start();
-        Form1Window& f = program.form1();
-        auto* raster = static_cast<QComboBox*>(f.widget(Control::CB_raster));
+        MainWindow& f = program.main_window();
+        auto* raster = static_cast<QComboBox*>(f.widget(Control::RasterList));
         raster->setFocus();
 
         dialogs.answers = {Answer::No};
@@ -227,7 +227,7 @@ private slots:
         QTest::keyClick(raster, Qt::Key_Down);
         QCOMPARE(raster->currentText(), QString("44"));
         QCOMPARE(program.logic().arrangement().raster, 44);
-        QVERIFY(f.caption_label(Control::L_anz_gl)->text().startsWith("Bei einem Rasterabstand von 44  Pixel"));
+        QVERIFY(f.caption_label(Control::EquationCountLabel)->text().startsWith("Bei einem Rasterabstand von 44  Pixel"));
     }
 
     void messageBoxesAreGermanCentredAndAnswerFromTheKeyboard()
@@ -265,73 +265,73 @@ private slots:
     {
         Program program;   // real dialogs: this test raises no message box
         program.Start();
-        Form2Window& text = program.form2();
+        ExplanationWindow& text = program.explanation_window();
         QVERIFY(!text.isVisible());
-        Click(program.form1().widget(Control::B_text));
+        Click(program.main_window().widget(Control::ExplanationButton));
         QVERIFY(text.isVisible());
-        QVERIFY(program.form1().isVisible());   // not modal
+        QVERIFY(program.main_window().isVisible());   // not modal
 
-        QTextDocument* memo1 = text.memo1()->document();
-        QCOMPARE(memo1->blockCount(), 46);
+        QTextDocument* explanation = text.explanation()->document();
+        QCOMPARE(explanation->blockCount(), 46);
         int separators = 0;
-        for (QTextBlock b = memo1->begin(); b.isValid(); b = b.next())
+        for (QTextBlock b = explanation->begin(); b.isValid(); b = b.next())
             if (b.text() == QString(144, '=')) ++separators;
         QCOMPARE(separators, 5);
-        QCOMPARE(text.memo2()->document()->blockCount(), 5);
-        QCOMPARE(text.memo2()->document()->begin().text(), QString("ACHTUNG BEI DER EINGABE DER BEIDEN ELEKTRODEN:"));
-        QCOMPARE(text.memo2()->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(text.warning()->document()->blockCount(), 5);
+        QCOMPARE(text.warning()->document()->begin().text(), QString("ACHTUNG BEI DER EINGABE DER BEIDEN ELEKTRODEN:"));
+        QCOMPARE(text.warning()->palette().color(QPalette::Text), QColor(Qt::red));
 
-        // Memo2 lies over Memo1's five empty lines and nothing else, wherever
+        // The warning lies over the explanation's five empty lines and nothing else, wherever
         // the text is scrolled to; every line can be scrolled into view.
-        QVERIFY(memo1->findBlockByNumber(Memo1WarningLine() + 4).text().isEmpty());
-        QScrollBar* scroll = text.memo1()->verticalScrollBar();
+        QVERIFY(explanation->findBlockByNumber(ExplanationWarningLine() + 4).text().isEmpty());
+        QScrollBar* scroll = text.explanation()->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
         for (const int position : {0, scroll->maximum() / 2, scroll->maximum()}) {
             scroll->setValue(position);
             const auto top_of = [&](int block) {
-                const QRect line = text.memo1()->cursorRect(QTextCursor(memo1->findBlockByNumber(block)));
-                return text.memo1()->viewport()->mapTo(&text, line.topLeft()).y();
+                const QRect line = text.explanation()->cursorRect(QTextCursor(explanation->findBlockByNumber(block)));
+                return text.explanation()->viewport()->mapTo(&text, line.topLeft()).y();
             };
-            const int note_top = text.memo2()->mapTo(&text, QPoint(0, 0)).y();
-            const int note_bottom = note_top + text.memo2()->height();
-            QVERIFY2(std::abs(top_of(Memo1WarningLine()) - note_top) <= 2, qPrintable(QString::number(note_top)));
-            QVERIFY(top_of(Memo1WarningLine() - 1) < note_top);
-            QVERIFY2(top_of(Memo1WarningLine() + 5) >= note_bottom - 2, qPrintable(QString::number(note_bottom)));
+            const int note_top = text.warning()->mapTo(&text, QPoint(0, 0)).y();
+            const int note_bottom = note_top + text.warning()->height();
+            QVERIFY2(std::abs(top_of(ExplanationWarningLine()) - note_top) <= 2, qPrintable(QString::number(note_top)));
+            QVERIFY(top_of(ExplanationWarningLine() - 1) < note_top);
+            QVERIFY2(top_of(ExplanationWarningLine() + 5) >= note_bottom - 2, qPrintable(QString::number(note_bottom)));
         }
 
         Click(text.close_button());
         QVERIFY(!text.isVisible());
-        Click(program.form1().widget(Control::B_text));
+        Click(program.main_window().widget(Control::ExplanationButton));
         QVERIFY(text.isVisible());
         text.close();   // the close box only hides it
         QVERIFY(!text.isVisible());
-        QVERIFY(program.form1().isVisible());
+        QVERIFY(program.main_window().isVisible());
     }
 
     void progressWindowIsPaintedDuringTheSolveAndGoneAfter()
     {
         Program program;   // real dialogs; the arrangement is valid, so no box appears
         program.Start();
-        Form1Window& f = program.form1();
+        MainWindow& f = program.main_window();
         const GridGeometry& g = program.logic().grid();
         const struct {
             Control button;
             int column;
-        } drags[] = {{Control::B_wid1, 5}, {Control::B_plus, 4}, {Control::B_minus, 6}};
+        } drags[] = {{Control::Resistor1Button, 5}, {Control::PlusButton, 4}, {Control::MinusButton, 6}};
         for (const auto& d : drags) {
             Click(f.widget(d.button));
             Drag(f, Qt::LeftButton, CellCentre(g, d.column, 3), CellCentre(g, d.column, 5));
         }
-        QVERIFY(f.widget(Control::B_rechnen)->isEnabled());
+        QVERIFY(f.widget(Control::CalculateButton)->isEnabled());
 
         PaintWatch watch;
-        program.form3().installEventFilter(&watch);
-        Click(f.widget(Control::B_rechnen));
+        program.progress_window().installEventFilter(&watch);
+        Click(f.widget(Control::CalculateButton));
         QVERIFY(watch.painted_while_shown);
-        QVERIFY(!program.form3().isVisible());
+        QVERIFY(!program.progress_window().isVisible());
         QVERIFY(program.logic().solution().result_valid);
-        QVERIFY(f.widget(Control::B_ranz)->isEnabled());
-        QCOMPARE(program.form3().windowTitle(),
+        QVERIFY(f.widget(Control::ResistanceButton)->isEnabled());
+        QCOMPARE(program.progress_window().windowTitle(),
                  QString("BITTE HABEN SIE ETWAS GEDULD, DAS PROGRAMM LÖST GERADE DAS LINEARE GLEICHUNGSSYSTEM FÜR "
                          "DIE KNOTEN-POTENTIALE!"));
     }
@@ -342,20 +342,20 @@ private slots:
     {
         Program program;   // real dialogs: the analysis window itself; no message box appears
         program.Start();
-        Form1Window& f = program.form1();
+        MainWindow& f = program.main_window();
         const GridGeometry& g = program.logic().grid();
         const struct {
             Control button;
             int c0, c1;
-        } drags[] = {{Control::B_wid1, 5, 14}, {Control::B_plus, 4, 4}, {Control::B_minus, 15, 15}};
+        } drags[] = {{Control::Resistor1Button, 5, 14}, {Control::PlusButton, 4, 4}, {Control::MinusButton, 15, 15}};
         for (const auto& d : drags) {
             Click(f.widget(d.button));
             Drag(f, Qt::LeftButton, CellCentre(g, d.c0, 2), CellCentre(g, d.c1, 7));
         }
-        Click(f.widget(Control::B_rechnen));
+        Click(f.widget(Control::CalculateButton));
         QVERIFY(program.logic().solution().result_valid);
 
-        f.action(Control::B_analyse)->trigger();
+        f.action(Control::AnalysisButton)->trigger();
         AnalysisWindow& analysis = program.analysis();
         QVERIFY(analysis.isVisible());
         QVERIFY(analysis.figures()->text().contains("Widerstand bei 1 A: R = 1.66667 Ohm"));
@@ -388,7 +388,7 @@ private slots:
         Click(trim.apply_button());
         QCOMPARE(program.logic().arrangement().quad[9][4], Material::Iso);
         QCOMPARE(program.logic().arrangement().quad[9][5], Material::Wid1);
-        QVERIFY(f.action(Control::B_rueckgaengig)->isEnabled());
+        QVERIFY(f.action(Control::UndoButton)->isEnabled());
         QVERIFY(!trim.apply_button()->isEnabled());
 
         // The drawn shape's resistance, level after level.
@@ -414,8 +414,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QStandardPaths::setTestModeEnabled(true);   // the analysis window's settings go to a test place
-    Form1WindowTest test;
+    MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "form1_window_test.moc"
+#include "main_window_test.moc"

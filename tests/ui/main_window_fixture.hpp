@@ -11,7 +11,7 @@
 
 #include "fakes.hpp"
 #include "model/arrangement.hpp"
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window_logic.hpp"
 
 namespace karvento::test {
 
@@ -27,44 +27,44 @@ constexpr Colour kWid2Dark{230, 4, 255};
 // cells long, H = 3 rows high, so R = 4/3 Ohm.
 constexpr int kStripFirstColumn = 5, kStripLength = 4, kStripFirstRow = 10, kStripHeight = 3;
 
-class MainFormTest : public ::testing::Test {
+class MainWindowLogicTest : public ::testing::Test {
 protected:
     FakeControls controls;
     ScriptedDialogs dialogs;
-    MainFormLogic form{controls, dialogs};
+    MainWindowLogic window{controls, dialogs};
     // What the handlers leave behind, seen through the behaviour.
-    Arrangement& a = form.arrangement();
-    const GridGeometry& g = form.grid();
-    const Solution& sol = form.solution();
-    const ColourScheme& colours = form.colours();
-    EditingState& e = form.editing();
+    Arrangement& a = window.arrangement();
+    const GridGeometry& g = window.grid();
+    const Solution& sol = window.solution();
+    const ColourScheme& colours = window.colours();
+    EditingState& e = window.editing();
 
-    void Start(int width = 1920, int height = 1080) { form.FormCreate({width, height}); }
+    void Start(int width = 1920, int height = 1080) { window.OnCreate({width, height}); }
 
     int CellCentreX(int column) const { return g.grid_left + column * g.raster + g.raster / 2; }
     int CellCentreY(int row) const { return g.grid_bottom - row * g.raster - g.raster / 2; }
     // A pixel inside the cell that no electrode sign covers.
     Colour CellColour(int column, int row) const
     {
-        return form.canvas().pixel(g.grid_left + column * g.raster + 3, g.grid_bottom - row * g.raster - 3);
+        return window.canvas().pixel(g.grid_left + column * g.raster + 3, g.grid_bottom - row * g.raster - 3);
     }
 
     void Select(Material m)
     {
         switch (m) {
-        case Material::Iso: form.B_isoClick(); break;
-        case Material::Plus: form.B_plusClick(); break;
-        case Material::Minus: form.B_minusClick(); break;
-        case Material::Wid1: form.B_wid1Click(); break;
-        case Material::Wid2: form.B_wid2Click(); break;
+        case Material::Iso: window.OnInsulatorClicked(); break;
+        case Material::Plus: window.OnPlusClicked(); break;
+        case Material::Minus: window.OnMinusClicked(); break;
+        case Material::Wid1: window.OnResistor1Clicked(); break;
+        case Material::Wid2: window.OnResistor2Clicked(); break;
         }
     }
 
     void Drag(Material m, int column1, int row1, int column2, int row2)
     {
         Select(m);
-        form.FormMouseDown(CellCentreX(column1), CellCentreY(row1));
-        form.FormMouseUp(CellCentreX(column2), CellCentreY(row2));
+        window.OnMousePress(CellCentreX(column1), CellCentreY(row1));
+        window.OnMouseRelease(CellCentreX(column2), CellCentreY(row2));
     }
 
     void DrawStrip()
@@ -100,7 +100,7 @@ protected:
         std::vector<int> starts;
         bool inside = false;
         for (int x = x0; x <= x1; ++x) {
-            const bool hit = form.canvas().pixel(x, y) == colour;
+            const bool hit = window.canvas().pixel(x, y) == colour;
             if (hit && !inside) starts.push_back(x);
             inside = hit;
         }

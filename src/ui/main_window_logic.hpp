@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The behaviour of the main window: every event handler of Form1 (and the
+// The behaviour of the main window: every event handler of the main window (and the
 // button of the text window), working on the document, its layout, the
 // result and the drawing area's canvas. Free of widgets: it reaches the
 // windows only through the Controls and Dialogs interfaces. Every change of
@@ -46,7 +46,9 @@ struct ScreenGeometry {
 struct EditingState {
     Material current_material = Material::Iso;
     std::int32_t press_x = 0, press_y = 0, release_x = 0, release_y = 0;
-    std::uint8_t xanf = 0, yanf = 0, xend = 0, yend = 0;
+    // The cells of the last press and release; after a release they are the
+    // lower-left and upper-right cells of the rectangle painted.
+    std::uint8_t press_column = 0, press_row = 0, release_column = 0, release_row = 0;
     // A rectangle of that material has been painted (cleared by start-up and
     // a confirmed raster change); together they enable the calculate button.
     bool has_plus = false, has_minus = false, has_wid1 = false, has_wid2 = false, has_iso = false;
@@ -56,51 +58,51 @@ struct EditingState {
 void SetMaterialFlag(EditingState& e, Material m);
 void ClearMaterialFlags(EditingState& e);
 
-class MainFormLogic {
+class MainWindowLogic {
 public:
-    MainFormLogic(Controls& controls, Dialogs& dialogs);
+    MainWindowLogic(Controls& controls, Dialogs& dialogs);
 
-    // Form1 events.
-    void FormCreate(const ScreenGeometry& screen);
-    void FormPaint();
-    void FormMouseDown(int x, int y);
-    void FormMouseUp(int x, int y);
+    // Events of the main window itself.
+    void OnCreate(const ScreenGeometry& screen);
+    void OnPaint();
+    void OnMousePress(int x, int y);
+    void OnMouseRelease(int x, int y);
 
     // Material buttons.
-    void B_plusClick();
-    void B_minusClick();
-    void B_wid1Click();
-    void B_wid2Click();
-    void B_isoClick();
+    void OnPlusClicked();
+    void OnMinusClicked();
+    void OnResistor1Clicked();
+    void OnResistor2Clicked();
+    void OnInsulatorClicked();
 
     // Calculation and results.
-    void B_rechne();
-    void B_aequiClick();
-    void CB_anzaequiClick();
-    void B_ranzClick();
-    void RG_anz_wahlClick();
+    void OnCalculateClicked();
+    void OnEquipotentialsClicked();
+    void OnLineCountChosen();
+    void OnResistanceClicked();
+    void OnViewChosen();
 
     // Settings.
-    void RG_higrClick();
-    void CB_rasterClick();
-    void CB_rfl2Click();
+    void OnBackgroundChosen();
+    void OnRasterChosen();
+    void OnSheet2Chosen();
 
     // Windows.
-    void B_textClick();
-    void B_ende_textClick();
-    void B_endeClick();
+    void OnExplanationClicked();
+    void OnExplanationCloseClicked();
+    void OnQuitClicked();
     // The close box: whether the window may close (unsaved changes are
     // saved or given up first).
-    bool FormCloseQuery();
+    bool OnCloseQuery();
 
     // The tool row and its shortcuts.
-    void B_oeffnenClick();
-    void B_speichernClick();
-    void B_speichern_unterClick();
-    void B_bildClick();
-    void B_rueckgaengigClick();
-    void B_wiederholenClick();
-    void B_analyseClick();
+    void OnOpenClicked();
+    void OnSaveClicked();
+    void OnSaveAsClicked();
+    void OnExportClicked();
+    void OnUndoClicked();
+    void OnRedoClicked();
+    void OnAnalysisClicked();
     // The density view of the last result (the analysis window's button);
     // nothing without a valid result.
     void ShowDensityView(bool logarithmic);
@@ -125,7 +127,7 @@ public:
 
     // The mouse moved over the client area, with a button held or not: the
     // point read-out and the outline of the rectangle a release would paint.
-    void FormMouseMove(int x, int y, bool button_held);
+    void OnMouseMove(int x, int y, bool button_held);
     // The cells a release would paint, in client pixels, while a drag that
     // started on the grid is under way.
     struct PixelRect {
@@ -139,7 +141,7 @@ public:
     bool modified() const;
     const QUndoStack& history() const { return history_; }
 
-    // The drawing surface: the whole client area of Form1, kept between
+    // The drawing surface: the whole client area of the main window, kept between
     // paints (the paint event shows it as it is).
     const Canvas& canvas() const { return canvas_; }
     // The document, the layout of the grid, the last result, the colours and
@@ -156,7 +158,7 @@ public:
     bool light_background() const { return light_background_; }
     bool startup_failed() const { return startup_failed_; }
     bool closing_confirmed() const { return closing_confirmed_; }
-    // Outer size of Form1 after start-up (title bar and frame included).
+    // Outer size of the main window after start-up (title bar and frame included).
     int window_width() const { return window_width_; }
     int window_height() const { return window_height_; }
 
@@ -195,6 +197,11 @@ private:
     bool StorePoint(int x, int y, std::int32_t& point_x, std::int32_t& point_y, std::uint8_t& column,
                     std::uint8_t& row);
     void RunCalculation();
+    // Paints the rectangle between the stored press and release cells
+    // (ordered) with the current material: one step of the history.
+    void PaintRectangle();
+    // The resistance report of the last result, in an information box.
+    void ShowResistance();
 
     Arrangement arrangement_;
     GridGeometry grid_;

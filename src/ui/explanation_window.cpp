@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/form2_window.hpp"
+#include "ui/explanation_window.hpp"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -9,18 +9,17 @@
 #include <QTextFrame>
 
 #include "ui/explanation_text.hpp"
-#include "ui/form1_layout.hpp"
 #include "ui/qt_widgets.hpp"
 
 namespace karvento {
 
 namespace {
 
-// Every line of both memos is this high, so that Memo2 covers exactly the
-// empty lines of Memo1.
+// Every line of both text boxes is this high, so that the warning covers
+// exactly the empty lines of the explanation.
 constexpr int kLineHeight = 14;
 
-// A read-only memo with fixed line heights.
+// A read-only text box with fixed line heights.
 QTextEdit* MakeMemo(QWidget* parent, const std::vector<std::string>& lines, const QFont& font, QFrame::Shape frame_shape)
 {
     auto* memo = new QTextEdit(parent);
@@ -49,7 +48,7 @@ QTextEdit* MakeMemo(QWidget* parent, const std::vector<std::string>& lines, cons
 
 }  // namespace
 
-Form2Window::Form2Window()
+ExplanationWindow::ExplanationWindow()
 {
     setWindowTitle("Form2");
     QFont tahoma("Tahoma");
@@ -59,20 +58,20 @@ Form2Window::Form2Window()
 
     QFont arial("Arial");
     arial.setPixelSize(11);
-    memo1_ = MakeMemo(this, Memo1Lines(), arial, QFrame::Box);
-    memo1_->setGeometry(8, 8, 880, 603);
+    explanation_ = MakeMemo(this, ExplanationLines(), arial, QFrame::Box);
+    explanation_->setGeometry(8, 8, 880, 603);
 
-    // Memo2 lies over the empty lines in the middle of Memo1 and scrolls
+    // The warning lies over the empty lines in the middle of the explanation and scrolls
     // with its text, so it never covers a line of it.
-    memo2_ = MakeMemo(memo1_->viewport(), Memo2Lines(), tahoma, QFrame::NoFrame);
-    memo2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette red = memo2_->palette();
+    warning_ = MakeMemo(explanation_->viewport(), WarningLines(), tahoma, QFrame::NoFrame);
+    warning_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    warning_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette red = warning_->palette();
     red.setColor(QPalette::Text, Qt::red);
     red.setColor(QPalette::Base, Qt::white);
-    memo2_->setPalette(red);
-    connect(memo1_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceWarning(); });
-    connect(memo1_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceWarning(); });
+    warning_->setPalette(red);
+    connect(explanation_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceWarning(); });
+    connect(explanation_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceWarning(); });
     PlaceWarning();
 
     close_button_ = new QPushButton(this);
@@ -83,39 +82,28 @@ Form2Window::Form2Window()
     });
 }
 
-void Form2Window::PlaceWarning()
+void ExplanationWindow::PlaceWarning()
 {
     // The first empty line's place in the viewport; the five empty lines
     // below it are the note's.
-    QTextBlock line = memo1_->document()->findBlockByNumber(Memo1WarningLine());
-    const QRect first = memo1_->cursorRect(QTextCursor(line));
-    const int lines = static_cast<int>(Memo2Lines().size());
-    memo2_->setGeometry(first.left(), first.top() + (first.height() - kLineHeight) / 2,
-                        memo1_->viewport()->width() - first.left() - 4, lines * kLineHeight);
+    QTextBlock line = explanation_->document()->findBlockByNumber(ExplanationWarningLine());
+    const QRect first = explanation_->cursorRect(QTextCursor(line));
+    const int lines = static_cast<int>(WarningLines().size());
+    warning_->setGeometry(first.left(), first.top() + (first.height() - kLineHeight) / 2,
+                        explanation_->viewport()->width() - first.left() - 4, lines * kLineHeight);
 }
 
-void Form2Window::resizeEvent(QResizeEvent* event)
+void ExplanationWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     PlaceWarning();
 }
 
-void Form2Window::showEvent(QShowEvent* event)
+void ExplanationWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     PlaceWarning();
 }
 
-Form3Window::Form3Window()
-{
-    // An ordinary sizeable window whose client area is 979 × 2 pixels.
-    setWindowTitle(ToQString(ProgressCaption()));
-    setMinimumSize(0, 0);
-    resize(979, 2);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    setPalette(palette);
-    setAutoFillBackground(true);
-}
 
 }  // namespace karvento

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/form1_layout.hpp"
+#include "ui/main_window_layout.hpp"
 
 #include <stdexcept>
 
@@ -11,12 +11,11 @@ constexpr Colour kWhite{255, 255, 255};
 constexpr Colour kRed{255, 0, 0};
 constexpr Colour kYellow{255, 255, 0};
 
-ControlDesign Design(Control id, const char* name, ControlKind kind, int left, int top, int width, int height,
+ControlDesign Design(Control id, ControlKind kind, int left, int top, int width, int height,
                  std::string caption = {})
 {
     ControlDesign design;
     design.id = id;
-    design.name = name;
     design.kind = kind;
     design.from_right = true;
     design.left = left;
@@ -65,100 +64,100 @@ constexpr int kStripToolSize = 24;
 constexpr int kStripRight = 31;      // left edge at W − 31
 constexpr int kStripTop = 5;
 
-ControlDesign Tool(Control id, const char* name, int slot, const char* tooltip, const char* icon,
+ControlDesign Tool(Control id, int slot, const char* tooltip, const char* icon,
                    std::vector<std::string> shortcuts)
 {
-    ControlDesign design = Design(id, name, ControlKind::ToolButton, 255 - slot * (kToolSize + kToolGap), kToolTop,
+    ControlDesign design = Design(id, ControlKind::ToolButton, 255 - slot * (kToolSize + kToolGap), kToolTop,
                                   kToolSize, kToolSize, tooltip);
     design.icon = icon;
     design.shortcuts = std::move(shortcuts);
     return design;
 }
 
-std::vector<ControlDesign> BuildForm1Controls()
+std::vector<ControlDesign> BuildMainWindowControls()
 {
     using K = ControlKind;
     using C = Control;
-    ControlDesign l_elektr = WithColour(Wrapping(FromLeft(Design(C::L_elektr, "L_elektr", K::Label, 5, 5, 210, 70,
+    ControlDesign electrode_note = WithColour(Wrapping(FromLeft(Design(C::ElectrodeNoteLabel, K::Label, 5, 5, 210, 70,
                                                              "L_elektr"))),
                                       kYellow);
-    l_elektr.parent = C::P_elektr;
+    electrode_note.parent = C::ElectrodeNotePanel;
     return {
-        Design(C::B_text, "B_text", K::Button, 255, 5, 220, 25, "Erklärenden Text anzeigen"),
-        Design(C::L_raster, "L_raster", K::Label, 255, 38, 165, 14, "Abstand des Gitterrasters  in Pixel"),
-        WithItems(Design(C::CB_raster, "CB_raster", K::ComboBox, 75, 35, 40, 22),
+        Design(C::ExplanationButton, K::Button, 255, 5, 220, 25, "Erklärenden Text anzeigen"),
+        Design(C::RasterLabel, K::Label, 255, 38, 165, 14, "Abstand des Gitterrasters  in Pixel"),
+        WithItems(Design(C::RasterList, K::ComboBox, 75, 35, 40, 22),
                   {"16", "20", "24", "28", "32", "36", "40", "44", "48", "52", "56", "60"}, 6, 12),
-        Design(C::B_plus, "B_plus", K::Button, 255, 62, 220, 38,
+        Design(C::PlusButton, K::Button, 255, 62, 220, 38,
              "Die positive Elektrode        (Widerstand -> 0)    bearbeiten"),
-        Design(C::B_minus, "B_minus", K::Button, 255, 105, 220, 38,
+        Design(C::MinusButton, K::Button, 255, 105, 220, 38,
              "Die negative Elektrode    (Widerstand -> 0)  bearbeiten"),
-        Design(C::B_wid1, "B_wid1", K::Button, 255, 148, 220, 38,
+        Design(C::Resistor1Button, K::Button, 255, 148, 220, 38,
              "Widerstandsbereich mit  R_Fläche 1 = rho1 / d      bearbeiten "),
-        Design(C::P_rfl1, "P_rfl1", K::Panel, 255, 188, 70, 20),
-        WithColour(Design(C::L_rfl1, "L_rfl1", K::Label, 175, 190, 106, 14, " R_Fläche 1 =   1 Ohm"), kWhite),
-        Design(C::B_wid2, "B_wid2", K::Button, 255, 215, 220, 38,
+        Design(C::Sheet1Swatch, K::Panel, 255, 188, 70, 20),
+        WithColour(Design(C::Sheet1Label, K::Label, 175, 190, 106, 14, " R_Fläche 1 =   1 Ohm"), kWhite),
+        Design(C::Resistor2Button, K::Button, 255, 215, 220, 38,
              "Widerstandsbereich mit R_Fläche 2 = rho2 / d  bearbeiten"),
-        Design(C::P_rfl2, "P_rfl2", K::Panel, 255, 255, 70, 20),
-        WithColour(Design(C::L_rfl2, "L_rfl2", K::Label, 175, 257, 63, 14, "R_Fläche 2 ="), kWhite),
-        WithColour(WithItems(Design(C::CB_rfl2, "CB_rfl2", K::ComboBox, 108, 255, 70, 22),
+        Design(C::Sheet2Swatch, K::Panel, 255, 255, 70, 20),
+        WithColour(Design(C::Sheet2Label, K::Label, 175, 257, 63, 14, "R_Fläche 2 ="), kWhite),
+        WithColour(WithItems(Design(C::Sheet2List, K::ComboBox, 108, 255, 70, 22),
                              {"0.1 Ohm", "0.2 Ohm", "0.25 Ohm", "0.5 Ohm", "1.0 Ohm", "2.0 Ohm", "4.0 Ohm",
                               "5.0 Ohm", "10 Ohm"},
                              8, 9),
                    kWhite),
-        Design(C::B_iso, "B_iso", K::Button, 255, 283, 220, 38, "   Isolierenden Bereich  ( Leitwert -> 0)   bearbeiten"),
-        Design(C::B_rechnen, "B_rechnen", K::Button, 255, 328, 220, 25, "Rechnung starten "),
-        Design(C::B_ranz, "B_ranz", K::Button, 255, 360, 220, 38, "Widerstand zwischen den Elektroden anzeigen"),
-        Design(C::B_aequi, "B_aequi", K::Button, 255, 405, 220, 25, "Äquipotential-Linien zeichnen"),
-        Design(C::L_anzaequi, "L_anzaequi", K::Label, 250, 438, 159, 14, "Anzahl der Äquipotential-Linien ="),
-        WithItems(Design(C::CB_anzaequi, "CB_anzaequi", K::ComboBox, 78, 435, 40, 22),
+        Design(C::InsulatorButton, K::Button, 255, 283, 220, 38, "   Isolierenden Bereich  ( Leitwert -> 0)   bearbeiten"),
+        Design(C::CalculateButton, K::Button, 255, 328, 220, 25, "Rechnung starten "),
+        Design(C::ResistanceButton, K::Button, 255, 360, 220, 38, "Widerstand zwischen den Elektroden anzeigen"),
+        Design(C::EquipotentialsButton, K::Button, 255, 405, 220, 25, "Äquipotential-Linien zeichnen"),
+        Design(C::LineCountLabel, K::Label, 250, 438, 159, 14, "Anzahl der Äquipotential-Linien ="),
+        WithItems(Design(C::LineCountList, K::ComboBox, 78, 435, 40, 22),
                   {"  5", " 10", " 15", " 20", " 25"}, 1, 5),
-        WithItems(Design(C::RG_anz_wahl, "RG_anz_wahl", K::RadioGroup, 255, 460, 220, 35, "Anzeige am Bildschirm"),
+        WithItems(Design(C::ViewChoice, K::RadioGroup, 255, 460, 220, 35, "Anzeige am Bildschirm"),
                   {"Bereiche", "R-Netzwerk"}, -1),
-        Wrapping(Design(C::L_anz_gl, "L_anz_gl", K::Label, 255, 500, 207, 42, "L_anz_gl")),
-        WithColour(Design(C::P_elektr, "P_elektr", K::Panel, 255, 535, 220, 80), kRed),
-        l_elektr,
-        WithColour(WithItems(Design(C::RG_higr, "RG_higr", K::RadioGroup, 255, 620, 220, 35, "Bildhintergrund"),
+        Wrapping(Design(C::EquationCountLabel, K::Label, 255, 500, 207, 42, "L_anz_gl")),
+        WithColour(Design(C::ElectrodeNotePanel, K::Panel, 255, 535, 220, 80), kRed),
+        electrode_note,
+        WithColour(WithItems(Design(C::BackgroundChoice, K::RadioGroup, 255, 620, 220, 35, "Bildhintergrund"),
                              {"  hell (Ausdruck)", "  dunkel"}, 0),
                    kWhite),
-        Design(C::B_ende, "B_ende", K::Button, 255, 665, 220, 25, "   Programm  beenden"),
-        FromLeft(Design(C::L_maus1, "L_maus1", K::Label, 80, 584, 44, 14, "L_maus1")),
-        FromLeft(Design(C::L_maus2, "L_maus2", K::Label, 80, 616, 44, 14, "L_maus2")),
-        Tool(C::B_oeffnen, "B_oeffnen", 0, "Anordnung öffnen… (Strg+O)", "document-open", {"Ctrl+O"}),
-        Tool(C::B_speichern, "B_speichern", 1, "Anordnung speichern (Strg+S)", "document-save", {"Ctrl+S"}),
-        Tool(C::B_speichern_unter, "B_speichern_unter", 2, "Anordnung speichern unter… (Strg+Umschalt+S)",
+        Design(C::QuitButton, K::Button, 255, 665, 220, 25, "   Programm  beenden"),
+        FromLeft(Design(C::PressLabel, K::Label, 80, 584, 44, 14, "L_maus1")),
+        FromLeft(Design(C::ReleaseLabel, K::Label, 80, 616, 44, 14, "L_maus2")),
+        Tool(C::OpenButton, 0, "Anordnung öffnen… (Strg+O)", "document-open", {"Ctrl+O"}),
+        Tool(C::SaveButton, 1, "Anordnung speichern (Strg+S)", "document-save", {"Ctrl+S"}),
+        Tool(C::SaveAsButton, 2, "Anordnung speichern unter… (Strg+Umschalt+S)",
              "document-save-as", {"Ctrl+Shift+S"}),
-        Tool(C::B_bild, "B_bild", 3, "Bild exportieren… (Strg+E)", "image-x-generic", {"Ctrl+E"}),
-        Tool(C::B_rueckgaengig, "B_rueckgaengig", 4, "Rückgängig (Strg+Z)", "edit-undo", {"Ctrl+Z"}),
-        Tool(C::B_wiederholen, "B_wiederholen", 5, "Wiederholen (Strg+Y)", "edit-redo", {"Ctrl+Y", "Ctrl+Shift+Z"}),
-        Tool(C::B_analyse, "B_analyse", 6, "Analyse: Stromdichte, Leistung, Abgleich, Genauigkeit (Strg+Umschalt+A)",
+        Tool(C::ExportButton, 3, "Bild exportieren… (Strg+E)", "image-x-generic", {"Ctrl+E"}),
+        Tool(C::UndoButton, 4, "Rückgängig (Strg+Z)", "edit-undo", {"Ctrl+Z"}),
+        Tool(C::RedoButton, 5, "Wiederholen (Strg+Y)", "edit-redo", {"Ctrl+Y", "Ctrl+Shift+Z"}),
+        Tool(C::AnalysisButton, 6, "Analyse: Stromdichte, Leistung, Abgleich, Genauigkeit (Strg+Umschalt+A)",
              "utilities-system-monitor", {"Ctrl+Shift+A"}),
-        Wrapping(Design(C::L_punkt, "L_punkt", K::Label, 255, kReadoutTop, 220, kReadoutHeight, "")),
+        Wrapping(Design(C::ReadoutLabel, K::Label, 255, kReadoutTop, 220, kReadoutHeight, "")),
     };
 }
 
 }  // namespace
 
-const std::vector<ControlDesign>& Form1Controls()
+const std::vector<ControlDesign>& MainWindowControls()
 {
-    static const std::vector<ControlDesign> table = BuildForm1Controls();
+    static const std::vector<ControlDesign> table = BuildMainWindowControls();
     return table;
 }
 
 const ControlDesign& DesignOf(Control c)
 {
-    for (const ControlDesign& design : Form1Controls())
+    for (const ControlDesign& design : MainWindowControls())
         if (design.id == c) return design;
-    throw std::logic_error("control missing from the form table");
+    throw std::logic_error("control missing from the table of controls");
 }
 
-bool IsToolControl(Control c) { return static_cast<int>(c) >= static_cast<int>(Control::B_oeffnen); }
+bool IsToolControl(Control c) { return static_cast<int>(c) >= static_cast<int>(Control::OpenButton); }
 
 Bounds ToolBounds(Control c, int window_width, int client_width, int client_height)
 {
     const ControlDesign& design = DesignOf(c);
     Bounds b{ControlLeft(design, window_width), design.top, design.width, design.height, true};
     const bool row_fits = client_height >= kToolTop + kToolSize;
-    if (c == Control::L_punkt) {
+    if (c == Control::ReadoutLabel) {
         b.visible = row_fits && client_height >= b.top + b.height && client_width >= b.left + b.width;
         return b;
     }
@@ -184,13 +183,13 @@ std::string ProgressCaption()
 std::optional<std::string> StartupCaption(Control c)
 {
     switch (c) {
-    case Control::B_plus: return "     Positive Elektrode bearbeiten          R_Fläche = 1 nOhm";
-    case Control::B_minus: return "     Negative Elektrode bearbeiten         R_Fläche = 1 nOhm";
-    case Control::B_wid1: return "      Widerstandsbereich Nr. 1 bearbeiten           R_Fläche 1 = rho1 / d";
-    case Control::B_wid2: return "      Widerstandsbereich Nr. 2 bearbeiten          R_Fläche 2 = rho2 / d";
-    case Control::B_iso: return "    Isolierenden Bereich bearbeiten        R_Fläche = 1 GOhm";
-    case Control::B_ranz: return "Berechneten Ersatz-Widerstand zwischen den Elektroden anzeigen";
-    case Control::L_elektr:
+    case Control::PlusButton: return "     Positive Elektrode bearbeiten          R_Fläche = 1 nOhm";
+    case Control::MinusButton: return "     Negative Elektrode bearbeiten         R_Fläche = 1 nOhm";
+    case Control::Resistor1Button: return "      Widerstandsbereich Nr. 1 bearbeiten           R_Fläche 1 = rho1 / d";
+    case Control::Resistor2Button: return "      Widerstandsbereich Nr. 2 bearbeiten          R_Fläche 2 = rho2 / d";
+    case Control::InsulatorButton: return "    Isolierenden Bereich bearbeiten        R_Fläche = 1 GOhm";
+    case Control::ResistanceButton: return "Berechneten Ersatz-Widerstand zwischen den Elektroden anzeigen";
+    case Control::ElectrodeNoteLabel:
         return "           Für jede Elektrode ist nur ein                    zusammenhängendes Gebiet zulässig."
                "            Diese beiden Gebiete dürfen sich                  weder an Kanten noch an Ecken"
                "                                       berühren.";
@@ -222,7 +221,7 @@ std::string MaterialName(Material m)
 
 std::string SheetResistanceText(int item)
 {
-    const std::vector<std::string>& items = DesignOf(Control::CB_rfl2).items;
+    const std::vector<std::string>& items = DesignOf(Control::Sheet2List).items;
     return item >= 0 && item < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(item)] : items.back();
 }
 

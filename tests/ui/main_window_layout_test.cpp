@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/grid_geometry.hpp"
-#include "ui/form1_layout.hpp"
+#include "ui/main_window_layout.hpp"
 
 namespace karvento {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window Form1 in Qt: builds every control of the form table,
+// The main window in Qt: builds every control of the table of controls,
 // shows the drawing canvas, forwards the events to the behaviour and
 // implements the Controls interface for it.
 #pragma once
@@ -13,16 +13,16 @@
 #include <array>
 
 #include "ui/controls.hpp"
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window_logic.hpp"
 
 namespace karvento {
 
-class Form1Window : public QWidget, public Controls {
+class MainWindow : public QWidget, public Controls {
 public:
-    Form1Window();
+    MainWindow();
 
     // The behaviour the events go to; until it is set, events are ignored.
-    void SetLogic(MainFormLogic* logic) { logic_ = logic; }
+    void SetLogic(MainWindowLogic* logic) { logic_ = logic; }
 
     // The widget of a control (for tests and for the program's assembly).
     QWidget* widget(Control c) const { return entry(c).widget; }
@@ -31,8 +31,8 @@ public:
     QButtonGroup* button_group(Control c) const { return entry(c).group; }
 
     // Controls
-    void SetFormCaption(const std::string& caption) override;
-    void PlaceForm(int client_width, int client_height) override;
+    void SetWindowCaption(const std::string& caption) override;
+    void PlaceWindow(int client_width, int client_height) override;
     void SetBounds(Control c, int left, int top, int width, int height) override;
     void SetEnabled(Control c, bool enabled) override;
     void SetVisible(Control c, bool visible) override;
@@ -71,10 +71,10 @@ private:
     const Entry& entry(Control c) const { return entries_[static_cast<std::size_t>(c)]; }
     void BuildControls();
     // Runs a handler of the behaviour and shows what it drew.
-    void Forward(void (MainFormLogic::*handler)());
+    void Forward(void (MainWindowLogic::*handler)());
 
     std::array<Entry, kControlCount> entries_{};
-    MainFormLogic* logic_ = nullptr;
+    MainWindowLogic* logic_ = nullptr;
     std::string area_tooltip_;
 };
 
