@@ -42,11 +42,13 @@ public:
     void AddOptions(CLI::App& app) override
     {
         AddSolveOptions(app, args_);
+        args_.AddDrawing(app);
         args_.AddJsonAndChecks(app);
         app.footer("The first line is R in ohm; the report the desktop program shows follows, in German, between "
                    "the lines '" +
                    std::string(kGermanReportStart) + "' and '" + kGermanReportEnd +
-                   "'; everything after them is English.\n\n" + SolveFooter() + "\n\n" + kCheckFooter);
+                   "'; everything after them is English.\n\n" + SolveFooter() + "\n\n" + kDrawingFooter + "\n\n" +
+                   kCheckFooter);
     }
     int Run(const CLI::App& app, char* argv0) override
     {
@@ -86,9 +88,10 @@ public:
         args_.AddFile(app);
         args_.AddTrim(app, true);
         args_.AddLarge(app);
+        args_.AddDrawing(app);
         args_.AddJsonAndChecks(app);
         app.footer("The first line is R in ohm of the uncut arrangement, the summary of the sweep follows.\n\n" +
-                   std::string(kTrimFooter) + "\n\n" + kCheckFooter);
+                   std::string(kTrimFooter) + "\n\n" + kDrawingFooter + "\n\n" + kCheckFooter);
     }
     int Run(const CLI::App& app, char* argv0) override { return RunOnFile(StyleOf("trim"), args_, app, argv0); }
 
@@ -103,9 +106,10 @@ public:
         args_.AddFile(app);
         args_.AddContinuum(app, true);
         args_.AddLarge(app);
+        args_.AddDrawing(app);
         args_.AddJsonAndChecks(app);
         app.footer("The first line is R in ohm of the grid as drawn, the levels and the estimate follow.\n\n" +
-                   std::string(kContinuumFooter) + "\n\n" + kCheckFooter);
+                   std::string(kContinuumFooter) + "\n\n" + kDrawingFooter + "\n\n" + kCheckFooter);
     }
     int Run(const CLI::App& app, char* argv0) override { return RunOnFile(StyleOf("refine"), args_, app, argv0); }
 

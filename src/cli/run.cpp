@@ -39,6 +39,7 @@
 #include "cli/json_output.hpp"
 #include "cli/large_grid.hpp"
 #include "cli/outputs.hpp"
+#include "io/geometry_refine.hpp"
 #include "model/arrangement_file.hpp"
 #include "model/calculate.hpp"
 #include "model/file_write.hpp"
@@ -227,6 +228,13 @@ void RunArguments::AddLarge(CLI::App& app)
     large_option = app.add_flag("--large", large, kLargeHelp)->group("Grids beyond 101 x 62 cells");
 }
 
+void RunArguments::AddDrawing(CLI::App& app)
+{
+    drawing.Add(app);
+    if (with_trim) trim.AddCutDxf(app);
+    with_drawing = true;
+}
+
 void RunArguments::AddJsonAndChecks(CLI::App& app)
 {
     json.Add(app);
@@ -267,18 +275,40 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (const auto problem = RequestAnalyses(args.trim, args.continuum, analyses)) return usage_error(*problem);
     if (const auto problem = args.checks.Parse()) return usage_error(*problem);
     if (const auto problem = args.checks.Unavailable(WillMeasure(figure_options, analyses))) return usage_error(*problem);
+    const bool drawing = args.with_drawing && DrawingKindOf(file).has_value();
+    if (args.with_drawing && !drawing) {
+        analyses.pitch_um = args.drawing.pitch;
+        if (analyses.trim && !analyses.trim->cut_dxf_path.empty() && !(args.drawing.pitch > 0))
+            return usage_error("--cut-dxf needs --pitch, the cell size in um");
+    }
 
     // 2. The file, on the exact calculation's grid or, beyond it, as a film
     //    for the analysis solver alone.
+    //    A drawing is rasterised at its pitch; its levels of refinement are
+    //    rasterised anew.
     Job job;
     ArrangementFile read;
-    try {
-        read = ReadArrangementFile(file, args.large ? kLargeFileLimits : FileLimits{});
-    } catch (const ArrangementError& e) {
-        std::cerr << e.what() << '\n';
-        if (!args.large && args.large_option != nullptr)
-            if (const auto hint = LargeHint(file, style.program)) std::cerr << *hint << '\n';
-        return kExitUsage;
+    Imported imported;
+    if (drawing) {
+        if (const auto problem = ImportForRun(file, args.drawing, argv0, imported)) {
+            std::cerr << style.program << ": " << *problem << '\n';
+            return kExitUsage;
+        }
+        read = imported.file;
+        analyses.level_film = [&imported](int k) {
+            return DrawingLevel(imported.layout, imported.grid, FileConductances(imported.file), k);
+        };
+        analyses.pitch_um = imported.grid.cell;
+        analyses.origin = {imported.grid.x0, imported.grid.y0};
+    } else {
+        try {
+            read = ReadArrangementFile(file, args.large ? kLargeFileLimits : FileLimits{});
+        } catch (const ArrangementError& e) {
+            std::cerr << e.what() << '\n';
+            if (!args.large && args.large_option != nullptr)
+                if (const auto hint = LargeHint(file, style.program)) std::cerr << *hint << '\n';
+            return kExitUsage;
+        }
     }
     const bool exact = FitsExactCalculation(read);
     if (exact) {
@@ -290,6 +320,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
         for (const CLI::Option* option : args.continuum.All()) analysis_options.push_back(option);
         for (const CLI::Option* option : {args.large_option, args.json.option, args.checks.option})
             analysis_options.push_back(option);
+        for (const CLI::Option* option : args.drawing.All()) analysis_options.push_back(option);
         if (const auto problem = ExactOnlyOptionGiven(app, analysis_options, read)) return usage_error(*problem);
         job.film = FilmOfFile(read);
         analyses.grid_r = true;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/drawing_read.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "io/bitmap_import.hpp"
@@ -12,33 +10,16 @@
 
 namespace karvento {
 
-namespace {
-
-std::string Extension(const std::string& path)
-{
-    std::string e = std::filesystem::path(path).extension().string();
-    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return e;
-}
-
-}  // namespace
-
-bool IsDrawingFile(const std::string& path)
-{
-    const std::string e = Extension(path);
-    return e == ".dxf" || e == ".svg" || e == ".png" || e == ".bmp" || e == ".tif" || e == ".tiff";
-}
-
 Geometry ReadDrawing(const std::string& path, const ImportSettings& settings)
 {
-    const std::string e = Extension(path);
-    if (e == ".dxf") return ReadDxfFile(path, settings.unit_um);
-    if (e == ".svg") return ReadSvgFile(path, settings.unit_um);
-    if (IsDrawingFile(path)) {
-        const double pixel = settings.pixel_um > 0 ? settings.pixel_um : settings.pitch_um;
-        return ReadBitmapFile(path, pixel);
+    const std::optional<DrawingKind> kind = DrawingKindOf(path);
+    if (!kind) throw ImportError(MessageId::ImportUnknownFormat, {std::filesystem::path(path).filename().string()});
+    switch (*kind) {
+    case DrawingKind::Dxf: return ReadDxfFile(path, settings.unit_um);
+    case DrawingKind::Svg: return ReadSvgFile(path, settings.unit_um);
+    case DrawingKind::Picture: break;
     }
-    throw ImportError(MessageId::ImportUnknownFormat, {std::filesystem::path(path).filename().string()});
+    return ReadBitmapFile(path, settings.pixel_um > 0 ? settings.pixel_um : settings.pitch_um);
 }
 
 }  // namespace karvento

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Any drawing or picture by its file name's extension: .dxf, .svg, .png,
-// .bmp, .tif, .tiff (in any case).
+// Any drawing or picture by its kind (DrawingKindOf).
 #pragma once
 
 #include <string>
@@ -9,11 +8,8 @@
 
 namespace karvento {
 
-// Throws ImportError (ImportUnknownFormat for another extension). SVG
-// and pictures need a QGuiApplication.
+// Throws ImportError (ImportUnknownFormat for a file of no kind). SVG and
+// pictures need a QGuiApplication.
 Geometry ReadDrawing(const std::string& path, const ImportSettings& settings);
-
-// Whether the file name has one of the extensions read.
-bool IsDrawingFile(const std::string& path);
 
 }  // namespace karvento

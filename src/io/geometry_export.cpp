@@ -179,7 +179,7 @@ std::string RegionsDxf(const ArrangementFile& file, double pitch_um)
     });
 }
 
-std::string CutPathDxf(const std::vector<CutCell>& cells, double pitch_um)
+std::string CutPathDxf(const std::vector<CutCell>& cells, double pitch_um, Point origin)
 {
     CheckPitch(nullptr, pitch_um);
     // Runs of cells that share a side with the one before.
@@ -188,7 +188,7 @@ std::string CutPathDxf(const std::vector<CutCell>& cells, double pitch_um)
         if (runs.empty() || std::abs(c.x - runs.back().back().x) + std::abs(c.y - runs.back().back().y) != 1) runs.emplace_back();
         runs.back().push_back(c);
     }
-    const auto centre = [&](const CutCell& c) { return Point{(c.x + 0.5) * pitch_um, (c.y + 0.5) * pitch_um}; };
+    const auto centre = [&](const CutCell& c) { return Point{origin.x + (c.x + 0.5) * pitch_um, origin.y + (c.y + 0.5) * pitch_um}; };
     return WriteDxf({"karvento pitch " + FormatC("%.17g", pitch_um)}, {{"cut", 1}}, [&](DL_Dxf& dxf, DL_WriterA& dw) {
         const DL_Attributes attributes("cut", 256, -1, "BYLAYER", 1.0);
         for (const auto& run : runs) {

@@ -35,6 +35,8 @@ std::vector<std::string> ArrangementSettings(const ArrangementFile& file);
 // cannot write its temporary file.
 std::string RegionsDxf(const ArrangementFile& file, double pitch_um);
 std::string RegionsSvg(const ArrangementFile& file, double pitch_um);
-std::string CutPathDxf(const std::vector<CutCell>& cells, double pitch_um);
+// `origin`: where the grid's lower-left corner lies (µm), for a drawing
+// imported from elsewhere on the substrate.
+std::string CutPathDxf(const std::vector<CutCell>& cells, double pitch_um, Point origin = {});
 
 }  // namespace karvento

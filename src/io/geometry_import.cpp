@@ -1,12 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/geometry_import.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 #include "io/import_error.hpp"
 #include "model/format.hpp"
 
 namespace karvento {
+
+std::optional<DrawingKind> DrawingKindOf(const std::string& path)
+{
+    std::string e = std::filesystem::path(path).extension().string();
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (e == ".dxf") return DrawingKind::Dxf;
+    if (e == ".svg") return DrawingKind::Svg;
+    if (e == ".png" || e == ".bmp" || e == ".tif" || e == ".tiff") return DrawingKind::Picture;
+    return std::nullopt;
+}
 
 double ImportPitch(const Geometry& geometry, const ImportSettings& settings)
 {

@@ -4,6 +4,7 @@
 // file that names the drawing, the pitch and the mapping in comments.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@
 #include "model/messages.hpp"
 
 namespace karvento {
+
+// What a file holds, by its name's extension (.dxf; .svg; .png, .bmp,
+// .tif, .tiff; in any case); nothing for another.
+enum class DrawingKind { Dxf, Svg, Picture };
+std::optional<DrawingKind> DrawingKindOf(const std::string& path);
 
 struct ImportSettings {
     double pitch_um = 0;   // cell size; 0: the one an exported drawing carries
