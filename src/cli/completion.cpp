@@ -120,7 +120,9 @@ std::string BashCompletionFunction(const CLI::App& app, const std::string& funct
     std::vector<std::string> top;
     for (const CLI::Option* option : app.get_options())
         if (!option->get_positional() && !Hidden(option)) top.push_back(Names(option));
-    text += "    '')\n        _karvento_words '" + Joined(names, " ") + " " + Joined(top, " ") + "' ;;\n";
+    text += "    '')\n";
+    text += "        if [[ $cur == -* ]]; then _karvento_words '" + Joined(top, " ") + "'; else _karvento_words '" +
+            Joined(names, " ") + "'; fi ;;\n";
     for (const CLI::App* sub : subcommands) text += "    " + sub->get_name() + ")\n" + AppCase(*sub, "        ") + "        ;;\n";
     text += "    esac\n}\n";
     return text;

@@ -28,100 +28,84 @@ std::string SolveFooter()
 
 namespace {
 
-// The subcommands' style: English on every stream.
-RunStyle StyleOf(const char* command)
+// A subcommand on a file: the option groups it offers (`add`, which also
+// sets the help's footer), --json and --check, and its run's style. The
+// style is English on every stream.
+class FileCommand final : public Subcommand {
+public:
+    using AddGroups = void (*)(CLI::App& app, RunArguments& args);
+
+    FileCommand(const char* command, AddGroups add, GermanReport report = GermanReport::None, bool nodes = false)
+        : add_(add)
+    {
+        style_.program = std::string("karvento-cli ") + command;
+        style_.command = command;
+        style_.report = report;
+        style_.nodes_in_json = nodes;
+    }
+    void AddOptions(CLI::App& app) override
+    {
+        add_(app, args_);
+        args_.AddJsonAndChecks(app);
+        app.footer(app.get_footer() + "\n\n" + kCheckFooter);
+    }
+    int Run(const CLI::App& app, char* argv0) override { return RunOnFile(style_, args_, app, argv0); }
+
+private:
+    AddGroups add_;
+    RunStyle style_;
+    RunArguments args_;
+};
+
+void AddSolveGroups(CLI::App& app, RunArguments& args)
 {
-    RunStyle style;
-    style.program = std::string("karvento-cli ") + command;
-    style.command = command;
-    return style;
+    AddSolveOptions(app, args);
+    args.AddDrawing(app);
+    app.footer("The first line is R in ohm; the report the desktop program shows follows, in German, between the "
+               "lines '" +
+               std::string(kGermanReportStart) + "' and '" + kGermanReportEnd +
+               "'; everything after them is English.\n\n" + SolveFooter() + "\n\n" + kDrawingFooter);
 }
 
-class SolveCommand final : public Subcommand {
-public:
-    void AddOptions(CLI::App& app) override
-    {
-        AddSolveOptions(app, args_);
-        args_.AddDrawing(app);
-        args_.AddJsonAndChecks(app);
-        app.footer("The first line is R in ohm; the report the desktop program shows follows, in German, between "
-                   "the lines '" +
-                   std::string(kGermanReportStart) + "' and '" + kGermanReportEnd +
-                   "'; everything after them is English.\n\n" + SolveFooter() + "\n\n" + kDrawingFooter + "\n\n" +
-                   kCheckFooter);
-    }
-    int Run(const CLI::App& app, char* argv0) override
-    {
-        RunStyle style = StyleOf("solve");
-        style.report = GermanReport::Delimited;
-        style.nodes_in_json = true;
-        return RunOnFile(style, args_, app, argv0);
-    }
+void AddDensityGroups(CLI::App& app, RunArguments& args)
+{
+    args.AddFile(app);
+    args.AddFigures(app, false);
+    args.AddDensityCsv(app, "--csv");
+    args.AddDensityPicture(app);
+    app.footer("The first line is R in ohm, the figures follow. With --power-limit a peak power density above the "
+               "limit exits with 4.\n\n" +
+               std::string(kFiguresFooter));
+}
 
-private:
-    RunArguments args_;
-};
+void AddTrimGroups(CLI::App& app, RunArguments& args)
+{
+    args.AddFile(app);
+    args.AddTrim(app, true);
+    args.AddLarge(app);
+    args.AddDrawing(app);
+    app.footer("The first line is R in ohm of the uncut arrangement, the summary of the sweep follows.\n\n" +
+               std::string(kTrimFooter) + "\n\n" + kDrawingFooter);
+}
 
-class DensityCommand final : public Subcommand {
-public:
-    void AddOptions(CLI::App& app) override
-    {
-        args_.AddFile(app);
-        args_.AddFigures(app, false);
-        args_.AddDensityCsv(app, "--csv");
-        args_.AddDensityPicture(app);
-        args_.AddJsonAndChecks(app);
-        app.footer("The first line is R in ohm, the figures follow. With --power-limit a peak power density above the "
-                   "limit exits with 4.\n\n" +
-                   std::string(kFiguresFooter) + "\n\n" + kCheckFooter);
-    }
-    int Run(const CLI::App& app, char* argv0) override { return RunOnFile(StyleOf("density"), args_, app, argv0); }
-
-private:
-    RunArguments args_;
-};
-
-class TrimCommand final : public Subcommand {
-public:
-    void AddOptions(CLI::App& app) override
-    {
-        args_.AddFile(app);
-        args_.AddTrim(app, true);
-        args_.AddLarge(app);
-        args_.AddDrawing(app);
-        args_.AddJsonAndChecks(app);
-        app.footer("The first line is R in ohm of the uncut arrangement, the summary of the sweep follows.\n\n" +
-                   std::string(kTrimFooter) + "\n\n" + kDrawingFooter + "\n\n" + kCheckFooter);
-    }
-    int Run(const CLI::App& app, char* argv0) override { return RunOnFile(StyleOf("trim"), args_, app, argv0); }
-
-private:
-    RunArguments args_;
-};
-
-class RefineCommand final : public Subcommand {
-public:
-    void AddOptions(CLI::App& app) override
-    {
-        args_.AddFile(app);
-        args_.AddContinuum(app, true);
-        args_.AddLarge(app);
-        args_.AddDrawing(app);
-        args_.AddJsonAndChecks(app);
-        app.footer("The first line is R in ohm of the grid as drawn, the levels and the estimate follow.\n\n" +
-                   std::string(kContinuumFooter) + "\n\n" + kDrawingFooter + "\n\n" + kCheckFooter);
-    }
-    int Run(const CLI::App& app, char* argv0) override { return RunOnFile(StyleOf("refine"), args_, app, argv0); }
-
-private:
-    RunArguments args_;
-};
+void AddRefineGroups(CLI::App& app, RunArguments& args)
+{
+    args.AddFile(app);
+    args.AddContinuum(app, true);
+    args.AddLarge(app);
+    args.AddDrawing(app);
+    app.footer("The first line is R in ohm of the grid as drawn, the levels and the estimate follow.\n\n" +
+               std::string(kContinuumFooter) + "\n\n" + kDrawingFooter);
+}
 
 }  // namespace
 
-std::unique_ptr<Subcommand> MakeSolveCommand() { return std::make_unique<SolveCommand>(); }
-std::unique_ptr<Subcommand> MakeDensityCommand() { return std::make_unique<DensityCommand>(); }
-std::unique_ptr<Subcommand> MakeTrimCommand() { return std::make_unique<TrimCommand>(); }
-std::unique_ptr<Subcommand> MakeRefineCommand() { return std::make_unique<RefineCommand>(); }
+std::unique_ptr<Subcommand> MakeSolveCommand()
+{
+    return std::make_unique<FileCommand>("solve", AddSolveGroups, GermanReport::Delimited, true);
+}
+std::unique_ptr<Subcommand> MakeDensityCommand() { return std::make_unique<FileCommand>("density", AddDensityGroups); }
+std::unique_ptr<Subcommand> MakeTrimCommand() { return std::make_unique<FileCommand>("trim", AddTrimGroups); }
+std::unique_ptr<Subcommand> MakeRefineCommand() { return std::make_unique<FileCommand>("refine", AddRefineGroups); }
 
 }  // namespace karvento::cli

@@ -254,7 +254,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
 {
     const auto usage_error = [&](const std::string& message) { return UsageError(style.program, message); };
     const std::string& file = args.file;
-    PngRequest& png = args.pictures.png;
+    [[maybe_unused]] PngRequest& png = args.pictures.png;
 
     // 1. What is asked for, checked before the file is read.
     std::vector<OutputFile> outputs;
