@@ -117,7 +117,7 @@ public:
     {
         app.add_option("FILE", file_, "arrangement file")->required();
         app.add_option("-o,--output", output_, "the drawing to write: .dxf or .svg")->type_name("OUT.dxf")->required();
-        app.add_option("--pitch", pitch_, "the cell size in um")->required();
+        app.add_option("--pitch", pitch_, "the cell size in um (default: the file's pitch line)");
         app.add_flag("--large", large_, "read grids of up to 4000 x 4000 cells");
         json_.Add(app);
         app.footer("Every material's regions become closed polygons of merged cells, in um from the lower-left "
@@ -136,7 +136,6 @@ public:
         const std::optional<DrawingKind> kind = DrawingKindOf(output_);
         if (kind != DrawingKind::Dxf && kind != DrawingKind::Svg)
             return UsageError(program, "--output: the drawing is written as .dxf or .svg, not " + output_);
-        if (!(pitch_ > 0) || !(pitch_ < 1e9)) return UsageError(program, "--pitch: " + std::string(PlainText(MessageId::AnalysisCellSize, Language::English)));
         ArrangementFile file;
         try {
             file = ReadArrangementFile(file_, large_ ? kLargeFileLimits : FileLimits{});
@@ -144,6 +143,10 @@ public:
             std::cerr << e.what() << '\n';
             return kExitUsage;
         }
+        if (pitch_ == 0 && file.pitch_um) pitch_ = static_cast<double>(*file.pitch_um);
+        if (!(pitch_ > 0) || !(pitch_ < 1e9))
+            return UsageError(program, "--pitch: " + std::string(PlainText(MessageId::AnalysisCellSize, Language::English)) +
+                                           " (the file has no pitch line)");
         std::string text;
         try {
             text = kind == DrawingKind::Dxf ? RegionsDxf(file, pitch_) : RegionsSvg(file, pitch_);

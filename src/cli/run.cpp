@@ -13,10 +13,15 @@
 // and network views are written before the calculation (whatever its
 // outcome), the equipotential and density views after a successful one.
 //
+// The first line is R for the file's pastes (sheet1 and sheet2): the
+// calculation's R, which is for material 1 at 1 ohm per square, times
+// sheet1. Every resistance, voltage and power reported is for those pastes.
+//
 // The figures of the current field (--figures, --cell-size, an operating
 // point, --tcr1/--tcr2, --power-limit) follow the report lines on standard
 // output; without them standard output is as it always was. Their values
-// are checked before anything is written.
+// are checked before anything is written. An operating point without
+// --cell-size takes the file's cell size (pitch) when it gives one.
 //
 // The analyses on the analysis solver (a trim sweep with --cut, the
 // continuum estimate with --continuum) also follow the report lines; their
@@ -269,18 +274,11 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (args.with_continuum) args.continuum.AddOutputs(outputs);
     args.json.AddOutputs(outputs);
     if (const auto problem = CheckOutputs(file, outputs)) return usage_error(*problem);
-    const FigureOptions figure_options = args.with_figures ? args.figures.Options() : FigureOptions{};
-    if (const auto problem = CheckFigureOptions(figure_options)) return usage_error(*problem);
+    FigureOptions figure_options = args.with_figures ? args.figures.Options() : FigureOptions{};
     AnalysisRun analyses;
     if (const auto problem = RequestAnalyses(args.trim, args.continuum, analyses)) return usage_error(*problem);
     if (const auto problem = args.checks.Parse()) return usage_error(*problem);
-    if (const auto problem = args.checks.Unavailable(WillMeasure(figure_options, analyses))) return usage_error(*problem);
     const bool drawing = args.with_drawing && DrawingKindOf(file).has_value();
-    if (args.with_drawing && !drawing) {
-        analyses.pitch_um = args.drawing.pitch;
-        if (analyses.trim && !analyses.trim->cut_dxf_path.empty() && !(args.drawing.pitch > 0))
-            return usage_error("--cut-dxf needs --pitch, the cell size in um");
-    }
 
     // 2. The file, on the exact calculation's grid or, beyond it, as a film
     //    for the analysis solver alone.
@@ -309,6 +307,19 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
                 if (const auto hint = LargeHint(file, style.program)) std::cerr << *hint << '\n';
             return kExitUsage;
         }
+    }
+    // The file's cell size stands in for --cell-size at an operating point.
+    if (!figure_options.cell_size_um && figure_options.operating_point && read.pitch_um)
+        figure_options.cell_size_um = static_cast<double>(*read.pitch_um);
+    if (const auto problem = CheckFigureOptions(figure_options)) return usage_error(*problem);
+    if (const auto problem = args.checks.Unavailable(WillMeasure(figure_options, analyses))) return usage_error(*problem);
+    // Resistances, voltages and powers are those of the file's pastes.
+    analyses.sheet1 = static_cast<double>(read.sheet1);
+    // The cut's DXF is in µm: the cell size given, else the file's.
+    if (args.with_drawing && !drawing) {
+        analyses.pitch_um = args.drawing.pitch > 0 ? args.drawing.pitch : read.pitch_um ? static_cast<double>(*read.pitch_um) : 0;
+        if (analyses.trim && !analyses.trim->cut_dxf_path.empty() && !(analyses.pitch_um > 0))
+            return usage_error("--cut-dxf needs the cell size: --pitch UM, or a pitch line in the file");
     }
     const bool exact = FitsExactCalculation(read);
     if (exact) {
@@ -359,7 +370,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     // 4. The current field, when an output needs it; a refusal comes before
     //    anything of this run is written.
     if (figure_options.Requested() || !args.density.empty() || density_view) {
-        AnalysisResult<FieldFigures> figures = ComputeFieldFigures(job.film, CornerPotentials(s, job.film), figure_options);
+        AnalysisResult<FieldFigures> figures = ComputeFieldFigures(job.film, CornerPotentials(s, job.film), figure_options, read.sheet1);
         if (!figures) {
             std::cerr << style.program << ": " << EnglishText(figures.problem()) << '\n';
             return figures.problem() == AnalysisProblem::OutOfRange ? kExitUsage : kExitRefused;
@@ -369,12 +380,14 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     // 5. The analyses on the analysis solver, likewise before anything is written.
     if (const auto reason = RunAnalyses(job.film, analyses)) return Refused(style, *reason);
 
-    // 6. Standard output: the first line is R of the grid, from the exact
-    //    calculation or from the analysis solver on a grid beyond it.
-    const double r_first = exact ? static_cast<double>(s.r_total) : analyses.r_grid;
-    std::string report = exact ? FormatC("%.18Lg", s.r_total) : FormatC("%.17g", analyses.r_grid);
+    // 6. Standard output: the first line is R of the grid for the file's
+    //    pastes, from the exact calculation or from the analysis solver on a
+    //    grid beyond it.
+    const Extended r_exact = exact ? PhysicalResistance(job.arrangement, s.r_total) : 0;
+    const double r_first = exact ? static_cast<double>(r_exact) : analyses.r_grid;
+    std::string report = exact ? FormatC("%.18Lg", r_exact) : FormatC("%.17g", analyses.r_grid);
     report += '\n';
-    const std::string german = TerminalLines(ResistanceMessage(exact ? s.r_total : analyses.r_grid)) + '\n';
+    const std::string german = TerminalLines(ResistanceMessage(exact ? r_exact : analyses.r_grid)) + '\n';
     if (style.report == GermanReport::Plain) report += german;
     if (style.report == GermanReport::Delimited)
         report += std::string(kGermanReportStart) + '\n' + german + kGermanReportEnd + '\n';

@@ -152,10 +152,17 @@ const char* Fill(Material m)
     return code < std::size(kFill) ? kFill[code] : "#808080";
 }
 
+// The file's settings with the pitch of the drawing.
+std::vector<std::string> SettingsAtPitch(ArrangementFile file, double pitch_um)
+{
+    file.pitch_um = static_cast<Extended>(pitch_um);
+    return ArrangementSettings(file);
+}
+
 std::vector<std::string> CarriedComments(const ArrangementFile& file, double pitch_um)
 {
     std::vector<std::string> comments{"karvento pitch " + FormatC("%.17g", pitch_um)};
-    for (const std::string& s : ArrangementSettings(file)) comments.push_back("karvento setting " + s);
+    for (const std::string& s : SettingsAtPitch(file, pitch_um)) comments.push_back("karvento setting " + s);
     return comments;
 }
 
@@ -218,7 +225,7 @@ std::string RegionsSvg(const ArrangementFile& file, double pitch_um)
     const double w = file.columns * pitch_um, h = file.rows * pitch_um;
     const auto n = [](double v) { return FormatC("%.17g", v); };
     std::string settings;
-    for (const std::string& s : ArrangementSettings(file)) settings += (settings.empty() ? "" : ";") + s;
+    for (const std::string& s : SettingsAtPitch(file, pitch_um)) settings += (settings.empty() ? "" : ";") + s;
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n(w / 1000) + "mm\" height=\"" + n(h / 1000) +
                       "mm\" viewBox=\"0 0 " + n(w) + " " + n(h) + "\" data-karvento-pitch=\"" + n(pitch_um) +

@@ -52,9 +52,11 @@ Imported ImportGeometry(Geometry geometry, const ImportSettings& settings, int m
     im.layout = MapGeometry(geometry, settings.map);
     im.grid = GridOver(im.layout, pitch, max_columns, max_rows);
     im.raster = Rasterise(im.layout, im.grid);
-    // Settings the drawing carried that this program cannot read are left out.
+    // Settings the drawing carried that this program cannot read are left
+    // out; the pitch is the import's.
     std::vector<std::string> carried;
     for (const std::string& s : geometry.settings) {
+        if (s.rfind("pitch ", 0) == 0) continue;
         try {
             ParseArrangement(s + "\n.\n", "settings");
             carried.push_back(s);
@@ -62,6 +64,7 @@ Imported ImportGeometry(Geometry geometry, const ImportSettings& settings, int m
         }
     }
     im.file = ParseArrangement(GridText(im.raster, carried), "import", {max_columns, max_rows, std::size_t{1} << 40});
+    im.file.pitch_um = static_cast<Extended>(pitch);
     im.geometry = std::move(geometry);
     return im;
 }
@@ -106,7 +109,7 @@ std::array<Extended, kMaterialCount> FileConductances(const ArrangementFile& fil
 {
     std::array<Extended, kMaterialCount> g{};
     for (int m = 0; m < kMaterialCount; ++m) g[static_cast<std::size_t>(m)] = kStartupEdgeConductance[m];
-    g[static_cast<std::size_t>(material_code(Material::Wid2))] = SheetConductance(file.sheet_index);
+    g[static_cast<std::size_t>(material_code(Material::Wid2))] = RatioConductance(file.sheet1, file.sheet2);
     return g;
 }
 

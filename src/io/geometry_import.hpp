@@ -53,7 +53,8 @@ std::vector<std::string> ImportReport(const Imported& imported, Language languag
 // Whether the grid fits the exact calculation (and the window).
 bool FitsExactCalculation(const Imported& imported);
 
-// The edge conductances of a file's materials (1/(2·R_sheet)).
+// The edge conductances of a file's materials: material 1 at 1 ohm per
+// square, material 2 at the ratio of the file's pastes (R scales by sheet1).
 std::array<Extended, kMaterialCount> FileConductances(const ArrangementFile& file);
 
 }  // namespace karvento

@@ -69,6 +69,17 @@ enum class MessageId {
     FileTooLarge,              // {1} MiB
     FileIsDirectory,           //
     FileReadError,             //
+    FileBadSheetValue,         // {1} key, {2} value
+    FileSheetRange,            // {1} key, {2} value
+    FileSheetRatio,            // {1} the ratio
+    FileSheetTwice,            //
+    FileBadPitch,              // {1} value
+
+    // The pastes and the cell size as typed in the desktop program.
+    SheetInput,
+    SheetRange,
+    SheetRatio,
+    PitchInput,
 
     // Layouts from CAD: reading drawings and pictures, the mapping of their
     // layers and colours to materials, the grid they become.

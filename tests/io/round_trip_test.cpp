@@ -36,7 +36,9 @@ void ExpectSame(const ArrangementFile& a, const ArrangementFile& b, const std::s
     EXPECT_EQ(a.columns, b.columns) << what;
     EXPECT_EQ(a.rows, b.rows) << what;
     EXPECT_EQ(a.cells, b.cells) << what;
-    EXPECT_EQ(a.sheet_index, b.sheet_index) << what;
+    EXPECT_EQ(a.sheet1, b.sheet1) << what;
+    EXPECT_EQ(a.sheet2, b.sheet2) << what;
+    EXPECT_EQ(a.pitch_um, b.pitch_um) << what;
     EXPECT_EQ(a.raster, b.raster) << what;
     EXPECT_EQ(a.lines, b.lines) << what;
 }
@@ -49,7 +51,8 @@ ArrangementFile Random(int columns, int rows, unsigned seed)
     ArrangementFile f;
     f.columns = columns;
     f.rows = rows;
-    f.sheet_index = 3;
+    f.sheet1 = 4700;
+    f.sheet2 = 1e5;
     f.lines = 20;
     for (int k = 0; k < columns * rows; ++k) f.cells.push_back(static_cast<Material>(random() % kMaterialCount));
     return f;
@@ -63,8 +66,10 @@ TEST(RoundTrip, ExamplesAndRandomArrangementsComeBackCellForCell)
     ASSERT_GE(files.size(), 3u);
     files.emplace_back("random", Random(37, 23, 1));
     files.emplace_back("random 2", Random(101, 62, 2));
-    for (const auto& [name, file] : files)
+    for (auto& [name, file] : files)
         for (double pitch : {25.0, 12.5, 0.1, 7.0 / 3.0}) {
+            // The drawing carries the pitch it was written at.
+            file.pitch_um = static_cast<Extended>(pitch);
             const std::string what = name + " at " + std::to_string(pitch);
             ExpectSame(ReadBack(RegionsDxf(file, pitch), "karvento-round-trip.dxf"), file, what + " (DXF)");
             ExpectSame(ReadBack(RegionsSvg(file, pitch), "karvento-round-trip.svg"), file, what + " (SVG)");
