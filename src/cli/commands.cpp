@@ -17,6 +17,10 @@ const CommandEntry kCommands[] = {
     {"trim", "a laser cut simulated cell by cell: R after each cut cell, trimming to a target", MakeTrimCommand},
     {"refine", "the continuum estimate: R of the drawn shape by refinement and extrapolation, with its error",
      MakeRefineCommand},
+    {"import", "a DXF, SVG or picture (PNG, BMP, TIFF) into an arrangement file at a pitch, layers and colours mapped "
+               "to materials",
+     MakeImportCommand},
+    {"export", "an arrangement file as DXF or SVG polygons of merged cells, one layer per material", MakeExportCommand},
     // "report" (the one-page PDF) comes with the vector pictures.
 };
 

@@ -37,4 +37,8 @@ std::unique_ptr<Subcommand> MakeDensityCommand();
 std::unique_ptr<Subcommand> MakeTrimCommand();
 std::unique_ptr<Subcommand> MakeRefineCommand();
 
+// Drawings in and out (import_commands.cpp).
+std::unique_ptr<Subcommand> MakeImportCommand();
+std::unique_ptr<Subcommand> MakeExportCommand();
+
 }  // namespace karvento::cli

@@ -60,10 +60,11 @@ private:
 void AddSolveGroups(CLI::App& app, RunArguments& args)
 {
     AddSolveOptions(app, args);
+    args.AddDrawing(app);
     app.footer("The first line is R in ohm; the report the desktop program shows follows, in German, between the "
                "lines '" +
                std::string(kGermanReportStart) + "' and '" + kGermanReportEnd +
-               "'; everything after them is English.\n\n" + SolveFooter());
+               "'; everything after them is English.\n\n" + SolveFooter() + "\n\n" + kDrawingFooter);
 }
 
 void AddDensityGroups(CLI::App& app, RunArguments& args)
@@ -82,8 +83,9 @@ void AddTrimGroups(CLI::App& app, RunArguments& args)
     args.AddFile(app);
     args.AddTrim(app, true);
     args.AddLarge(app);
+    args.AddDrawing(app);
     app.footer("The first line is R in ohm of the uncut arrangement, the summary of the sweep follows.\n\n" +
-               std::string(kTrimFooter));
+               std::string(kTrimFooter) + "\n\n" + kDrawingFooter);
 }
 
 void AddRefineGroups(CLI::App& app, RunArguments& args)
@@ -91,8 +93,9 @@ void AddRefineGroups(CLI::App& app, RunArguments& args)
     args.AddFile(app);
     args.AddContinuum(app, true);
     args.AddLarge(app);
+    args.AddDrawing(app);
     app.footer("The first line is R in ohm of the grid as drawn, the levels and the estimate follow.\n\n" +
-               std::string(kContinuumFooter));
+               std::string(kContinuumFooter) + "\n\n" + kDrawingFooter);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "cli/json_output.hpp"
 #include "cli/large_grid.hpp"
 #include "cli/outputs.hpp"
+#include "io/geometry_refine.hpp"
 #include "model/arrangement_file.hpp"
 #include "model/calculate.hpp"
 #include "model/file_write.hpp"
@@ -247,6 +248,13 @@ void RunArguments::AddLarge(CLI::App& app)
     large_option = app.add_flag("--large", large, kLargeHelp)->group("Grids beyond 101 x 62 cells");
 }
 
+void RunArguments::AddDrawing(CLI::App& app)
+{
+    drawing.Add(app);
+    if (with_trim) trim.AddCutDxf(app);
+    with_drawing = true;
+}
+
 void RunArguments::AddJsonAndChecks(CLI::App& app)
 {
     json.Add(app);
@@ -287,17 +295,34 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     AnalysisRun analyses;
     if (const auto problem = RequestAnalyses(args.trim, args.continuum, analyses)) return usage_error(*problem);
     if (const auto problem = args.checks.Parse()) return usage_error(*problem);
+    const bool drawing = args.with_drawing && DrawingKindOf(file).has_value();
 
     // 2. The file, on the exact calculation's grid or, beyond it, as a film
     //    for the analysis solver alone.
+    //    A drawing is rasterised at its pitch; its levels of refinement are
+    //    rasterised anew.
     ArrangementFile read;
-    try {
-        read = ReadArrangementFile(file, args.large ? kLargeFileLimits : FileLimits{});
-    } catch (const ArrangementError& e) {
-        std::cerr << e.what() << '\n';
-        if (!args.large && args.large_option != nullptr)
-            if (const auto hint = LargeHint(file, style.program)) std::cerr << *hint << '\n';
-        return kExitUsage;
+    Imported imported;
+    if (drawing) {
+        if (const auto problem = ImportForRun(file, args.drawing, argv0, imported)) {
+            std::cerr << style.program << ": " << *problem << '\n';
+            return kExitUsage;
+        }
+        read = imported.file;
+        analyses.level_film = [&imported](int k) {
+            return DrawingLevel(imported.layout, imported.grid, FileConductances(imported.file), k);
+        };
+        analyses.pitch_um = imported.grid.cell;
+        analyses.origin = {imported.grid.x0, imported.grid.y0};
+    } else {
+        try {
+            read = ReadArrangementFile(file, args.large ? kLargeFileLimits : FileLimits{});
+        } catch (const ArrangementError& e) {
+            std::cerr << e.what() << '\n';
+            if (!args.large && args.large_option != nullptr)
+                if (const auto hint = LargeHint(file, style.program)) std::cerr << *hint << '\n';
+            return kExitUsage;
+        }
     }
     // The file's cell size stands in for --cell-size at an operating point.
     if (!figure_options.cell_size_um && figure_options.operating_point && read.pitch_um)
@@ -306,6 +331,12 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (const auto problem = args.checks.Unavailable(WillMeasure(figure_options, analyses))) return usage_error(*problem);
     // Resistances, voltages and powers are those of the file's pastes.
     analyses.sheet1 = static_cast<double>(read.sheet1);
+    // The cut's DXF is in µm: the cell size given, else the file's.
+    if (args.with_drawing && !drawing) {
+        analyses.pitch_um = args.drawing.pitch > 0 ? args.drawing.pitch : read.pitch_um ? static_cast<double>(*read.pitch_um) : 0;
+        if (analyses.trim && !analyses.trim->cut_dxf_path.empty() && !(analyses.pitch_um > 0))
+            return usage_error("--cut-dxf needs the cell size: --pitch UM, or a pitch line in the file");
+    }
     const bool exact = FitsExactCalculation(read);
     if (exact) {
         job.arrangement = ToArrangement(read);
@@ -316,6 +347,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
         for (const CLI::Option* option : args.continuum.All()) analysis_options.push_back(option);
         for (const CLI::Option* option : {args.large_option, args.json.option, args.checks.option})
             analysis_options.push_back(option);
+        for (const CLI::Option* option : args.drawing.All()) analysis_options.push_back(option);
         if (const auto problem = ExactOnlyOptionGiven(app, analysis_options, read)) return usage_error(*problem);
         job.film = FilmOfFile(read);
         analyses.grid_r = true;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "cli/continuum_outputs.hpp"
+#include "cli/drawing_arguments.hpp"
 #include "cli/figure_arguments.hpp"
 #include "cli/picture_arguments.hpp"
 #include "cli/pipeline_arguments.hpp"
@@ -37,6 +38,7 @@ struct RunArguments {
     ContinuumArguments continuum;
     JsonArgument json;
     CheckArguments checks;
+    DrawingArguments drawing;
 
     // The options, each group once; groups not added are not asked for.
     void AddFile(CLI::App& app);
@@ -49,11 +51,14 @@ struct RunArguments {
     void AddContinuum(CLI::App& app, bool implied);
     void AddLarge(CLI::App& app);
     void AddJsonAndChecks(CLI::App& app);
+    // FILE may be a drawing (karvento-cli): its options, and --cut-dxf with
+    // the trim sweep.
+    void AddDrawing(CLI::App& app);
 
     CLI::Option* potentials_option = nullptr;
     CLI::Option* density_option = nullptr;
     CLI::Option* large_option = nullptr;
-    bool with_figures = false, with_pictures = false, with_trim = false, with_continuum = false;
+    bool with_figures = false, with_pictures = false, with_trim = false, with_continuum = false, with_drawing = false;
 };
 
 // The options of karvento-solve, which `karvento-cli solve` has as well:

@@ -67,10 +67,10 @@ check "version" grep -qE '^karvento-cli [0-9]+\.[0-9]+' <<<"$out"
 # 2. Argument errors: one line naming the subcommand, and where to find help.
 run
 check "no subcommand exit" test "$rc" -eq 2
-check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine"
+check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, import, export"
 run frobnicate "$examples/strip.kvt"
 check "unknown subcommand exit" test "$rc" -eq 2
-check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine)"
+check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, import, export)"
 run density "$examples/strip.kvt" --cut plunge:1,1:up:1
 check "foreign option exit" test "$rc" -eq 2
 check "foreign option names the subcommand" grep -q '^karvento-cli density: ' <<<"$err"
@@ -306,7 +306,7 @@ complete_words() {
         printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' _ "$work/completion.bash" "$@")
 }
 check "complete subcommand" test "$(complete_words karvento-cli so)" = "solve "
-check "complete subcommands" test "$(complete_words karvento-cli '')" = "density refine solve trim "
+check "complete subcommands" test "$(complete_words karvento-cli '')" = "density export import refine solve trim "
 check "complete top options" test "$(complete_words karvento-cli --)" = "--help --version "
 [ "$drawing" -eq 1 ] && check "complete option" test "$(complete_words karvento-cli solve a.kvt --vi)" = "--view "
 [ "$drawing" -eq 1 ] && check "complete values" test "$(complete_words karvento-cli solve a.kvt --view e)" = "equipotentials "
