@@ -36,5 +36,6 @@ std::unique_ptr<Subcommand> MakeSolveCommand();
 std::unique_ptr<Subcommand> MakeDensityCommand();
 std::unique_ptr<Subcommand> MakeTrimCommand();
 std::unique_ptr<Subcommand> MakeRefineCommand();
+std::unique_ptr<Subcommand> MakeReportCommand();
 
 }  // namespace karvento::cli

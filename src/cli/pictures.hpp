@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pictures of karvento-solve (--png, --svg, --pdf, --plot) live in a module of their
-// own that is loaded only when a picture is asked for, so a run without one
-// starts without Qt: what it costs in time and memory is paid only by the
-// runs that draw.
+// The pictures of karvento-solve and karvento-cli (--png, --svg, --pdf,
+// --plot, the report) live in a module of their own that is loaded only when
+// a picture is asked for, so a run without one starts without Qt: what it
+// costs in time and memory is paid only by the runs that draw.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "analysis/refine.hpp"
 #include "analysis/sweep.hpp"
 #include "cli/field_outputs.hpp"
+#include "cli/trim_arguments.hpp"
 #include "io/picture_format.hpp"
 #include "model/arrangement.hpp"
 #include "model/grid_geometry.hpp"
@@ -40,6 +42,17 @@ struct PictureJob {
     const FigureOptions* figure_options = nullptr;
 };
 
+// What the one-page report shows (io/report.hpp): the picture of the view,
+// the figures, and the analyses that ran.
+struct ReportJob {
+    PictureJob picture;
+    PictureRequest view;
+    std::string file;                               // as given on the command line
+    const TrimRequest* trim = nullptr;              // with its sweep
+    const SweepResult* sweep = nullptr;
+    const RefinementResult* continuum = nullptr;
+};
+
 struct PicturesModule {
     // The Qt application of the run (a QApplication for a chart), until
     // `end` is called with what `begin` returned.
@@ -50,6 +63,9 @@ struct PicturesModule {
                                              const std::string& path);
     std::optional<std::string> (*write_trim_plot)(const SweepResult& sweep, std::optional<double> target,
                                                   const std::string& path);
+    // The report as a one-page PDF; needs the QApplication of `begin` with
+    // widgets when it has a sweep.
+    std::optional<std::string> (*write_report)(const ReportJob& job, const std::string& path);
 };
 
 // The module beside the program (the build tree), or where it is installed
