@@ -4,6 +4,7 @@
 #include <new>
 
 #include "analysis/film_solver.hpp"
+#include "analysis/sheet_scale.hpp"
 #include "cli/trim_outputs.hpp"
 #include "model/file_write.hpp"
 
@@ -39,13 +40,15 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
     try {
         // 1. The sweep; its uncut film gives R of the grid as well.
         if (run.trim) {
-            run.sweep = Sweep(film, run.path, SweepOptions{run.trim->target});
+            std::optional<double> target = run.trim->target;
+            if (target) *target /= run.sheet1;
+            run.sweep = ScaledSweep(Sweep(film, run.path, SweepOptions{target}), run.sheet1);
             if (run.sweep->end == SweepEnd::NotSolvable) return std::string(FilmStatusText(run.sweep->start_status));
             run.r_grid = run.sweep->r0;
         }
         // 2. The continuum estimate; its first level is the grid as drawn.
         if (run.continuum_options) {
-            run.continuum = RefineToContinuum(film, *run.continuum_options);
+            run.continuum = ScaledRefinement(RefineToContinuum(film, *run.continuum_options), run.sheet1);
             if (run.continuum->levels.empty())
                 return run.continuum->end == RefinementEnd::OutOfMemory ? OutOfMemory(film)
                                                                          : std::string(FilmStatusText(run.continuum->status));
@@ -55,7 +58,7 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
         if (run.grid_r && !run.trim && !run.continuum_options) {
             const FilmSolution solution = SolveFilm(film);
             if (solution.status != FilmStatus::Ok) return std::string(FilmStatusText(solution.status));
-            run.r_grid = solution.resistance;
+            run.r_grid = solution.resistance * run.sheet1;
         }
     } catch (const std::bad_alloc&) {
         return OutOfMemory(film);

@@ -26,6 +26,7 @@ struct AnalysisRun {
     std::optional<RefinementOptions> continuum_options;
     std::optional<std::string> levels_path;        // --levels CSV
     bool grid_r = false;                           // R of the grid for the first line
+    double sheet1 = 1;                             // material 1's paste, ohm per square
     // What came out.
     std::optional<SweepResult> sweep;
     std::optional<RefinementResult> continuum;
@@ -37,7 +38,8 @@ std::optional<std::string> RequestAnalyses(const TrimArguments& trim, const Cont
                                            AnalysisRun& run);
 
 // Runs what `run` asks for on the film; the one-line English reason when
-// the analysis solver refuses the film or memory runs out.
+// the analysis solver refuses the film or memory runs out. The results are
+// for material 1 at run.sheet1 ohm per square (the target too).
 std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run);
 
 // The lines of the sweep and the continuum estimate after the report.

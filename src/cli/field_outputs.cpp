@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/field_outputs.hpp"
 
+#include "analysis/sheet_scale.hpp"
+
 #include <cmath>
 #include <cstddef>
 
@@ -104,11 +106,11 @@ std::optional<std::string> CheckTcrFor(const FigureOptions& o, const Film& film)
 }
 
 AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<const Extended> potential,
-                                                 const FigureOptions& o)
+                                                 const FigureOptions& o, Extended sheet1)
 {
     AnalysisResult<CurrentField> field = ComputeCurrentField(film, potential);
     if (!field) return field.problem();
-    FieldFigures figures{*field, std::nullopt, std::nullopt};
+    FieldFigures figures{ScaledField(*field, sheet1), std::nullopt, std::nullopt};
     if (o.tcr1_ppm || o.tcr2_ppm) {
         // A coefficient left out belongs to a material the film does not
         // contain (CheckTcrFor): its share is exactly 0.

@@ -48,9 +48,9 @@ struct FieldFigures {
 };
 
 // Refuses what the analyses refuse (see ComputeCurrentField, LayoutTcr and
-// ToPhysicalUnits).
+// ToPhysicalUnits). The powers are for material 1 at sheet1 ohm per square.
 AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<const Extended> potential,
-                                                 const FigureOptions& options);
+                                                 const FigureOptions& options, Extended sheet1 = 1);
 
 // The lines the report gets after the resistance, each ending in "\n".
 std::string FiguresReport(const FieldFigures& figures, const FigureOptions& options);

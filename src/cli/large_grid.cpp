@@ -62,7 +62,7 @@ Film FilmOfFile(const ArrangementFile& file)
     Film film(file.columns, file.rows);
     for (int m = 0; m < kMaterialCount; ++m)
         film.edge_conductance[static_cast<std::size_t>(m)] = kStartupEdgeConductance[m];
-    film.edge_conductance[static_cast<std::size_t>(material_code(Material::Wid2))] = SheetConductance(file.sheet_index);
+    film.edge_conductance[static_cast<std::size_t>(material_code(Material::Wid2))] = RatioConductance(file.sheet1, file.sheet2);
     for (int i = 0; i < file.columns; ++i)
         for (int j = 0; j < file.rows; ++j) film.at(i, j) = file.at(i, j);
     return film;

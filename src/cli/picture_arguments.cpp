@@ -12,8 +12,8 @@ void AddVectorOptions(CLI::App& app, PictureArguments& a)
 {
     a.svg_option = app.add_option("--svg", a.png.svg_path,
                                   "also draw the drawing area as an SVG picture (vector shapes, the equipotential "
-                                  "lines as polylines) with a legend below: R, and with --cell-size and an "
-                                  "operating point a scale bar and the operating point")
+                                  "lines as polylines) with a legend below: R, a scale bar (with --cell-size or the "
+                                  "file's pitch) and the operating point (when one is given)")
                        ->type_name("OUT.svg");
     a.pdf_option = app.add_option("--pdf", a.png.pdf_path, "also draw the drawing area as a one-page PDF, like --svg")
                        ->type_name("OUT.pdf");

@@ -32,14 +32,16 @@ struct PictureRequest {
 };
 
 // The arrangement on its grid, its solution (for the equipotential view and
-// the legend's R), its current field (for the density view) and the figure
-// options (the legend's cell size and operating point).
+// the legend's R, for the arrangement's pastes), its current field (for the
+// density view), the figure options (the legend's operating point) and the
+// cell size (--cell-size or the file's) for the scale bar.
 struct PictureJob {
     const Arrangement* arrangement = nullptr;
     const GridGeometry* grid = nullptr;
     const Solution* solution = nullptr;
     const FieldFigures* figures = nullptr;
     const FigureOptions* figure_options = nullptr;
+    std::optional<double> cell_size_um;
 };
 
 // What the one-page report shows (io/report.hpp): the picture of the view,

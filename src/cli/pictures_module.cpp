@@ -65,11 +65,10 @@ Recording Shapes(const PictureJob& job, const ViewChoice& c, Language language)
                   : RecordView(*job.arrangement, *job.grid, c.colours, c.view, job.solution, ReportCell);
     Legend legend;
     legend.language = language;
-    if (job.solution && job.solution->result_valid) legend.r_ohm = job.solution->r_total;
-    if (const FigureOptions* o = job.figure_options) {
-        if (o->cell_size_um) legend.micrometres_per_pixel = *o->cell_size_um / job.grid->raster;
-        legend.operating_point = o->operating_point;
-    }
+    if (job.solution && job.solution->result_valid)
+        legend.r_ohm = PhysicalResistance(*job.arrangement, job.solution->r_total);
+    if (job.cell_size_um) legend.micrometres_per_pixel = *job.cell_size_um / job.grid->raster;
+    if (job.figure_options) legend.operating_point = job.figure_options->operating_point;
     return WithLegend(shapes, c.colours, legend);
 }
 
@@ -95,8 +94,8 @@ std::optional<std::string> WriteReport(const ReportJob& job, const std::string& 
     page.view_name = choice.density ? DensityCaption(job.view.scale == "log") : ViewCaption(choice.view);
     page.picture = Shapes(p, choice, Language::German);
     DescribeArrangement(page, *p.arrangement, *p.grid);
-    if (p.figure_options) page.cell_size_um = p.figure_options->cell_size_um;
-    if (p.solution && p.solution->result_valid) page.r_ohm = p.solution->r_total;
+    page.cell_size_um = p.cell_size_um;
+    if (p.solution && p.solution->result_valid) page.r_ohm = PhysicalResistance(*p.arrangement, p.solution->r_total);
     if (p.figures) {
         ReportFigures f = FiguresOf(p.figures->field);
         f.layout_tcr_ppm = p.figures->layout_tcr_ppm;

@@ -13,10 +13,15 @@
 // and network views are written before the calculation (whatever its
 // outcome), the equipotential and density views after a successful one.
 //
+// The first line is R for the file's pastes (sheet1 and sheet2): the
+// calculation's R, which is for material 1 at 1 ohm per square, times
+// sheet1. Every resistance, voltage and power reported is for those pastes.
+//
 // The figures of the current field (--figures, --cell-size, an operating
 // point, --tcr1/--tcr2, --power-limit) follow the report lines on standard
 // output; without them standard output is as it always was. Their values
-// are checked before anything is written.
+// are checked before anything is written. An operating point without
+// --cell-size takes the file's cell size (pitch) when it gives one.
 //
 // The analyses on the analysis solver (a trim sweep with --cut, the
 // continuum estimate with --continuum) also follow the report lines; their
@@ -90,6 +95,7 @@ struct Job {
     Film film;
     std::optional<FieldFigures> figures;
     FigureOptions figure_options;
+    std::optional<double> cell_size_um;  // --cell-size or the file's, for the pictures' scale
 };
 
 // One line per grid corner in node order: x,y,node,potential.
@@ -137,7 +143,7 @@ int WritePicture(const RunStyle& style, const Job& job, const PngRequest& png, P
     const std::string& path = png.Path(format);
     if (path.empty()) return 0;
     const PictureJob picture{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr,
-                             &job.figure_options};
+                             &job.figure_options, job.cell_size_um};
     PictureRequest request = png.picture;
     request.format = format;
     if (const auto reason = pictures->write_view(picture, request, path)) return CannotWrite(style, path, *reason);
@@ -293,12 +299,10 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (const auto problem = CheckOutputs(file, outputs)) return usage_error(*problem);
     Job job;
     job.figure_options = args.with_figures ? args.figures.Options() : FigureOptions{};
-    const FigureOptions& figure_options = job.figure_options;
-    if (const auto problem = CheckFigureOptions(figure_options)) return usage_error(*problem);
+    FigureOptions& figure_options = job.figure_options;
     AnalysisRun analyses;
     if (const auto problem = RequestAnalyses(args.trim, args.continuum, analyses)) return usage_error(*problem);
     if (const auto problem = args.checks.Parse()) return usage_error(*problem);
-    if (const auto problem = args.checks.Unavailable(WillMeasure(figure_options, analyses))) return usage_error(*problem);
 
     // 2. The file, on the exact calculation's grid or, beyond it, as a film
     //    for the analysis solver alone.
@@ -311,6 +315,15 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
             if (const auto hint = LargeHint(file, style.program)) std::cerr << *hint << '\n';
         return kExitUsage;
     }
+    // The file's cell size stands in for --cell-size at an operating point.
+    if (!figure_options.cell_size_um && figure_options.operating_point && read.pitch_um)
+        figure_options.cell_size_um = static_cast<double>(*read.pitch_um);
+    if (const auto problem = CheckFigureOptions(figure_options)) return usage_error(*problem);
+    job.cell_size_um = figure_options.cell_size_um;
+    if (!job.cell_size_um && read.pitch_um) job.cell_size_um = static_cast<double>(*read.pitch_um);
+    if (const auto problem = args.checks.Unavailable(WillMeasure(figure_options, analyses))) return usage_error(*problem);
+    // Resistances, voltages and powers are those of the file's pastes.
+    analyses.sheet1 = static_cast<double>(read.sheet1);
     const bool exact = FitsExactCalculation(read);
     if (exact) {
         job.arrangement = ToArrangement(read);
@@ -372,7 +385,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     // 4. The current field, when an output needs it; a refusal comes before
     //    anything of this run is written.
     if (figure_options.Requested() || !args.density.empty() || density_view || with_report) {
-        AnalysisResult<FieldFigures> figures = ComputeFieldFigures(job.film, CornerPotentials(s, job.film), figure_options);
+        AnalysisResult<FieldFigures> figures = ComputeFieldFigures(job.film, CornerPotentials(s, job.film), figure_options, read.sheet1);
         if (!figures) {
             std::cerr << style.program << ": " << EnglishText(figures.problem()) << '\n';
             return figures.problem() == AnalysisProblem::OutOfRange ? kExitUsage : kExitRefused;
@@ -382,12 +395,14 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     // 5. The analyses on the analysis solver, likewise before anything is written.
     if (const auto reason = RunAnalyses(job.film, analyses)) return Refused(style, *reason);
 
-    // 6. Standard output: the first line is R of the grid, from the exact
-    //    calculation or from the analysis solver on a grid beyond it.
-    const double r_first = exact ? static_cast<double>(s.r_total) : analyses.r_grid;
-    std::string report = exact ? FormatC("%.18Lg", s.r_total) : FormatC("%.17g", analyses.r_grid);
+    // 6. Standard output: the first line is R of the grid for the file's
+    //    pastes, from the exact calculation or from the analysis solver on a
+    //    grid beyond it.
+    const Extended r_exact = exact ? PhysicalResistance(job.arrangement, s.r_total) : 0;
+    const double r_first = exact ? static_cast<double>(r_exact) : analyses.r_grid;
+    std::string report = exact ? FormatC("%.18Lg", r_exact) : FormatC("%.17g", analyses.r_grid);
     report += '\n';
-    const std::string german = TerminalLines(ResistanceMessage(exact ? s.r_total : analyses.r_grid)) + '\n';
+    const std::string german = TerminalLines(ResistanceMessage(exact ? r_exact : analyses.r_grid)) + '\n';
     if (style.report == GermanReport::Plain) report += german;
     if (style.report == GermanReport::Delimited)
         report += std::string(kGermanReportStart) + '\n' + german + kGermanReportEnd + '\n';
@@ -438,7 +453,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (const int status = WriteVectorPictures(style, job, png, pictures); status != 0) return status;
     if (with_report) {
         const ReportJob page{{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr,
-                              &job.figure_options},
+                              &job.figure_options, job.cell_size_um},
                              png.picture,
                              file,
                              analyses.trim ? &*analyses.trim : nullptr,

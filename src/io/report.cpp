@@ -287,11 +287,8 @@ void DescribeArrangement(ReportPage& page, const Arrangement& a, const GridGeome
         }
     page.used_columns = right < 0 ? 0 : right - left + 1;
     page.used_rows = top < 0 ? 0 : top - bottom + 1;
-    // A cell's four edge resistors of conductance g make a square of 1/(2g).
-    const auto sheet = [&](Material m) {
-        return static_cast<double>(1 / (2 * a.edge_conductance[static_cast<std::size_t>(material_code(m))]));
-    };
-    page.pastes = {{"Widerstand 1", sheet(Material::Wid1), wid1}, {"Widerstand 2", sheet(Material::Wid2), wid2}};
+    page.pastes = {{"Widerstand 1", static_cast<double>(a.sheet1), wid1},
+                   {"Widerstand 2", static_cast<double>(a.sheet2), wid2}};
 }
 
 std::string ViewCaption(View view)

@@ -79,7 +79,7 @@ struct ReportPage {
     int used_columns = 0, used_rows = 0;     // the cells that are not insulator span this many
     std::vector<ReportPaste> pastes;
     std::optional<double> cell_size_um;
-    std::optional<Extended> r_ohm;           // none: not calculated
+    std::optional<Extended> r_ohm;           // for the pastes; none: not calculated
 
     std::optional<ReportFigures> figures;
     std::optional<ReportTrim> trim;
@@ -88,7 +88,8 @@ struct ReportPage {
 
 // Fills the grid, the extent of the cells that are not insulator and the
 // two pastes (material 1 and 2 with their sheet resistances) from the
-// arrangement on its grid.
+// arrangement on its grid. The cell size is the caller's to give: the
+// arrangement's, or one given for the report.
 void DescribeArrangement(ReportPage& page, const Arrangement& a, const GridGeometry& grid);
 
 // The German caption of a view's picture: "Bereiche", "R-Netzwerk",

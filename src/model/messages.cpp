@@ -82,8 +82,8 @@ constexpr Entry kCatalogue[] = {
     {M::FileNulByte, "binary data: NUL byte", "Binärdaten (ein NUL-Byte)."},
     {M::FileNotUtf8, "not valid UTF-8", "Kein gültiges UTF-8."},
     {M::FileHeaderAfterGrid, "header lines must come before the grid", "Kopfzeilen müssen vor dem Gitter stehen."},
-    {M::FileUnknownHeader, "unknown header key '{1}' (expected rsheet2, raster or lines)",
-     "Unbekannte Kopfzeile „{1}“ (erlaubt sind rsheet2, raster und lines)."},
+    {M::FileUnknownHeader, "unknown header key '{1}' (expected sheet1, sheet2, rsheet2, pitch, raster or lines)",
+     "Unbekannte Kopfzeile „{1}“ (erlaubt sind sheet1, sheet2, rsheet2, pitch, raster und lines)."},
     {M::FileHeaderWithoutValue, "header '{1}' has no value", "Die Kopfzeile „{1}“ hat keinen Wert."},
     {M::FileTextAfterValue, "unexpected text after the value of '{1}'", "Nach dem Wert von „{1}“ folgt weiterer Text."},
     {M::FileHeaderTwice, "header '{1}' given twice", "Die Kopfzeile „{1}“ steht zweimal in der Datei."},
@@ -101,6 +101,25 @@ constexpr Entry kCatalogue[] = {
     {M::FileTooLarge, "file is larger than {1} MiB", "Die Datei ist größer als {1} MiB."},
     {M::FileIsDirectory, "is a directory", "Das ist ein Ordner, keine Datei."},
     {M::FileReadError, "read error", "Lesefehler."},
+    {M::FileBadSheetValue, "bad {1} value '{2}' (expected ohm per square, e.g. 100, 4k7, 10k or 2.5M)",
+     "Unzulässiger Wert „{2}“ für {1} (erwartet: Ohm je Quadrat, z. B. 100, 4k7, 10k oder 2.5M)."},
+    {M::FileSheetRange, "{1} value '{2}' is outside 1u to 1T ohm per square",
+     "Der Wert „{2}“ für {1} liegt nicht zwischen 1 µΩ und 1 TΩ je Quadrat."},
+    {M::FileSheetRatio, "sheet2 / sheet1 is {1}, outside 1e-6 to 1e6",
+     "Das Verhältnis der Flächenwiderstände (Material 2 zu Material 1) ist {1}, erlaubt sind 1e-6 bis 1e6."},
+    {M::FileSheetTwice, "sheet2 and rsheet2 both give the sheet resistance of material 2",
+     "sheet2 und rsheet2 geben beide den Flächenwiderstand von Material 2 an."},
+    {M::FileBadPitch, "bad pitch value '{1}' (expected the side of a cell in micrometres, 0.001 to 1000000)",
+     "Unzulässiger Wert „{1}“ für pitch (erwartet: Seite einer Zelle in µm, 0.001 bis 1000000)."},
+
+    {M::SheetInput, "Please enter a sheet resistance in ohm per square, e.g. 100, 4k7, 10k or 2.5M.",
+     "Bitte einen Flächenwiderstand in Ohm je Quadrat eingeben, z. B. 100, 4k7, 10k oder 2,5M."},
+    {M::SheetRange, "A sheet resistance must lie between 1 µΩ and 1 TΩ per square.",
+     "Ein Flächenwiderstand muss zwischen 1 µΩ und 1 TΩ je Quadrat liegen."},
+    {M::SheetRatio, "The sheet resistance of material 2 must lie between 1e-6 and 1e6 times that of material 1.",
+     "R_Fläche 2 muss zwischen dem 1e-6-Fachen und dem 1e6-Fachen von R_Fläche 1 liegen."},
+    {M::PitchInput, "Please enter the side of a cell in micrometres, from 0.001 to 1000000.",
+     "Bitte die Seite einer Zelle in µm eingeben, von 0,001 bis 1000000."},
 
     {M::LegendOperatingPoint, "operating point {1}", "Arbeitspunkt {1}"},
 };
@@ -112,8 +131,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "the catalogue lists every message in the order of MessageId");
-static_assert(std::size(kCatalogue) == static_cast<std::size_t>(MessageId::LegendOperatingPoint) + 1,
-              "one entry for every message");
+static_assert(std::size(kCatalogue) == kMessageCount, "one entry for every message");
 
 }  // namespace
 

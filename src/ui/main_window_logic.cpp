@@ -401,7 +401,7 @@ void MainWindowLogic::OnResistanceClicked()
 
 void MainWindowLogic::ShowResistance()
 {
-    dialogs_.Message(MessageKind::Information, ResistanceMessage(solution_.r_total), MessageButtons::Ok);
+    dialogs_.Message(MessageKind::Information, ResistanceMessage(PhysicalResistance(arrangement_, solution_.r_total)), MessageButtons::Ok);
 }
 
 void MainWindowLogic::OnViewChosen()
@@ -459,7 +459,16 @@ void MainWindowLogic::OnSheet2Chosen()
 {
     Guard([&] {
         const int item = controls_.ItemIndex(Control::Sheet2List);
-        const ArrangementChange change = SheetChange(arrangement_, SheetConductance(item));
+        const Extended sheet2 = kSheetResistances[item >= 0 && item < kSheetResistanceCount ? item
+                                                                                            : kStartupSheetResistanceIndex];
+        if (CheckSheetResistances(arrangement_.sheet1, sheet2)) {
+            // Beyond the ratio allowed with material 1's paste: the list shows the value it had.
+            controls_.SetItemIndex(Control::Sheet2List, SheetIndex(arrangement_));
+            dialogs_.Message(MessageKind::Warning, PlainText(MessageId::SheetRatio, Language::German),
+                             MessageButtons::Ok);
+            return;
+        }
+        const ArrangementChange change = SheetsChange(arrangement_, arrangement_.sheet1, sheet2);
         if (change.empty()) {
             // The value it had: the result still goes, as after any choice.
             ApplyEdit(change, EditKind::Sheet, true, editing_);
