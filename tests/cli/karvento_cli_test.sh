@@ -40,7 +40,7 @@ german='Anordnung|Widerstand|Elektrode|Berechnung|Ohm$|[äöüÄÖÜß]'
 # 1. Help: the family lists its subcommands, each has its own help.
 run --help
 check "help exit" test "$rc" -eq 0
-for sub in solve density trim refine; do
+for sub in solve density trim refine report; do
     check "help lists $sub" grep -qE "^  $sub +[a-zR]" <<<"$out"
 done
 check "help names the exit codes" grep -q '4 a check (--check) or a power limit failed' <<<"$out"
@@ -60,6 +60,7 @@ solve --potentials --csv
 density --cell-size --cut
 trim --target --continuum
 refine --tolerance --cut
+report --output --potentials
 EOF
 run --version
 check "version" grep -qE '^karvento-cli [0-9]+\.[0-9]+' <<<"$out"
@@ -67,10 +68,10 @@ check "version" grep -qE '^karvento-cli [0-9]+\.[0-9]+' <<<"$out"
 # 2. Argument errors: one line naming the subcommand, and where to find help.
 run
 check "no subcommand exit" test "$rc" -eq 2
-check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, import, export"
+check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, report, import, export"
 run frobnicate "$examples/strip.kvt"
 check "unknown subcommand exit" test "$rc" -eq 2
-check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, import, export)"
+check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, report, import, export)"
 run density "$examples/strip.kvt" --cut plunge:1,1:up:1
 check "foreign option exit" test "$rc" -eq 2
 check "foreign option names the subcommand" grep -q '^karvento-cli density: ' <<<"$err"
@@ -287,6 +288,30 @@ if [ "$drawing" -eq 1 ]; then
     check "density png" test "$rc" -eq 0 -a "$(head -c 4 "$work/d.png" | od -An -c | tr -d ' ')" = '211PNG'
     run solve "$strip" --png "$work/e.png" --view equipotentials --lines 5
     check "solve png" test "$rc" -eq 0 -a -s "$work/e.png"
+    run solve "$strip" --svg "$work/e.svg" --pdf "$work/e.pdf" --view network
+    check "solve svg and pdf" test "$rc" -eq 0 -a "$(head -c 5 "$work/e.pdf")" = "%PDF-" && grep -q '<svg' "$work/e.svg"
+    run density "$strip" --svg "$work/d.svg"
+    check "density svg" test "$rc" -eq 0 && grep -q '<svg' "$work/d.svg"
+
+    # The report: one page (its content: tests/io), --json naming it.
+    run report "$strip" -o "$work/report.pdf" --cell-size 25 --current 10 --json "$work/report.json"
+    check "report exit" test "$rc" -eq 0
+    check "report first line is R" grep -qE '^1\.99999999' <<<"$(head -1 <<<"$out")"
+    check "report english" test -z "$(grep -E "$german" <<<"$out")"
+    check "report json valid" valid "$work/report.json"
+    check "report json names the pdf" test "$(json 'd["command"], d["report"]' "$work/report.json")" = "report $work/report.pdf"
+    check "report one page" grep -qE '^Pages: +1$' <<<"$(pdfinfo "$work/report.pdf")"
+    check "report text" grep -q 'Karvento – Bericht' <<<"$(pdftotext "$work/report.pdf" -)"
+    run report "$strip"
+    check "report without output exit" test "$rc" -eq 2
+    check "report without output message" test "$(head -1 <<<"$err")" = "karvento-cli report: --output is required"
+    run report "$work/noplus.kvt" -o "$work/refused.pdf"
+    check "report refused exit" test "$rc" -eq 1
+    check "report refused nothing written" test ! -e "$work/refused.pdf"
+    run report "$strip" -o /dev/full
+    check "report full disk exit" test "$rc" -eq 3
+    run report "$strip" -o "$work/r.pdf" --scale log
+    check "report scale needs density exit" test "$rc" -eq 2
 fi
 
 # 8. Bash completion, generated from the option definitions: it loads in a
@@ -306,7 +331,7 @@ complete_words() {
         printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' _ "$work/completion.bash" "$@")
 }
 check "complete subcommand" test "$(complete_words karvento-cli so)" = "solve "
-check "complete subcommands" test "$(complete_words karvento-cli '')" = "density export import refine solve trim "
+check "complete subcommands" test "$(complete_words karvento-cli '')" = "density export import refine report solve trim "
 check "complete top options" test "$(complete_words karvento-cli --)" = "--help --version "
 [ "$drawing" -eq 1 ] && check "complete option" test "$(complete_words karvento-cli solve a.kvt --vi)" = "--view "
 [ "$drawing" -eq 1 ] && check "complete values" test "$(complete_words karvento-cli solve a.kvt --view e)" = "equipotentials "
