@@ -454,7 +454,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
 
     std::string json;
     if (args.json.Requested()) {
-        Json doc = JsonHead(style.command, file, r_first, exact, read.columns, read.rows);
+        Json doc = JsonHead(style.command, file, r_first, exact, read);
         if (style.nodes_in_json) doc["nodes"] = NodeCount(read.columns, read.rows);
         if (job.figures && figure_options.Requested()) doc["figures"] = FiguresJson(*job.figures, figure_options);
         if (analyses.sweep) AddSweep(doc, *analyses.trim, *analyses.sweep);

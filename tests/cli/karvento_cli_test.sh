@@ -111,6 +111,8 @@ for sub in solve density; do
 done
 
 # 4. --json for every subcommand, validated against the schema.
+# The strip with pastes of 100 ohm per square and cells of 250 um: R = 200 ohm.
+{ printf 'sheet1 100\npitch 250\n'; grep -E '^[-+.12]+$' "$examples/strip.kvt"; } >"$work/pasted.kvt"
 # name | arguments
 while IFS='|' read -r name args; do
     eval "set -- $args"
@@ -128,6 +130,7 @@ solve|solve "$examples/strip.kvt"
 solve-all|solve "$examples/trim.kvt" --figures --cell-size 100 --current 10 --tcr1 100 --tcr2 -50 --power-limit 1 --cut l:10,4:up:6:right:12 --target 3.4 --continuum --tolerance 1e-3
 density|density "$examples/bent.kvt"
 density-physical|density "$examples/strip.kvt" --cell-size 500 --power 500 --power-limit 0.07 --tcr1 300
+density-pasted|density "$work/pasted.kvt" --current 10
 trim|trim "$examples/plunge.kvt" --cut plunge:50,0:up:40 --sweep "$work/sweep.csv"
 trim-target|trim "$examples/trim.kvt" --cut l:10,4:up:6:right:12 --target 3.4
 refine|refine "$examples/corner.kvt" --levels "$work/levels.csv"
@@ -138,6 +141,9 @@ check "solve nodes" test "$(json 'd["nodes"]' "$work/solve.json")" = 91
 check "solve grid" test "$(json 'd["columns"], d["rows"], d["solver"]' "$work/solve.json")" = "12 6 exact"
 check "solve-all has every part" test "$(json '"figures" in d and len(d["steps"]) > 0 and d["trim"]["reached"] and len(d["levels"]) > 0' "$work/solve-all.json")" = True
 check "density physical" test "$(json 'round(d["figures"]["physical"]["pd_max_w_per_mm2"], 9), round(d["figures"]["physical"]["j_max_a_per_mm"], 9), d["figures"]["physical"]["within_limit"], round(d["figures"]["layout_tcr_ppm_per_k"], 6)' "$work/density-physical.json")" = "0.0625 0.25 True 300.0"
+# 10 mA through a strip 4 cells of 250 um wide: 0.01 A/mm, and 100 ohm per
+# square times its square, 0.01 W/mm2; the file's pitch is the cell size.
+check "density pastes" test "$(json 'round(d["r_ohm"], 6), d["sheet1_ohm"], d["pitch_um"], d["figures"]["physical"]["cell_size_um"], round(d["figures"]["physical"]["j_max_a_per_mm"], 9), round(d["figures"]["physical"]["pd_max_w_per_mm2"], 9)' "$work/density-pasted.json")" = "200.0 100.0 250.0 250.0 0.01 0.01"
 check "density hot spot in the bend" test "$(json 'd["figures"]["hot_spot_current"]["ratio_to_mean"] > 1' "$work/density.json")" = True
 check "trim steps are the sweep's rows" "$python" -c '
 import csv, json, sys
