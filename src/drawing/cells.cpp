@@ -5,43 +5,43 @@
 
 namespace karvento {
 
-void ClearDrawingArea(Canvas& canvas, const GridGeometry& s, const ColourScheme& colours)
+void ClearDrawingArea(Surface& surface, const GridGeometry& s, const ColourScheme& colours)
 {
-    canvas.brush = Brush{colours.background_colour, BrushStyle::Solid};
-    canvas.pen.style = PenStyle::Solid;
-    canvas.pen.colour = colours.frame_colour;
-    canvas.pen.width = 1;
-    canvas.Rectangle(s.area_left, s.area_top, s.area_right, s.area_bottom);
+    surface.brush = Brush{colours.background_colour, BrushStyle::Solid};
+    surface.pen.style = PenStyle::Solid;
+    surface.pen.colour = colours.frame_colour;
+    surface.pen.width = 1;
+    surface.Rectangle(s.area_left, s.area_top, s.area_right, s.area_bottom);
 }
 
-void FillCell(Canvas& canvas, const GridGeometry& s, int i, int j, Colour colour)
+void FillCell(Surface& surface, const GridGeometry& s, int i, int j, Colour colour)
 {
     const int r = s.raster;
     const int x = s.grid_left + i * r;
-    canvas.pen.colour = colour;
-    canvas.brush = Brush{colour, BrushStyle::Solid};
-    canvas.Rectangle(x, s.grid_bottom - j * r, x + r + 1, s.grid_bottom - (j + 1) * r - 1);
-    canvas.brush.style = BrushStyle::Clear;
+    surface.pen.colour = colour;
+    surface.brush = Brush{colour, BrushStyle::Solid};
+    surface.Rectangle(x, s.grid_bottom - j * r, x + r + 1, s.grid_bottom - (j + 1) * r - 1);
+    surface.brush.style = BrushStyle::Clear;
 }
 
-void DrawCellSign(Canvas& canvas, const GridGeometry& s, int i, int j, Material m, const ColourScheme& colours)
+void DrawCellSign(Surface& surface, const GridGeometry& s, int i, int j, Material m, const ColourScheme& colours)
 {
     const int r = s.raster;
     const int x = s.grid_left + i * r;
-    const int saved_height = canvas.font.height;
-    canvas.font.colour = colours.frame_colour;
+    const int saved_height = surface.font.height;
+    surface.font.colour = colours.frame_colour;
     if (m == Material::Plus) {
-        canvas.font.height = (5 * r) / 8;
-        canvas.TextOut(x + (6 * r) / 16, s.grid_bottom - j * r - (6 * r) / 8, "+");
+        surface.font.height = (5 * r) / 8;
+        surface.TextOut(x + (6 * r) / 16, s.grid_bottom - j * r - (6 * r) / 8, "+");
     }
     if (m == Material::Minus) {
-        canvas.font.height = (7 * r) / 8;
-        canvas.TextOut(x + (7 * r) / 16, s.grid_bottom - (j + 1) * r, "-");
+        surface.font.height = (7 * r) / 8;
+        surface.TextOut(x + (7 * r) / 16, s.grid_bottom - (j + 1) * r, "-");
     }
-    canvas.font.height = saved_height;
+    surface.font.height = saved_height;
 }
 
-void OutlineCell(Canvas& canvas, const GridGeometry& s, int i, int j, Colour colour)
+void OutlineCell(Surface& canvas, const GridGeometry& s, int i, int j, Colour colour)
 {
     const int r = s.raster;
     const int left = s.grid_left + i * r, top = s.grid_bottom - (j + 1) * r;
@@ -51,7 +51,7 @@ void OutlineCell(Canvas& canvas, const GridGeometry& s, int i, int j, Colour col
     canvas.Rectangle(left + 1, top + 1, left + r, top + r);
 }
 
-void OutlineCells(Canvas& canvas, const GridGeometry& s, int i0, int j0, int i1, int j1, Colour colour)
+void OutlineCells(Surface& canvas, const GridGeometry& s, int i0, int j0, int i1, int j1, Colour colour)
 {
     const int a0 = std::clamp(std::min(i0, i1), 0, s.nx - 1), a1 = std::clamp(std::max(i0, i1), 0, s.nx - 1);
     const int b0 = std::clamp(std::min(j0, j1), 0, s.ny - 1), b1 = std::clamp(std::max(j0, j1), 0, s.ny - 1);

@@ -2,7 +2,7 @@
 // How the views paint one cell of the grid and the framed area under it.
 #pragma once
 
-#include "drawing/canvas.hpp"
+#include "drawing/surface.hpp"
 #include "drawing/colours.hpp"
 #include "model/grid_geometry.hpp"
 #include "model/material.hpp"
@@ -11,24 +11,24 @@ namespace karvento {
 
 // The framed drawing area in the background colour, outlined in the frame
 // colour.
-void ClearDrawingArea(Canvas& canvas, const GridGeometry& grid, const ColourScheme& colours);
+void ClearDrawingArea(Surface& surface, const GridGeometry& grid, const ColourScheme& colours);
 
 // Cell (i, j), row j from the bottom, filled in `colour`: one pixel wider and
 // taller than the cell, so it covers its left, right and top grid lines and
 // the row above the top line. Leaves a clear brush and a pen of `colour`.
-void FillCell(Canvas& canvas, const GridGeometry& grid, int i, int j, Colour colour);
+void FillCell(Surface& surface, const GridGeometry& grid, int i, int j, Colour colour);
 
 // The sign of an electrode cell in the frame colour ("+" or "-"); nothing for
 // the other materials. Leaves the font colour at the frame colour.
-void DrawCellSign(Canvas& canvas, const GridGeometry& grid, int i, int j, Material m, const ColourScheme& colours);
+void DrawCellSign(Surface& surface, const GridGeometry& grid, int i, int j, Material m, const ColourScheme& colours);
 
 // Two rings around cell (i, j) in `colour`, 2 pixels wide: on its grid
 // lines and one pixel inside. Leaves a clear brush and a solid pen.
-void OutlineCell(Canvas& canvas, const GridGeometry& grid, int i, int j, Colour colour);
+void OutlineCell(Surface& surface, const GridGeometry& grid, int i, int j, Colour colour);
 
 // The outline of the cells i0..i1 × j0..j1 (corners included, any order,
 // cut to the grid) in `colour`, 2 pixels wide like OutlineCell.
-void OutlineCells(Canvas& canvas, const GridGeometry& grid, int i0, int j0, int i1, int j1, Colour colour);
+void OutlineCells(Surface& surface, const GridGeometry& grid, int i0, int j0, int i1, int j1, Colour colour);
 
 // The heated zone's outline in the temperature view: red stands apart from
 // every colour of the map and from the hot spot's magenta.

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour bar of the density view: the colour map from its low end at the
 // bottom to its high end at the top, marked with round numbers, drawn on a
-// canvas of its own (a strip beside a picture, or a panel of the analysis
+// surface of its own (a strip beside a picture, or a panel of the analysis
 // window).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "drawing/canvas.hpp"
+#include "drawing/recording.hpp"
+#include "drawing/surface.hpp"
 #include "drawing/colours.hpp"
 #include "drawing/density_scale.hpp"
 
@@ -20,6 +23,8 @@ struct BarUnit {
     double factor = 1.0;
     // Written above the bar, e.g. "A/mm".
     std::string caption = "A";
+    // The numbers: three significant digits (-1), or this many decimals.
+    int decimals = -1;
 };
 
 // Where the parts of a bar lie on a canvas of width × height pixels with
@@ -37,21 +42,26 @@ struct ColourBarLayout {
 
 ColourBarLayout ColourBarLayoutFor(int width, int height, int font_height);
 
-// Fills the canvas with the background colour and draws the caption at the
+// Fills the surface with the background colour and draws the caption at the
 // top left, the outlined bar, and tick marks with numbers (printf "%.3g",
-// always "." as decimal point) in the frame colour: the two ends of the range
+// or the unit's decimals; always "." as decimal point) in the frame colour: the two ends of the range
 // and those of DensityTicks that leave room between the numbers. Text uses
-// canvas.font (its family and height); needs a QGuiApplication. A canvas
+// surface.font (its family and height); needs a QGuiApplication. A surface
 // too small for the bar keeps just the background and what text fits; a
 // unit factor that is not finite and positive leaves out the numbers.
-void DrawColourBar(Canvas& canvas, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit);
+void DrawColourBar(Surface& surface, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit);
 
 // Width of the strip that carries the colour bar in a picture.
 inline constexpr int kColourBarStripWidth = 100;
 
-// A picture of a view: `area` and to its right, top-aligned, a strip
-// kColourBarStripWidth pixels wide and as high as `area` with its colour
-// bar, on the background colour.
-Canvas WithColourBar(const Canvas& area, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit);
+// A picture of a view with its colour bar: `draw_area` draws the framed
+// drawing area on a surface of width × height pixels, and to its right,
+// top-aligned, a strip kColourBarStripWidth pixels wide and as high carries
+// the colour bar, on the background colour. As pixels or as shapes.
+using DrawArea = std::function<void(Surface& area)>;
+Canvas RenderWithColourBar(int width, int height, const ColourScheme& colours, const DensityRange& range,
+                           const BarUnit& unit, const DrawArea& draw_area);
+Recording RecordWithColourBar(int width, int height, const ColourScheme& colours, const DensityRange& range,
+                              const BarUnit& unit, const DrawArea& draw_area);
 
 }  // namespace karvento

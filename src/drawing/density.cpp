@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drawing/density.hpp"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "drawing/cells.hpp"
@@ -22,31 +21,40 @@ Colour CellColour(Material m, const CellFlow& flow, const DensityRange& range, c
 
 }  // namespace
 
-void DrawDensity(Canvas& canvas, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours,
+void DrawDensity(Surface& surface, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours,
                  const CurrentField& field, const DensityRange& range)
 {
     if (field.columns != s.nx || field.rows != s.ny)
         throw std::invalid_argument("the current field does not belong to this grid");
-    ClearDrawingArea(canvas, s, colours);
+    ClearDrawingArea(surface, s, colours);
     for (int i = 0; i < s.nx; ++i) {
         for (int j = 0; j < s.ny; ++j) {
             const Material m = a.quad[i][j];
-            FillCell(canvas, s, i, j, CellColour(m, field.at(i, j), range, colours));
-            DrawCellSign(canvas, s, i, j, m, colours);
+            FillCell(surface, s, i, j, CellColour(m, field.at(i, j), range, colours));
+            DrawCellSign(surface, s, i, j, m, colours);
         }
     }
-    canvas.brush.style = BrushStyle::Clear;
-    DrawGridLines(canvas, s, colours);
-    if (field.peak_current) OutlineCell(canvas, s, field.peak_current->column, field.peak_current->row, kHotSpotOutline);
+    surface.brush.style = BrushStyle::Clear;
+    DrawGridLines(surface, s, colours);
+    if (field.peak_current) OutlineCell(surface, s, field.peak_current->column, field.peak_current->row, kHotSpotOutline);
 }
 
 Canvas RenderDensityView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                          const CurrentField& field, const DensityRange& range, const BarUnit& unit)
 {
-    Canvas area(grid.area_right, grid.area_bottom);
-    LayoutGrid(area, GridGeometry{}, grid, colours);
-    DrawDensity(area, a, grid, colours, field, range);
-    return WithColourBar(area, colours, range, unit);
+    return RenderWithColourBar(grid.area_right, grid.area_bottom, colours, range, unit, [&](Surface& area) {
+        LayoutGrid(area, GridGeometry{}, grid, colours);
+        DrawDensity(area, a, grid, colours, field, range);
+    });
+}
+
+Recording RecordDensityView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+                            const CurrentField& field, const DensityRange& range, const BarUnit& unit)
+{
+    return RecordWithColourBar(grid.area_right, grid.area_bottom, colours, range, unit, [&](Surface& area) {
+        LayoutGrid(area, GridGeometry{}, grid, colours);
+        DrawDensity(area, a, grid, colours, field, range);
+    });
 }
 
 }  // namespace karvento

@@ -12,6 +12,7 @@
 
 #include "analysis/field.hpp"
 #include "drawing/canvas.hpp"
+#include "drawing/recording.hpp"
 #include "drawing/colour_bar.hpp"
 #include "drawing/colours.hpp"
 #include "drawing/density_scale.hpp"
@@ -33,7 +34,7 @@ inline constexpr Colour kHotSpotOutline{255, 0, 255};
 // std::invalid_argument otherwise); a material no cell can have throws
 // RangeError. Leaves a clear brush and a solid pen one pixel wide. Needs a
 // QGuiApplication for the electrode signs.
-void DrawDensity(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+void DrawDensity(Surface& surface, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                  const CurrentField& field, const DensityRange& range);
 
 // The picture of the density view: the framed drawing area exactly as
@@ -41,5 +42,9 @@ void DrawDensity(Canvas& canvas, const Arrangement& a, const GridGeometry& grid,
 // its right a strip kColourBarStripWidth pixels wide with the colour bar.
 Canvas RenderDensityView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                          const CurrentField& field, const DensityRange& range, const BarUnit& unit);
+
+// The same picture as shapes.
+Recording RecordDensityView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+                            const CurrentField& field, const DensityRange& range, const BarUnit& unit);
 
 }  // namespace karvento

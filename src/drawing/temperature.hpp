@@ -6,13 +6,17 @@
 // Typical use after a steady state (analysis/heat.hpp):
 //   const TemperatureMap map{film.columns, film.rows, state.temperature_c, hottest};
 //   const DensityRange range = TemperatureRangeOf(map);
-//   DrawTemperature(canvas, a, grid, colours, map, range);
-//   DrawColourBar(bar_canvas, colours, range, kCelsius);
+//   DrawTemperature(surface, a, grid, colours, map, range);
+//   DrawColourBar(bar_canvas, colours, range, CelsiusUnit(range));
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "analysis/heat.hpp"
 #include "drawing/canvas.hpp"
+#include "drawing/recording.hpp"
+#include "drawing/surface.hpp"
 #include "drawing/colour_bar.hpp"
 #include "drawing/colours.hpp"
 #include "drawing/density_scale.hpp"
@@ -30,24 +34,38 @@ struct TemperatureMap {
     int hottest_row = 0;
 };
 
-// Numbers on the bar in degrees Celsius.
-inline const BarUnit kCelsius{1.0, "\u00b0C"};
+// Numbers on the bar in degrees Celsius, with the decimals that tell the
+// round numbers of the range apart (a heater's range may be a tenth of a
+// degree wide at 120 °C).
+BarUnit CelsiusUnit(const DensityRange& range);
 
 // Linear from the coolest cell to the hottest (a degree wide when all are
 // alike).
 DensityRange TemperatureRangeOf(const TemperatureMap& map);
 
 // Every cell (insulator included: the substrate) in the viridis colour of
-// its temperature in `range`, the electrode signs, the dotted grid, and the
-// hottest cell outlined 2 pixels wide in kHotSpotOutline. The map must be of
-// this grid (std::invalid_argument otherwise). Needs a QGuiApplication for
-// the electrode signs.
-void DrawTemperature(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+// its temperature in `range`, the electrode signs, the dotted grid, the
+// edges of the resistance material in the frame colour (where the film
+// ends), and the hottest cell outlined 2 pixels wide in kHotSpotOutline.
+// The map must be of this grid (std::invalid_argument otherwise). Needs a
+// QGuiApplication for the electrode signs.
+void DrawTemperature(Surface& surface, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                      const TemperatureMap& map, const DensityRange& range);
 
-// The picture of the temperature view: the framed drawing area as RenderView
-// draws the other views, and its colour bar in °C to the right.
+// The temperature view with the heated zone (when there is one) outlined
+// 2 pixels wide in kZoneOutline, the range from the coolest cell to the
+// hottest.
+void DrawTemperatureWithZone(Surface& surface, const Arrangement& a, const GridGeometry& grid,
+                             const ColourScheme& colours, const TemperatureMap& map, std::optional<CellRect> zone);
+
+// The picture of the temperature view (with the heated zone outlined when
+// there is one): the framed drawing area as RenderView draws the other
+// views, and its colour bar in °C to the right.
 Canvas RenderTemperatureView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
-                             const TemperatureMap& map);
+                             const TemperatureMap& map, std::optional<CellRect> zone = std::nullopt);
+
+// The same picture as shapes.
+Recording RecordTemperatureView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+                                const TemperatureMap& map, std::optional<CellRect> zone = std::nullopt);
 
 }  // namespace karvento

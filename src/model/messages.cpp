@@ -77,35 +77,6 @@ constexpr Entry kCatalogue[] = {
      "Der Temperaturkoeffizient von Material 2 muss eine Zahl sein (in ppm/K)."},
     {M::AnalysisOutOfRange, "The figures are too large to represent; check the cell size and the operating point.",
      "Die Ergebnisse sind zu groß; bitte Zellgröße und Betriebspunkt prüfen."},
-    {M::AnalysisConductivity, "The thermal conductivity of the substrate must be a finite number greater than 0 (W/mK).",
-     "Die Wärmeleitfähigkeit des Substrats muss größer als 0 sein (in W/(m·K))."},
-    {M::AnalysisThickness, "The thickness of the substrate must be a finite number greater than 0 (micrometres).",
-     "Die Dicke des Substrats muss größer als 0 sein (in µm)."},
-    {M::AnalysisHeatTransfer, "The heat transfer coefficient must be a finite number greater than 0 (W/m^2K).",
-     "Der Wärmeübergangskoeffizient muss größer als 0 sein (in W/(m²·K))."},
-    {M::AnalysisAmbient, "The ambient temperature must be a finite number above absolute zero (degrees Celsius).",
-     "Die Umgebungstemperatur muss über dem absoluten Nullpunkt liegen (in °C)."},
-    {M::AnalysisReference,
-     "The reference temperature of the sheet resistances must be a finite number above absolute zero (degrees Celsius).",
-     "Die Bezugstemperatur der Flächenwiderstände muss über dem absoluten Nullpunkt liegen (in °C)."},
-    {M::AnalysisColdSheet,
-     "At the ambient temperature a sheet resistance would not be positive; check the temperature coefficients and "
-     "the ambient and reference temperatures.",
-     "Bei der Umgebungstemperatur wäre ein Flächenwiderstand nicht positiv; bitte Temperaturkoeffizienten, Umgebungs- "
-     "und Bezugstemperatur prüfen."},
-    {M::AnalysisSweepRange, "The power sweep needs 0 <= P0 < P1 (milliwatts) and at least 2 points.",
-     "Der Leistungsdurchlauf braucht 0 ≤ P0 < P1 (in mW) und mindestens 2 Punkte."},
-    {M::AnalysisZone, "The heated zone must overlap the drawing area.", "Die beheizte Zone muss im Zeichenbereich liegen."},
-
-    {M::HeatRunaway, "thermal runaway: no stable steady state at {1}; largest stable drive {2}",
-     "Thermisches Durchgehen: bei {1} gibt es keinen stabilen Zustand; größter stabiler Betriebspunkt {2}"},
-    {M::HeatSweepRunaway, "thermal runaway above {1}: the sweep ends there",
-     "Thermisches Durchgehen oberhalb von {1}: der Durchlauf endet dort"},
-    {M::HeatNotMeander, "The film is not a meander of parallel legs (at least two legs joined at alternate ends).",
-     "Die Schicht ist kein Mäander aus parallelen Bahnen (mindestens zwei, abwechselnd an den Enden verbunden)."},
-    {M::HeatNoBetterWidths, "No leg widths were found that make the heated zone more uniform at the same resistance.",
-     "Es wurden keine Bahnbreiten gefunden, die die beheizte Zone bei gleichem Widerstand gleichmäßiger machen."},
-
     {M::FileNoGrid, "no grid: the file has no row of cells", "Die Datei enthält keine Zeile mit Zellen."},
     {M::FileNulByte, "binary data: NUL byte", "Binärdaten (ein NUL-Byte)."},
     {M::FileNotUtf8, "not valid UTF-8", "Kein gültiges UTF-8."},
@@ -148,6 +119,75 @@ constexpr Entry kCatalogue[] = {
      "R_Fläche 2 muss zwischen dem 1e-6-Fachen und dem 1e6-Fachen von R_Fläche 1 liegen."},
     {M::PitchInput, "Please enter the side of a cell in micrometres, from 0.001 to 1000000.",
      "Bitte die Seite einer Zelle in µm eingeben, von 0,001 bis 1000000."},
+
+    {M::LegendOperatingPoint, "operating point {1}", "Arbeitspunkt {1}"},
+    {M::ImportUnknownFormat, "{1}: unknown kind of file (read are .dxf, .svg, .png, .bmp, .tif and .tiff)",
+     "{1}: unbekannte Dateiart (gelesen werden .dxf, .svg, .png, .bmp, .tif und .tiff)."},
+    {M::ImportCannotRead, "cannot read {1}: {2}", "{1} kann nicht gelesen werden: {2}"},
+    {M::ImportTooLarge, "the file is larger than {1} MiB", "Die Datei ist größer als {1} MiB."},
+    {M::ImportDxfBinary, "binary DXF is not read; save the drawing as ASCII DXF",
+     "Binäres DXF wird nicht gelesen; bitte die Zeichnung als ASCII-DXF speichern."},
+    {M::ImportDxfLineTooLong, "line {1} is longer than {2} characters: not a DXF file",
+     "Zeile {1} ist länger als {2} Zeichen: keine DXF-Datei."},
+    {M::ImportDxfCount, "line {1}: the entity announces {2} points, more than the file holds",
+     "Zeile {1}: das Objekt kündigt {2} Punkte an, mehr als die Datei enthält."},
+    {M::ImportDxfUnreadable, "not a readable DXF file ({1})", "Keine lesbare DXF-Datei ({1})."},
+    {M::ImportSvgUnreadable, "not a readable SVG picture", "Kein lesbares SVG-Bild."},
+    {M::ImportBitmapUnreadable, "not a readable picture (PNG, BMP or TIFF)", "Kein lesbares Bild (PNG, BMP oder TIFF)."},
+    {M::ImportNoShapes, "the drawing has no closed or filled shapes",
+     "Die Zeichnung enthält keine geschlossenen oder gefüllten Formen."},
+    {M::ImportUnmapped, "no material is given for {1}", "Keine Zuordnung zu einem Material für {1}."},
+    {M::ImportKeyLayer, "layer '{1}'", "Ebene „{1}“"},
+    {M::ImportKeyColour, "colour {1}", "Farbe {1}"},
+    {M::ImportKeyElement, "element '{1}'", "Element „{1}“"},
+    {M::ImportBadMapping, "bad mapping '{1}': expected KEY=MATERIAL with MATERIAL one of {2}",
+     "Unzulässige Zuordnung „{1}“: erwartet wird SCHLÜSSEL=MATERIAL mit MATERIAL aus {2}."},
+    {M::ImportMappedTwice, "'{1}' is given a material twice", "„{1}“ ist zweimal einem Material zugeordnet."},
+    {M::ImportPriorityUnknown, "the priority names '{1}', which no shape of the drawing has",
+     "Die Rangfolge nennt „{1}“, das keine Form der Zeichnung trägt."},
+    {M::ImportBadUnits, "unknown units '{1}' (expected mm, cm, um, inch or mil)",
+     "Unbekannte Einheit „{1}“ (erlaubt: mm, cm, um, inch, mil)."},
+    {M::ImportBadCoordinate, "the drawing has a coordinate that is not a finite number",
+     "Die Zeichnung enthält eine Koordinate, die keine endliche Zahl ist."},
+    {M::ImportGridTooLarge, "the drawing spans {1} x {2} um: {3} x {4} cells at this pitch, more than {5} x {6}",
+     "Die Zeichnung ist {1} × {2} µm groß: {3} × {4} Zellen bei dieser Zellgröße, mehr als {5} × {6}."},
+    {M::ImportSummary, "{1} x {2} cells of {3} um ({4} x {5} um)", "{1} × {2} Zellen zu {3} µm ({4} × {5} µm)"},
+    {M::ImportFitsExact, "fits the exact calculation", "passt in die exakte Rechnung"},
+    {M::ImportLargeOnly, "larger than the exact calculation's {1} x {2} cells: written for --large",
+     "größer als die {1} × {2} Zellen der exakten Rechnung: nur für die Analysen (--large)"},
+    {M::ImportTooLargeForWindow, "{1} x {2} cells do not fit the window's {3} x {4}; a pitch of {5} um fits",
+     "{1} × {2} Zellen passen nicht in die {3} × {4} Zellen des Fensters; eine Zellgröße von {5} µm passt."},
+    {M::ImportKeptCell, "material {1} covers no cell by the largest part and keeps the cell ({2}, {3}) where it covers most",
+     "Material {1} überwiegt in keiner Zelle und behält die Zelle ({2}, {3}), die es am meisten bedeckt."},
+    {M::AnalysisConductivity, "The thermal conductivity of the substrate must be a finite number greater than 0 (W/mK).",
+     "Die Wärmeleitfähigkeit des Substrats muss größer als 0 sein (in W/(m·K))."},
+    {M::AnalysisThickness, "The thickness of the substrate must be a finite number greater than 0 (micrometres).",
+     "Die Dicke des Substrats muss größer als 0 sein (in µm)."},
+    {M::AnalysisHeatTransfer, "The heat transfer coefficient must be a finite number greater than 0 (W/m^2K).",
+     "Der Wärmeübergangskoeffizient muss größer als 0 sein (in W/(m²·K))."},
+    {M::AnalysisAmbient, "The ambient temperature must be a finite number above absolute zero (degrees Celsius).",
+     "Die Umgebungstemperatur muss über dem absoluten Nullpunkt liegen (in °C)."},
+    {M::AnalysisReference,
+     "The reference temperature of the sheet resistances must be a finite number above absolute zero (degrees Celsius).",
+     "Die Bezugstemperatur der Flächenwiderstände muss über dem absoluten Nullpunkt liegen (in °C)."},
+    {M::AnalysisColdSheet,
+     "At the ambient temperature a sheet resistance would not be positive; check the temperature coefficients and "
+     "the ambient and reference temperatures.",
+     "Bei der Umgebungstemperatur wäre ein Flächenwiderstand nicht positiv; bitte Temperaturkoeffizienten, Umgebungs- "
+     "und Bezugstemperatur prüfen."},
+    {M::AnalysisSweepRange, "The power sweep needs 0 <= P0 < P1 (milliwatts) and at least 2 points.",
+     "Der Leistungsdurchlauf braucht 0 ≤ P0 < P1 (in mW) und mindestens 2 Punkte."},
+    {M::AnalysisZone, "The heated zone must overlap the drawing area.", "Die beheizte Zone muss im Zeichenbereich liegen."},
+
+    {M::HeatRunaway, "thermal runaway: no stable steady state at {1}; largest stable drive {2}",
+     "Thermisches Durchgehen: bei {1} gibt es keinen stabilen Zustand; größter stabiler Betriebspunkt {2}"},
+    {M::HeatSweepRunaway, "thermal runaway above {1}: the sweep ends there",
+     "Thermisches Durchgehen oberhalb von {1}: der Durchlauf endet dort"},
+    {M::HeatNotMeander, "The film is not a meander of parallel legs (at least two legs joined at alternate ends).",
+     "Die Schicht ist kein Mäander aus parallelen Bahnen (mindestens zwei, abwechselnd an den Enden verbunden)."},
+    {M::HeatNoBetterWidths, "No leg widths were found that make the heated zone more uniform at the same resistance.",
+     "Es wurden keine Bahnbreiten gefunden, die die beheizte Zone bei gleichem Widerstand gleichmäßiger machen."},
+
 };
 
 constexpr bool InIdOrder()
@@ -157,8 +197,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "the catalogue lists every message in the order of MessageId");
-static_assert(std::size(kCatalogue) == static_cast<std::size_t>(MessageId::PitchInput) + 1,
-              "one entry for every message");
+static_assert(std::size(kCatalogue) == kMessageCount, "one entry for every message");
 
 }  // namespace
 
@@ -169,17 +208,18 @@ const char* PlainText(MessageId id, Language language)
     return language == Language::German ? kCatalogue[k].german : kCatalogue[k].english;
 }
 
-std::string Text(MessageId id, Language language, std::initializer_list<std::string_view> args)
+namespace {
+
+std::string Fill(std::string_view pattern, const std::string_view* args, std::size_t count)
 {
-    const std::string_view pattern = PlainText(id, language);
     std::string out;
     out.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9' &&
             pattern[i + 2] == '}') {
             const auto k = static_cast<std::size_t>(pattern[i + 1] - '1');
-            if (k < args.size()) {
-                out += *(args.begin() + k);
+            if (k < count) {
+                out += args[k];
                 i += 2;
                 continue;
             }
@@ -187,6 +227,19 @@ std::string Text(MessageId id, Language language, std::initializer_list<std::str
         out += pattern[i];
     }
     return out;
+}
+
+}  // namespace
+
+std::string Text(MessageId id, Language language, std::initializer_list<std::string_view> args)
+{
+    return Fill(PlainText(id, language), args.begin(), args.size());
+}
+
+std::string Text(MessageId id, Language language, const std::vector<std::string>& args)
+{
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    return Fill(PlainText(id, language), views.data(), views.size());
 }
 
 }  // namespace karvento

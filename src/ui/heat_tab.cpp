@@ -303,7 +303,8 @@ void HeatTab::DrawBar()
     }
     Canvas bar(colour_bar_->width(), colour_bar_->height(), logic_.colours().background_colour);
     bar.font.height = 13;
-    DrawColourBar(bar, logic_.colours(), TemperatureRangeOf(*map_), kCelsius);
+    const DensityRange range = TemperatureRangeOf(*map_);
+    DrawColourBar(bar, logic_.colours(), range, CelsiusUnit(range));
     const QImage image(reinterpret_cast<const uchar*>(bar.pixels().data()), bar.width(), bar.height(), bar.width() * 4,
                        QImage::Format_RGB32);
     colour_bar_->setPixmap(QPixmap::fromImage(image.copy()));

@@ -131,6 +131,8 @@ std::vector<ControlDesign> BuildMainWindowControls()
         Tool(C::RedoButton, 5, "Wiederholen (Strg+Y)", "edit-redo", {"Ctrl+Y", "Ctrl+Shift+Z"}),
         Tool(C::AnalysisButton, 6, "Analyse: Stromdichte, Leistung, Abgleich, Genauigkeit (Strg+Umschalt+A)",
              "utilities-system-monitor", {"Ctrl+Shift+A"}),
+        Tool(C::ReportButton, 7, "Bericht als PDF speichern… (Strg+Umschalt+P; drucken: Strg+P)", "x-office-document",
+             {"Ctrl+Shift+P"}),
         Wrapping(Design(C::ReadoutLabel, K::Label, 255, kReadoutTop, 220, kReadoutHeight, "")),
     };
 }

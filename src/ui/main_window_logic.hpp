@@ -23,6 +23,7 @@
 #include "drawing/canvas.hpp"
 #include "drawing/colours.hpp"
 #include "drawing/density_scale.hpp"
+#include "drawing/recording.hpp"
 #include "drawing/temperature.hpp"
 #include "model/arrangement.hpp"
 #include "model/arrangement_change.hpp"
@@ -54,6 +55,17 @@ struct EditingState {
     // A rectangle of that material has been painted (cleared by start-up and
     // a confirmed raster change); together they enable the calculate button.
     bool has_plus = false, has_minus = false, has_wid1 = false, has_wid2 = false, has_iso = false;
+};
+
+// What the drawing area shows, so that it can be drawn again as shapes (the
+// vector pictures, the report).
+struct ShownView {
+    enum class Kind { Regions, Network, Equipotentials, Density, Cut, Temperature };
+    Kind kind = Kind::Regions;
+    bool logarithmic = false;                 // the density view's scale
+    std::vector<std::pair<int, int>> cut;     // the cut's cells over the regions
+    std::optional<TemperatureMap> temperature;  // the temperature view's steady state …
+    std::optional<CellRect> zone;               // … and its heated zone
 };
 
 // Records that a rectangle of material m was painted (has_plus and its siblings).
@@ -105,6 +117,18 @@ public:
     void OnUndoClicked();
     void OnRedoClicked();
     void OnAnalysisClicked();
+    // The report ("Bericht"): saved as a PDF (the tool button), printed
+    // through the print dialog (Ctrl+P).
+    void OnReportClicked();
+    void OnPrintClicked();
+    // The report of what the window shows now: the file, the arrangement,
+    // R, the view (in the light scheme) and what the analysis window holds.
+    ReportPage ReportNow();
+    // What the drawing area shows, as shapes, with the legend of the
+    // vector pictures (R, the cell size's scale bar, the operating point of
+    // the analysis window) below it.
+    Recording ShownViewWithLegend(const ColourScheme& colours);
+    const ShownView& shown_view() const { return shown_; }
     // The density view of the last result (the analysis window's button);
     // nothing without a valid result.
     void ShowDensityView(bool logarithmic);
@@ -183,6 +207,7 @@ public:
 
 private:
     void Guard(const std::function<void()>& handler);
+    void Show(ShownView::Kind kind) { shown_ = ShownView{kind, false, {}, {}, {}}; }
     // Pushes an edit on the history, which makes it.
     void Edit(const std::string& name, const ArrangementChange& change, EditKind kind);
     void RefreshDocumentControls();
@@ -241,6 +266,7 @@ private:
     Controls& controls_;
     Dialogs& dialogs_;
     Canvas canvas_{0, 0};
+    ShownView shown_;
     int window_width_ = 0, window_height_ = 0;
 };
 

@@ -49,6 +49,16 @@ TEST_F(MainWindowLogicTest, TemperatureViewOutlinesTheHottestCellAndTheZone)
     const DensityRange range = TemperatureRangeOf(map);
     EXPECT_EQ(CellColour(20, 20), DensityColour(range, 25.0));
     EXPECT_EQ(CellColour(6, 11), DensityColour(range, 80.0));
+    // The export and the report draw the view shown again as shapes: the
+    // colour bar in degrees Celsius and the zone's outline come with it.
+    EXPECT_EQ(window.shown_view().kind, ShownView::Kind::Temperature);
+    bool celsius = false, zone = false;
+    for (const Shape& s : window.ShownViewWithLegend(colours).shapes) {
+        if (const auto* t = std::get_if<TextShape>(&s)) celsius = celsius || t->text == "\u00b0C";
+        if (const auto* r = std::get_if<RectShape>(&s)) zone = zone || (!r->fill && r->outline.colour == kZoneOutline);
+    }
+    EXPECT_TRUE(celsius);
+    EXPECT_TRUE(zone);
 }
 
 TEST_F(MainWindowLogicTest, ASuggestionIsOneStepOfTheHistory)
