@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QWidget>
+#include <cstdint>
 
 #include "analysis/refine.hpp"
 #include "ui/background_task.hpp"
@@ -29,6 +30,8 @@ public:
     QLabel* summary() const { return summary_; }
     QLabel* problem() const { return problem_; }
     bool running() const { return task_.running(); }
+    // The document changed: the levels found are no longer current.
+    void DocumentChanged();
 
 private:
     void Start();
@@ -45,6 +48,8 @@ private:
     QLabel* problem_;
     std::vector<RefinementLevel> done_;
     std::optional<double> grid_r_;
+    std::uint64_t revision_ = 0;   // of the document the refinement runs on
+    double pitch_um_ = 0;
     BackgroundTask task_{this};
 };
 

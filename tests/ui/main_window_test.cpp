@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QChartView>
 #include <QLineSeries>
@@ -126,11 +127,16 @@ private slots:
         QCOMPARE(logic.editing().current_material, Material::Wid1);
         Drag(f, Qt::LeftButton, CellCentre(g, 6, 2), CellCentre(g, 3, 4));
         Click(f.widget(Control::PlusButton));
-        Drag(f, Qt::RightButton, CellCentre(g, 1, 2), CellCentre(g, 1, 4));
+        Drag(f, Qt::LeftButton, CellCentre(g, 1, 2), CellCentre(g, 1, 4));
         QCOMPARE(a.quad[3][2], Material::Wid1);
         QCOMPARE(a.quad[6][4], Material::Wid1);
         QCOMPARE(a.quad[1][3], Material::Plus);
         QCOMPARE(a.quad[2][3], Material::Iso);
+        // The right button erases, whatever material is chosen.
+        Drag(f, Qt::RightButton, CellCentre(g, 6, 4), CellCentre(g, 6, 3));
+        QCOMPARE(a.quad[6][4], Material::Iso);
+        QCOMPARE(a.quad[6][2], Material::Wid1);
+        QCOMPARE(logic.editing().current_material, Material::Plus);
 
         // What is painted stays on the screen when the window is painted again.
         const QImage shot = f.grab().toImage();
@@ -146,7 +152,7 @@ private slots:
         Program program(&dialogs);
         program.Start();
         MainWindow& f = program.main_window();
-        for (const auto& [label, width] : {std::pair{Control::Sheet1Label, 106}, std::pair{Control::Sheet2Label, 63}}) {
+        for (const auto& [label, width] : {std::pair{Control::Sheet1Label, 66}, std::pair{Control::Sheet2Label, 63}}) {
             QLabel* l = f.caption_label(label);
             QCOMPARE(l->width(), width);
             QVERIFY(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= width);
@@ -360,10 +366,27 @@ private slots:
         QVERIFY(analysis.isVisible());
         QVERIFY(analysis.figures()->text().contains("Widerstand bei 1 A: R = 1.66667 Ohm"));
         QVERIFY(!analysis.colour_bar()->pixmap().isNull());
-        analysis.input(FieldInput::CellSize)->setText("-5");
+        // The cell size is the document's: typed here it is a step of the history.
+        QLineEdit* cell_size = analysis.input(FieldInput::CellSize);
+        QCOMPARE(cell_size->text(), QString("100"));
+        const auto type = [](QLineEdit* edit, const char* text) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        type(cell_size, "-5");
         QVERIFY(analysis.hint(FieldInput::CellSize)->isVisible());
-        analysis.input(FieldInput::CellSize)->setText("100");
+        QCOMPARE(program.logic().arrangement().pitch_um, 100.0L);
+        type(cell_size, "50");
         QVERIFY(!analysis.hint(FieldInput::CellSize)->isVisible());
+        QCOMPARE(program.logic().arrangement().pitch_um, 50.0L);
+        QVERIFY(program.logic().solution().result_valid);   // R does not depend on it
+        f.action(Control::UndoButton)->trigger();
+        QCOMPARE(cell_size->text(), QString("100"));
+        // The analysis window lies beside the strip, not over it.
+        const QRect strip_on_screen(f.mapToGlobal(CellCentre(g, 4, 7)), f.mapToGlobal(CellCentre(g, 15, 2)));
+        QVERIFY(!analysis.frameGeometry().intersects(strip_on_screen));
 
         // The density view: the strip's cells in the colour map, not in material 1's colour.
         Click(analysis.density_button());

@@ -6,8 +6,8 @@
 # The X server runs without a window manager, so the main window has no
 # frame and client coordinates equal screen coordinates.
 
-for tool in Xvfb xdotool import od; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (packages xvfb, xdotool, imagemagick)" >&2; exit 1; }
+for tool in Xvfb xdotool import od xclip; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (packages xvfb, xdotool, imagemagick, xclip)" >&2; exit 1; }
 done
 TIMEOUT_S=60   # per wait; a wait normally ends within a fraction of a second, but a
                # loaded machine can take seconds to start the program
