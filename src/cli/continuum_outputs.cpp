@@ -7,24 +7,29 @@
 
 namespace karvento::cli {
 
-void ContinuumArguments::Add(CLI::App& app)
+void ContinuumArguments::Add(CLI::App& app, bool implied)
 {
     const std::string group = "Continuum estimate (analysis solver)";
-    continuum_option = app.add_flag("--continuum", continuum,
-                                    "R of the drawn shape rather than of the coarse grid: split every cell into k x k "
-                                    "cells (k = 1, 2, 4, ...), solve each level and extrapolate to k -> infinity; the "
-                                    "report adds the levels and the line 'R_continuum = VALUE +- ERROR ohm'")
-                           ->group(group);
+    continuum = implied;
+    if (!implied)
+        continuum_option = app.add_flag("--continuum", continuum,
+                                        "R of the drawn shape rather than of the coarse grid: split every cell into k "
+                                        "x k cells (k = 1, 2, 4, ...), solve each level and extrapolate to k -> "
+                                        "infinity; the report adds the levels and the line 'R_continuum = VALUE +- "
+                                        "ERROR ohm'")
+                               ->group(group);
     tolerance_option = app.add_option("--tolerance", tolerance,
                                       "relative error of the estimate at which the refinement stops (default 1e-4); "
                                       "it stops earlier when the next level would need more than 2 GiB")
                            ->type_name("T")
-                           ->needs(continuum_option)
                            ->group(group);
     levels_option = app.add_option("--levels", levels, "write the levels as CSV: k,nodes,r,seconds")
                         ->type_name("OUT.csv")
-                        ->needs(continuum_option)
                         ->group(group);
+    if (!implied) {
+        tolerance_option->needs(continuum_option);
+        levels_option->needs(continuum_option);
+    }
 }
 
 void ContinuumArguments::AddOutputs(std::vector<OutputFile>& outputs) const

@@ -22,8 +22,9 @@ struct ContinuumArguments {
     CLI::Option* tolerance_option = nullptr;
     CLI::Option* levels_option = nullptr;
 
-    // Adds the options to `app` in a group of their own.
-    void Add(CLI::App& app);
+    // Adds the options to `app` in a group of their own; with `implied` the
+    // estimate is always asked for (no --continuum).
+    void Add(CLI::App& app, bool implied = false);
     bool Requested() const { return continuum; }
     std::vector<const CLI::Option*> All() const { return {continuum_option, tolerance_option, levels_option}; }
     void AddOutputs(std::vector<OutputFile>& outputs) const;

@@ -21,8 +21,9 @@ struct FigureArguments {
     CLI::Option* tcr2_option = nullptr;
     CLI::Option* limit_option = nullptr;
 
-    // Adds the options to `app` in a group of their own.
-    void Add(CLI::App& app);
+    // Adds the options to `app` in a group of their own; without
+    // `figures_flag` the figures are always asked for (no --figures).
+    void Add(CLI::App& app, bool figures_flag = true);
     // The options as given, after parsing.
     FigureOptions Options() const;
 };

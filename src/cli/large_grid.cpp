@@ -18,11 +18,11 @@ const char* const kLargeHelp =
     "about 1e-7 of the exact calculation), the report lines follow as usual, and only --cut with its options and "
     "--continuum with its options may be given";
 
-std::optional<std::string> LargeHint(const std::string& path)
+std::optional<std::string> LargeHint(const std::string& path, const std::string& program)
 {
     try {
         const ArrangementFile file = ReadArrangementFile(path, kLargeFileLimits);
-        return "karvento-solve: with --large the grid of " + Size(file.columns, file.rows) +
+        return program + ": with --large the grid of " + Size(file.columns, file.rows) +
                " cells is read for the analysis solver (--cut, --continuum)";
     } catch (const ArrangementError&) {
         return std::nullopt;
@@ -35,10 +35,10 @@ bool FitsExactCalculation(const ArrangementFile& file)
     return file.columns <= exact.columns && file.rows <= exact.rows;
 }
 
-std::string BeyondExactNote(const ArrangementFile& file)
+std::string BeyondExactNote(const ArrangementFile& file, const std::string& program)
 {
     const FileLimits exact;
-    return "karvento-solve: the grid of " + Size(file.columns, file.rows) + " cells is larger than the " +
+    return program + ": the grid of " + Size(file.columns, file.rows) + " cells is larger than the " +
            Size(exact.columns, exact.rows) +
            " cells the exact calculation holds: it does not run, R is from the analysis solver";
 }

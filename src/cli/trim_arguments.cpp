@@ -7,7 +7,7 @@
 
 namespace karvento::cli {
 
-void TrimArguments::Add(CLI::App& app, bool with_plot)
+void TrimArguments::Add(CLI::App& app, bool with_plot, bool cut_required)
 {
     const std::string group = "Trim sweep (analysis solver)";
     cut_option = app.add_option("--cut", cut,
@@ -15,6 +15,7 @@ void TrimArguments::Add(CLI::App& app, bool with_plot)
                                 "double:X,Y:DIR:LEN:OFFSET or serpentine:X,Y:DIR:LEN:PITCH:COUNT (see Cuts below); "
                                 "the report adds a summary of the sweep")
                      ->type_name("CUT")
+                     ->required(cut_required)
                      ->group(group);
     sweep_option = app.add_option("--sweep", sweep,
                                   "write the sweep as CSV: step,x,y,r,dr,jmax, one row per cut cell in cutting order "

@@ -33,9 +33,10 @@ struct TrimArguments {
     CLI::Option* plot_option = nullptr;
 
     // Adds the options to `app` in a group of their own; --plot only when
-    // the program can draw.
-    void Add(CLI::App& app, bool with_plot);
-    bool Requested() const { return cut_option->count() > 0; }
+    // the program can draw; with `cut_required` a run without --cut is an
+    // argument error.
+    void Add(CLI::App& app, bool with_plot, bool cut_required = false);
+    bool Requested() const { return cut_option != nullptr && cut_option->count() > 0; }
     // The options of the group (--plot, when there is none, as nullptr).
     std::vector<const CLI::Option*> All() const
     {

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command-line options of the picture of the drawing area (--png and
+// how it is drawn). Without the drawing code (a build without Qt) no option
+// is added and nothing is asked for.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/outputs.hpp"
+#include "cli/pictures.hpp"
+
+namespace karvento::cli {
+
+#ifdef KARVENTO_PNG
+inline constexpr bool kCanDraw = true;
+#else
+inline constexpr bool kCanDraw = false;
+#endif
+
+// The picture as asked for; an empty path: none.
+struct PngRequest {
+    std::string path;
+    PictureRequest picture;
+    int lines = 0;  // equipotential lines, 0: the file's
+};
+
+struct PictureArguments {
+    PngRequest png;
+    CLI::Option* png_option = nullptr;
+    CLI::Option* view_option = nullptr;
+    CLI::Option* dark_option = nullptr;
+    CLI::Option* lines_option = nullptr;
+    CLI::Option* scale_option = nullptr;
+
+    // Adds --png, --view (any view), --dark, --lines and --scale.
+    void Add(CLI::App& app);
+    // Adds --png for the density view alone, with --dark and --scale.
+    void AddDensityOnly(CLI::App& app);
+    void AddOutputs(std::vector<OutputFile>& outputs) const;
+    // Why the options do not go together, or nothing.
+    std::optional<std::string> Check() const;
+    bool Requested() const { return !png.path.empty(); }
+    // The view needs the solution (equipotentials) or the current field
+    // (density): it is drawn after the calculation.
+    bool AfterCalculation() const
+    {
+        return png.picture.view == "equipotentials" || png.picture.view == "density";
+    }
+    bool Density() const { return Requested() && png.picture.view == "density"; }
+};
+
+}  // namespace karvento::cli
