@@ -424,6 +424,66 @@ private slots:
         QVERIFY2(accuracy.summary()->text().contains("R der gezeichneten Form"), qPrintable(accuracy.summary()->text()));
         analysis.close();
     }
+
+    // A result found for an older document is never shown as current: a
+    // sweep or a refinement that was running when the arrangement changed
+    // is dropped, and one that had finished goes with the change. A cut
+    // being chosen with the mouse ends with the analysis window.
+    void resultsFollowTheDocument()
+    {
+        Program program;
+        program.Start();
+        MainWindow& f = program.main_window();
+        const GridGeometry& g = program.logic().grid();
+        const auto paint = [&](Control button, int c0, int r0, int c1, int r1) {
+            Click(f.widget(button));
+            Drag(f, Qt::LeftButton, CellCentre(g, c0, r0), CellCentre(g, c1, r1));
+        };
+        paint(Control::Resistor1Button, 5, 2, 24, 11);
+        paint(Control::PlusButton, 4, 2, 4, 11);
+        paint(Control::MinusButton, 25, 2, 25, 11);
+        Click(f.widget(Control::CalculateButton));
+        f.action(Control::AnalysisButton)->trigger();
+        AnalysisWindow& analysis = program.analysis();
+        TrimTab& trim = *analysis.trim();
+        trim.kind()->setCurrentIndex(static_cast<int>(CutKind::Plunge));
+        trim.start_x()->setValue(14);
+        trim.start_y()->setValue(2);
+        trim.direction()->setCurrentIndex(static_cast<int>(Direction::Up));
+        trim.length()->setValue(6);
+
+        Click(trim.simulate_button());
+        paint(Control::Resistor2Button, 10, 8, 11, 9);   // while the sweep runs
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 20000);
+        QVERIFY2(trim.summary()->text().contains("verworfen"), qPrintable(trim.summary()->text()));
+        QVERIFY(!trim.apply_button()->isEnabled());
+        QVERIFY(trim.chart() == nullptr);
+
+        Click(trim.simulate_button());
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 20000);
+        QVERIFY(trim.apply_button()->isEnabled());
+        QCOMPARE(trim.progress()->value(), trim.progress()->maximum());   // a finished sweep fills the bar
+        paint(Control::Resistor2Button, 20, 8, 20, 8);
+        QVERIFY(!trim.apply_button()->isEnabled());
+        QVERIFY(trim.summary()->text().isEmpty());
+        QVERIFY(trim.chart() == nullptr);
+
+        AccuracyTab& accuracy = *analysis.accuracy();
+        accuracy.tolerance()->setText("1e-5");
+        Click(accuracy.start_button());
+        paint(Control::Resistor2Button, 6, 3, 12, 7);    // while it refines
+        QTRY_VERIFY_WITH_TIMEOUT(!accuracy.running(), 120000);
+        QVERIFY2(accuracy.summary()->text().contains("verworfen"), qPrintable(accuracy.summary()->text()));
+        QCOMPARE(accuracy.levels()->rowCount(), 0);
+
+        Click(trim.pick_button());
+        QVERIFY(program.logic().picking());
+        QCOMPARE(f.cursor().shape(), Qt::CrossCursor);
+        analysis.close();
+        QVERIFY(!program.logic().picking());
+        QVERIFY(trim.pick_button()->isEnabled());
+        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+    }
 };
 
 int main(int argc, char** argv)
