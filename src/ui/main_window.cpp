@@ -154,6 +154,26 @@ void FitTextToWidth(QLabel* label, int width)
     label->setFont(font);
 }
 
+// Sets the letters of a wrapping label closer, and if need be smaller,
+// until its text fits the label's height.
+void FitWrappedText(QLabel* label)
+{
+    if (label->text().isEmpty() || label->height() <= 0) return;
+    QFont font = label->font();
+    const int width = label->contentsRect().width();
+    const auto fits = [&](const QFont& f) {
+        return QFontMetrics(f).boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, label->text()).height() <=
+               label->contentsRect().height();
+    };
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    for (int pixels = font.pixelSize(); pixels >= 9 && !fits(font); --pixels) {
+        font.setPixelSize(pixels);
+        for (int spacing = 100; spacing >= 85 && !fits(font); --spacing)
+            font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    }
+    label->setFont(font);
+}
+
 }  // namespace
 
 MainWindow::MainWindow()
@@ -490,6 +510,7 @@ void MainWindow::SetBounds(Control c, int left, int top, int width, int height)
             width = std::max(width, e.label->sizeHint().width());
     }
     e.widget->setGeometry(left, top, width, height);
+    if (e.label == e.widget && e.label->wordWrap()) FitWrappedText(e.label);
     if (e.label && e.label != e.widget) e.label->setGeometry(3, 1, std::max(0, width - 6), std::max(0, height - 2));
     if (e.group)
         for (QAbstractButton* radio : e.group->buttons())
@@ -532,6 +553,7 @@ void MainWindow::SetCaption(Control c, const std::string& caption)
     if (e.label) e.label->setText(ToQString(caption));
     if (e.label == e.widget && e.label && !e.label->wordWrap() && e.label->autoFillBackground())
         FitTextToWidth(e.label, e.label->width());
+    if (e.label == e.widget && e.label && e.label->wordWrap()) FitWrappedText(e.label);
     if (e.box) e.box->setTitle(ToQString(caption));
 }
 

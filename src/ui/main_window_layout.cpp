@@ -130,7 +130,9 @@ std::vector<ControlDesign> BuildMainWindowControls()
                   {"  5", " 10", " 15", " 20", " 25"}, 1, 5),
         WithItems(Design(C::ViewChoice, K::RadioGroup, 255, 460, 220, 35, "Anzeige am Bildschirm"),
                   {"Bereiche", "R-Netzwerk"}, -1),
-        Wrapping(Design(C::EquationCountLabel, K::Label, 255, 500, 207, 42, "L_anz_gl")),
+        // As high as the room above the red note that follows (designed 207 ×
+        // 42, which hid its last line under the note).
+        Wrapping(Design(C::EquationCountLabel, K::Label, 255, 500, 220, 35, "L_anz_gl")),
         WithColour(Design(C::ElectrodeNotePanel, K::Panel, 255, 535, 220, 80), kRed),
         electrode_note,
         WithColour(WithItems(Design(C::BackgroundChoice, K::RadioGroup, 255, 620, 220, 35, "Bildhintergrund"),

@@ -79,7 +79,8 @@ TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     turn_ = List(this, kTurnNames);
     form->addRow("Abbiegen:", turn_);
     length2_ = Spin(this, 0, 4000, 10);
-    form->addRow("Länge nach dem Abbiegen:", with_mm(length2_, length2_mm_));
+    length2_row_ = with_mm(length2_, length2_mm_);
+    form->addRow("Länge nach dem Abbiegen:", length2_row_);
     offset_ = Spin(this, -4000, 4000, 3);
     form->addRow("Versatz des zweiten Stichs:", offset_);
     pitch_ = Spin(this, -4000, 4000, 4);
@@ -178,7 +179,7 @@ void TrimTab::ShowInputsOfKind()
     const auto kind = static_cast<CutKind>(kind_->currentIndex());
     const auto show = [this](QWidget* field, bool visible) { form_->setRowVisible(field, visible); };
     show(turn_, kind == CutKind::L);
-    show(length2_, kind == CutKind::L);
+    form_->setRowVisible(length2_row_, kind == CutKind::L);
     show(offset_, kind == CutKind::Double);
     show(pitch_, kind == CutKind::Serpentine);
     show(count_, kind == CutKind::Serpentine);
@@ -310,12 +311,12 @@ void TrimTab::ShowChart()
         chart_ = nullptr;
     }
     if (!result_ || result_->end == SweepEnd::NotSolvable) return;
-    TrimChartTexts texts{"Schnittlänge in mm", "R in Ohm", "Anstieg je Zelle in Ohm", "R", "Anstieg je Zelle",
+    TrimChartTexts texts{"Schnittlänge in mm", "R in Ohm", "Anstieg in Ohm", "R", "Anstieg je Zelle",
                          "Zielwert"};
     texts.length_per_cell = static_cast<double>(logic_.arrangement().pitch_um) / 1000.0;
     auto* view = new QChartView(BuildTrimChart(*result_, simulated_target_, texts), this);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(240);
+    view->setMinimumHeight(300);   // room for the axis titles along the axes
     chart_box_->addWidget(view);
     chart_ = view;
 }

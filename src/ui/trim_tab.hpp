@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -81,6 +82,7 @@ private:
     QSpinBox* count_;
     QLabel* length_mm_;
     QLabel* length2_mm_;
+    QHBoxLayout* length2_row_;
     QLineEdit* target_;
     QPushButton* pick_;
     QPushButton* simulate_;

@@ -19,7 +19,6 @@
 #include <QtTest>
 
 #include "fakes.hpp"
-#include "ui/explanation_text.hpp"
 #include "ui/accuracy_tab.hpp"
 #include "ui/program.hpp"
 #include "ui/trim_tab.hpp"
@@ -277,33 +276,24 @@ private slots:
         QVERIFY(text.isVisible());
         QVERIFY(program.main_window().isVisible());   // not modal
 
-        QTextDocument* explanation = text.explanation()->document();
-        QCOMPARE(explanation->blockCount(), 46);
-        int separators = 0;
-        for (QTextBlock b = explanation->begin(); b.isValid(); b = b.next())
-            if (b.text() == QString(144, '=')) ++separators;
-        QCOMPARE(separators, 5);
-        QCOMPARE(text.warning()->document()->blockCount(), 5);
-        QCOMPARE(text.warning()->document()->begin().text(), QString("ACHTUNG BEI DER EINGABE DER BEIDEN ELEKTRODEN:"));
-        QCOMPARE(text.warning()->palette().color(QPalette::Text), QColor(Qt::red));
-
-        // The warning lies over the explanation's five empty lines and nothing else, wherever
-        // the text is scrolled to; every line can be scrolled into view.
-        QVERIFY(explanation->findBlockByNumber(ExplanationWarningLine() + 4).text().isEmpty());
-        QScrollBar* scroll = text.explanation()->verticalScrollBar();
-        QVERIFY(scroll->maximum() > 0);
-        for (const int position : {0, scroll->maximum() / 2, scroll->maximum()}) {
-            scroll->setValue(position);
-            const auto top_of = [&](int block) {
-                const QRect line = text.explanation()->cursorRect(QTextCursor(explanation->findBlockByNumber(block)));
-                return text.explanation()->viewport()->mapTo(&text, line.topLeft()).y();
-            };
-            const int note_top = text.warning()->mapTo(&text, QPoint(0, 0)).y();
-            const int note_bottom = note_top + text.warning()->height();
-            QVERIFY2(std::abs(top_of(ExplanationWarningLine()) - note_top) <= 2, qPrintable(QString::number(note_top)));
-            QVERIFY(top_of(ExplanationWarningLine() - 1) < note_top);
-            QVERIFY2(top_of(ExplanationWarningLine() + 5) >= note_bottom - 2, qPrintable(QString::number(note_bottom)));
-        }
+        // Titled as what it is; every line wraps at the window's width, so no
+        // text is cut at the right edge; the whole program is explained.
+        QCOMPARE(text.windowTitle(), QString("Erklärung"));
+        QCOMPARE(text.explanation()->lineWrapMode(), QTextEdit::WidgetWidth);
+        QCOMPARE(text.explanation()->horizontalScrollBar()->maximum(), 0);
+        const QString all = text.explanation()->toPlainText();
+        for (const char* title : {"AUFGABENSTELLUNG:", "EINGABE:", "RECHENMETHODE:", "PASTEN UND MASSE:",
+                                  "ARBEITSFLÄCHE:", "DATEIEN UND RÜCKGÄNGIG:", "ANALYSE:", "ANWENDUNGSBEISPIEL:"})
+            QVERIFY2(all.contains(QString::fromUtf8(title)), title);
+        for (const char* topic : {"Strg+Z", "4k7", "µm", "Abgleichen", "Genauigkeit", "Raster verfeinern"})
+            QVERIFY2(all.contains(QString::fromUtf8(topic), Qt::CaseInsensitive), topic);
+        // The warning about the electrodes in red.
+        const QTextBlock warning = text.explanation()->document()->find("ACHTUNG BEI DER EINGABE").block();
+        QVERIFY(warning.isValid());
+        QCOMPARE(warning.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+        text.resize(500, 400);   // narrower: the lines wrap again
+        QCoreApplication::processEvents();
+        QCOMPARE(text.explanation()->horizontalScrollBar()->maximum(), 0);
 
         Click(text.close_button());
         QVERIFY(!text.isVisible());
