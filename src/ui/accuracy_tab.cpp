@@ -29,7 +29,7 @@ AccuracyTab::AccuracyTab(MainWindowLogic& logic, QWidget* parent) : QWidget(pare
     row->addWidget(new QLabel("Relative Genauigkeit:", this));
     tolerance_ = new QLineEdit("1e-4", this);
     row->addWidget(tolerance_);
-    start_ = new QPushButton("Berechnen", this);
+    start_ = new QPushButton("&Berechnen", this);
     cancel_ = new QPushButton("Abbrechen", this);
     cancel_->setEnabled(false);
     cancel_->setToolTip("Hält nach der laufenden Stufe an.");

@@ -55,7 +55,7 @@ AnalysisWindow::AnalysisWindow(MainWindowLogic& logic, std::function<void()> mai
     trim_ = new TrimTab(logic_, main_changed_, this);
     tabs_->addTab(trim_, "Abgleich");
     accuracy_ = new AccuracyTab(logic_, this);
-    tabs_->addTab(accuracy_, "Genauigkeit");
+    tabs_->addTab(accuracy_, "&Genauigkeit");
     layout->addWidget(tabs_);
     resize(kPreferredWidth, kPreferredHeight);
     Refresh();
@@ -172,9 +172,9 @@ void AnalysisWindow::ShowBesideArrangement(QWidget* main_window)
     const QSize minimum = minimumSizeHint();
     in.minimum_width = minimum.width() + frame_width;
     in.minimum_height = minimum.height() + frame_height;
-    if (const auto place = PlaceBeside(in))
-        setGeometry(place->left + frame.left(), place->top + frame.top(), place->width - frame_width,
-                    place->height - frame_height);
+    const ScreenRect place = PlaceBeside(in);
+    setGeometry(place.left + frame.left(), place.top + frame.top(), place.width - frame_width,
+                place.height - frame_height);
     Refresh();
     show();
     raise();

@@ -14,7 +14,7 @@ ScreenRect Span(int left, int top, int right, int bottom) { return {left, top, r
 
 }  // namespace
 
-std::optional<ScreenRect> PlaceBeside(const PlacementInput& in)
+ScreenRect PlaceBeside(const PlacementInput& in)
 {
     const ScreenRect& a = in.area;
     const ScreenRect& o = in.occupied;
@@ -44,7 +44,11 @@ std::optional<ScreenRect> PlaceBeside(const PlacementInput& in)
         if (!empty && placed.intersects(o)) continue;
         return placed;
     }
-    return std::nullopt;
+    // No room beside the cells: at the drawing area's top right, where the
+    // cells drawn from the lower left corner are fewest, leaving the
+    // controls right of the area free.
+    const int width = std::min(in.preferred_width, s.width), height = std::min(in.preferred_height, s.height);
+    return ScreenRect{std::max(s.left, a.right() - width), std::max(s.top, a.top), width, height};
 }
 
 }  // namespace karvento

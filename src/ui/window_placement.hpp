@@ -5,8 +5,6 @@
 // its frame.
 #pragma once
 
-#include <optional>
-
 namespace karvento {
 
 struct ScreenRect {
@@ -31,8 +29,9 @@ struct PlacementInput {
 // The window's rectangle: in the drawing area right of the occupied cells,
 // else above them, left of them or below them; else on the screen right or
 // left of the occupied cells; each in the preferred size where there is room
-// for it, or smaller down to the minimum. Nothing when no such place has
-// room for the minimum size.
-std::optional<ScreenRect> PlaceBeside(const PlacementInput& in);
+// for it, or smaller down to the minimum. Where none of these has room for
+// the minimum size (cells that fill the drawing area), at the drawing
+// area's top right corner.
+ScreenRect PlaceBeside(const PlacementInput& in);
 
 }  // namespace karvento

@@ -196,6 +196,19 @@ click $(radio $BACKGROUND_CHOICE 0)
 wait_for "the light scheme again" pixels_are $(cell_px 1 1) $WHITE $(cell_px $S0 $R0) $WID1
 echo "ok: colour schemes"
 
+# "Raster verfeinern" (the first button of the second tool row): every cell
+# split into 2 x 2 at raster 20, the drawing in its place; Ctrl+Z takes it back.
+click $((COLUMN_LEFT + 14)) $((750 + 14))
+layout 20
+wait_for "the refined strip" pixels_are $(cell_px $((2 * S0)) $((2 * R0))) $WID1 \
+    $(cell_px $((2 * S1 + 1)) $((2 * R1 + 1))) $WID1 $(cell_px $((2 * S0 - 1)) $((2 * R0))) $PLUS \
+    $(cell_px $((2 * S1 + 2)) $((2 * R1 + 1))) $MINUS $(cell_px $((2 * S1 + 4)) $((2 * R1 + 1))) $WHITE
+key_to_window "$main_title" ctrl+z
+layout 40
+wait_for "the strip at raster 40 again" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $S1 $R1) $WID1 \
+    $(cell_px $((S0 - 1)) $R0) $PLUS
+echo "ok: refine keeps the drawing, undo brings the raster back"
+
 # The raster: one step of the mouse wheel over the combo box picks 44.
 # Answered No, everything stays; answered Yes, the grid is empty at raster 44.
 xdotool mousemove $(raster_list) click 5
@@ -324,3 +337,40 @@ key_to_window '^Warnung$' n
 wait_for "the program to end" program_ended
 app_pid=""
 echo "ok: the session ends"
+
+# ================================================================ quitting while a worker runs
+
+# A full-size body refined to a tight tolerance takes many seconds per level
+# (a level cannot be interrupted); quitting ends the program at once all the same.
+big="$work/big.kvt"
+# Electrodes of five cells in opposite corners of a full-size body: the
+# current turns, and the refinement needs many levels.
+{
+    echo "raster 16"
+    for row in $(seq 1 62); do
+        left=1; right=1
+        [ "$row" -le 5 ] && left=+
+        [ "$row" -gt 57 ] && right=-
+        printf '%s%s%s\n' "$left" "$(printf '1%.0s' $(seq 99))" "$right"
+    done
+} >"$big"
+start_program "$big"
+layout 16
+wait_for "the main window with the big file" window_visible 'big\.kvt'
+key_to_window "$main_title" ctrl+shift+a
+wait_for "the analysis window" window_visible '^Analyse$'
+key_to_window '^Analyse$' alt+g
+key_to_window '^Analyse$' alt+b
+sleep 2
+program_ended && fail "the program ended by itself"
+# The refinement runs: the program has used the processor for most of that time.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+before_ticks=$(cpu_ticks); sleep 1
+[ $(($(cpu_ticks) - before_ticks)) -ge 30 ] || fail "no refinement seems to run"
+started=$(date +%s%N)
+xdotool mousemove $((COLUMN_LEFT + 110)) $((665 + 12)) click 1
+wait_for "the program to end" program_ended
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+app_pid=""
+[ "$elapsed_ms" -lt 3000 ] || fail "quitting took $elapsed_ms ms while a refinement ran"
+echo "ok: quitting during a refinement ends the program in $elapsed_ms ms"
