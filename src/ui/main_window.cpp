@@ -494,6 +494,7 @@ void MainWindow::SetText(Control c, const std::string& text)
         e.combo->setCurrentIndex(-1);
         e.combo->setEditText(ToQString(text));
         e.combo->lineEdit()->setModified(false);
+        e.combo->lineEdit()->setCursorPosition(0);   // the start shows
     }
 }
 

@@ -107,16 +107,18 @@ std::vector<ControlDesign> BuildMainWindowControls()
              "Widerstandsbereich mit  R_Fläche 1 = rho1 / d      bearbeiten "),
         Design(C::Sheet1Swatch, K::Panel, 255, 188, 70, 20),
         // Narrower than designed: the list of its value stands beside it.
-        WithColour(Design(C::Sheet1Label, K::Label, 175, 190, 66, 14, " R_Fläche 1 =   1 Ohm"), kWhite),
-        WithColour(Editable(WithItems(Design(C::Sheet1List, K::ComboBox, 108, 188, 70, 22),
+        WithColour(Design(C::Sheet1Label, K::Label, 175, 190, 63, 14, " R_Fläche 1 =   1 Ohm"), kWhite),
+        WithColour(Editable(WithItems(Design(C::Sheet1List, K::ComboBox, 112, 188, 77, 22),
                                       {"1 Ohm", "10 Ohm", "100 Ohm", "1 kOhm", "10 kOhm", "100 kOhm", "1 MOhm"},
                                       0, 7)),
                    kWhite),
         Design(C::Resistor2Button, K::Button, 255, 215, 220, 38,
              "Widerstandsbereich mit R_Fläche 2 = rho2 / d  bearbeiten"),
         Design(C::Sheet2Swatch, K::Panel, 255, 255, 70, 20),
+        // Narrower and the list wider than designed: a typed value such as
+        // "4.7 kOhm" shows whole.
         WithColour(Design(C::Sheet2Label, K::Label, 175, 257, 63, 14, "R_Fläche 2 ="), kWhite),
-        WithColour(Editable(WithItems(Design(C::Sheet2List, K::ComboBox, 108, 255, 70, 22),
+        WithColour(Editable(WithItems(Design(C::Sheet2List, K::ComboBox, 112, 255, 77, 22),
                                       {"0.1 Ohm", "0.2 Ohm", "0.25 Ohm", "0.5 Ohm", "1.0 Ohm", "2.0 Ohm", "4.0 Ohm",
                                        "5.0 Ohm", "10 Ohm"},
                                       8, 9)),

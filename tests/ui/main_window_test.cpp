@@ -151,7 +151,7 @@ private slots:
         Program program(&dialogs);
         program.Start();
         MainWindow& f = program.main_window();
-        for (const auto& [label, width] : {std::pair{Control::Sheet1Label, 66}, std::pair{Control::Sheet2Label, 63}}) {
+        for (const auto& [label, width] : {std::pair{Control::Sheet1Label, 63}, std::pair{Control::Sheet2Label, 63}}) {
             QLabel* l = f.caption_label(label);
             QCOMPARE(l->width(), width);
             QVERIFY(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= width);

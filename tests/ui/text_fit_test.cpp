@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QStyleOptionComboBox>
@@ -54,7 +55,7 @@ QRect LabelTextRect(const QLabel* label, QString& problem)
                              : fm.boundingRect(box, int(label->alignment()), text);
     if (needed.width() > box.width() + 1 || needed.height() > box.height() + 1)
         problem = QString("needs %1 x %2, has %3 x %4").arg(needed.width()).arg(needed.height()).arg(box.width()).arg(box.height());
-    return needed.intersected(box.adjusted(0, 0, 1, 1));
+    return needed.intersected(box);
 }
 
 // Widgets above `w` in the same window whose area covers `rect` (in w's
@@ -116,7 +117,9 @@ QStringList TextProblems(QWidget* window)
             const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                                QStyle::SC_ComboBoxEditField, combo);
             const int width = QFontMetrics(combo->font()).horizontalAdvance(text);
-            if (width > field.width() + 2) problem = QString("needs %1, has %2").arg(width).arg(field.width());
+            // A list that can be typed into shows its text in a line edit with margins of its own.
+            const int room = combo->isEditable() ? combo->lineEdit()->contentsRect().width() - 4 : field.width() + 2;
+            if (width > room) problem = QString("needs %1, has %2").arg(width).arg(room);
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
                 if (QFontMetrics(tabs->font()).horizontalAdvance(tabs->tabText(i)) > tabs->tabRect(i).width())
@@ -184,6 +187,9 @@ private slots:
         QVERIFY(program.Start(width, height, std::string(KARVENTO_EXAMPLES) + "/trim.kvt"));
         MainWindow& main = program.main_window();
         if (dark) static_cast<QAbstractButton*>(main.button_group(Control::BackgroundChoice)->button(1))->click();
+        // Long values in the lists of the pastes.
+        main.SetText(Control::Sheet2List, "4.7 kOhm");
+        main.SetText(Control::Sheet1List, "100 kOhm");
         static_cast<QAbstractButton*>(main.widget(Control::CalculateButton))->click();
         QVERIFY(program.logic().solution().result_valid);
         // The longest read-out: a cell with a result under the mouse.
