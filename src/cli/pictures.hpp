@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pictures of karvento-solve (--png, --plot) live in a module of their
+// The pictures of karvento-solve (--png, --svg, --pdf, --plot) live in a module of their
 // own that is loaded only when a picture is asked for, so a run without one
 // starts without Qt: what it costs in time and memory is paid only by the
 // runs that draw.
@@ -10,6 +10,7 @@
 
 #include "analysis/sweep.hpp"
 #include "cli/field_outputs.hpp"
+#include "io/picture_format.hpp"
 #include "model/arrangement.hpp"
 #include "model/grid_geometry.hpp"
 #include "model/solution.hpp"
@@ -17,20 +18,26 @@
 namespace karvento::cli {
 
 // What the drawing area shows: view regions, network, equipotentials or
-// density (with its colour scale linear or log), light or dark.
+// density (with its colour scale linear or log), light or dark; as a PNG of
+// its pixels, or as an SVG or PDF of its shapes with a legend below (R after
+// a successful calculation, a scale bar with a cell size, the operating
+// point; in English).
 struct PictureRequest {
     std::string view = "regions";
     std::string scale = "linear";
     bool dark = false;
+    PictureFormat format = PictureFormat::Png;
 };
 
-// The arrangement on its grid, its solution (for the equipotential view) and
-// its current field (for the density view).
+// The arrangement on its grid, its solution (for the equipotential view and
+// the legend's R), its current field (for the density view) and the figure
+// options (the legend's cell size and operating point).
 struct PictureJob {
     const Arrangement* arrangement = nullptr;
     const GridGeometry* grid = nullptr;
     const Solution* solution = nullptr;
     const FieldFigures* figures = nullptr;
+    const FigureOptions* figure_options = nullptr;
 };
 
 struct PicturesModule {

@@ -94,6 +94,7 @@ struct Job {
     Solution solution;
     Film film;
     std::optional<FieldFigures> figures;
+    FigureOptions figure_options;
 };
 
 // One line per grid corner in node order: x,y,node,potential.
@@ -134,11 +135,25 @@ private:
     void* session_ = nullptr;
 };
 
-int WritePng(const RunStyle& style, const Job& job, const PngRequest& png, const Pictures& pictures)
+// The picture in `format`, when it is asked for.
+int WritePicture(const RunStyle& style, const Job& job, const PngRequest& png, PictureFormat format,
+                 const Pictures& pictures)
 {
-    const PictureJob picture{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr};
-    if (const auto reason = pictures->write_view(picture, png.picture, png.path)) return CannotWrite(style, png.path, *reason);
+    const std::string& path = png.Path(format);
+    if (path.empty()) return 0;
+    const PictureJob picture{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr,
+                             &job.figure_options};
+    PictureRequest request = png.picture;
+    request.format = format;
+    if (const auto reason = pictures->write_view(picture, request, path)) return CannotWrite(style, path, *reason);
     return 0;
+}
+
+// The SVG and PDF pictures, when they are asked for.
+int WriteVectorPictures(const RunStyle& style, const Job& job, const PngRequest& png, const Pictures& pictures)
+{
+    if (const int status = WritePicture(style, job, png, PictureFormat::Svg, pictures); status != 0) return status;
+    return WritePicture(style, job, png, PictureFormat::Pdf, pictures);
 }
 #endif
 
@@ -266,14 +281,15 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (args.with_continuum) args.continuum.AddOutputs(outputs);
     args.json.AddOutputs(outputs);
     if (const auto problem = CheckOutputs(file, outputs)) return usage_error(*problem);
-    FigureOptions figure_options = args.with_figures ? args.figures.Options() : FigureOptions{};
+    Job job;
+    job.figure_options = args.with_figures ? args.figures.Options() : FigureOptions{};
+    FigureOptions& figure_options = job.figure_options;
     AnalysisRun analyses;
     if (const auto problem = RequestAnalyses(args.trim, args.continuum, analyses)) return usage_error(*problem);
     if (const auto problem = args.checks.Parse()) return usage_error(*problem);
 
     // 2. The file, on the exact calculation's grid or, beyond it, as a film
     //    for the analysis solver alone.
-    Job job;
     ArrangementFile read;
     try {
         read = ReadArrangementFile(file, args.large ? kLargeFileLimits : FileLimits{});
@@ -319,11 +335,16 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     // One Qt application for all pictures of the run.
     const bool plot = analyses.trim && !analyses.trim->plot_path.empty();
     Pictures pictures;
-    if (std::string reason; (!png.path.empty() || plot) && !pictures.Start(argv0, plot, reason))
-        return CannotWrite(style, !png.path.empty() ? png.path : analyses.trim->plot_path, reason);
+    const bool draw = args.with_pictures && args.pictures.Requested();
+    if (std::string reason; (draw || plot) && !pictures.Start(argv0, plot, reason)) {
+        std::string path = analyses.trim ? analyses.trim->plot_path : std::string();
+        for (const PictureFormat format : {PictureFormat::Pdf, PictureFormat::Svg, PictureFormat::Png})
+            if (!png.Path(format).empty()) path = png.Path(format);
+        return CannotWrite(style, path, reason);
+    }
     if (png.lines != 0) job.arrangement.line_count = static_cast<std::uint16_t>(png.lines);
-    if (!png.path.empty() && !args.pictures.AfterCalculation())
-        if (const int status = WritePng(style, job, png, pictures); status != 0) return status;
+    if (!args.pictures.AfterCalculation())
+        if (const int status = WritePicture(style, job, png, PictureFormat::Png, pictures); status != 0) return status;
 #else
     (void)argv0;
 #endif
@@ -332,7 +353,15 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (exact) {
         const auto workspace = std::make_unique<CalcWorkspace>();
         const CalcOutcome outcome = Calculate(job.arrangement, job.grid, job.solution, *workspace);
-        if (outcome != CalcOutcome::Success) return CalculationRefused(style, outcome);
+        if (outcome != CalcOutcome::Success) {
+            const int refused = CalculationRefused(style, outcome);
+#ifdef KARVENTO_PNG
+            // The vector pictures of a view that needs no result, without R.
+            if (!args.pictures.AfterCalculation())
+                if (const int status = WriteVectorPictures(style, job, png, pictures); status != 0) return status;
+#endif
+            return refused;
+        }
     }
 
     // 4. The current field, when an output needs it; a refusal comes before
@@ -400,8 +429,9 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (plot)
         if (const auto reason = pictures->write_trim_plot(*analyses.sweep, analyses.trim->target, analyses.trim->plot_path))
             return CannotWrite(style, analyses.trim->plot_path, *reason);
-    if (!png.path.empty() && args.pictures.AfterCalculation())
-        if (const int status = WritePng(style, job, png, pictures); status != 0) return status;
+    if (args.pictures.AfterCalculation())
+        if (const int status = WritePicture(style, job, png, PictureFormat::Png, pictures); status != 0) return status;
+    if (const int status = WriteVectorPictures(style, job, png, pictures); status != 0) return status;
 #endif
 
     // 8. What failed: one line each.

@@ -120,6 +120,8 @@ constexpr Entry kCatalogue[] = {
      "R_Fläche 2 muss zwischen dem 1e-6-Fachen und dem 1e6-Fachen von R_Fläche 1 liegen."},
     {M::PitchInput, "Please enter the side of a cell in micrometres, from 0.001 to 1000000.",
      "Bitte die Seite einer Zelle in µm eingeben, von 0,001 bis 1000000."},
+
+    {M::LegendOperatingPoint, "operating point {1}", "Arbeitspunkt {1}"},
 };
 
 constexpr bool InIdOrder()
@@ -129,8 +131,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "the catalogue lists every message in the order of MessageId");
-static_assert(std::size(kCatalogue) == static_cast<std::size_t>(MessageId::PitchInput) + 1,
-              "one entry for every message");
+static_assert(std::size(kCatalogue) == kMessageCount, "one entry for every message");
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 // German reports and refusals it has always printed.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -79,7 +80,14 @@ enum class MessageId {
     SheetRange,
     SheetRatio,
     PitchInput,
+
+    // Pictures and the report.
+    LegendOperatingPoint,      // {1} the operating point, e.g. "I = 10 mA"
+
+    // Not a message: the number of messages. New ones go above.
+    MessageCount
 };
+inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(MessageId::MessageCount);
 
 // The text of a message in a language, each {k} replaced by args[k − 1]
 // (a placeholder without an argument stays as it is).

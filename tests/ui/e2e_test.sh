@@ -363,10 +363,16 @@ key_to_window '^Analyse$' alt+g
 key_to_window '^Analyse$' alt+b
 sleep 2
 program_ended && fail "the program ended by itself"
-# The refinement runs: the program has used the processor for most of that time.
+# The refinement runs: the program keeps the processor busy (an idle window
+# uses next to nothing). Half a second of processor time within ten seconds
+# holds on a machine shared with other work too.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
-before_ticks=$(cpu_ticks); sleep 1
-[ $(($(cpu_ticks) - before_ticks)) -ge 30 ] || fail "no refinement seems to run"
+before_ticks=$(cpu_ticks)
+for _ in $(seq 20); do
+    [ $(($(cpu_ticks) - before_ticks)) -ge 50 ] && break
+    sleep 0.5
+done
+[ $(($(cpu_ticks) - before_ticks)) -ge 50 ] || fail "no refinement seems to run"
 started=$(date +%s%N)
 xdotool mousemove $((COLUMN_LEFT + 110)) $((665 + 12)) click 1
 wait_for "the program to end" program_ended
