@@ -17,7 +17,12 @@ const CommandEntry kCommands[] = {
     {"trim", "a laser cut simulated cell by cell: R after each cut cell, trimming to a target", MakeTrimCommand},
     {"refine", "the continuum estimate: R of the drawn shape by refinement and extrapolation, with its error",
      MakeRefineCommand},
-    // "report" (the one-page PDF) comes with the vector pictures.
+    {"report", "the one-page report as a PDF: R, pastes, dimensions, the picture, the figures and the analyses",
+     MakeReportCommand},
+    {"import", "a DXF, SVG or picture (PNG, BMP, TIFF) into an arrangement file at a pitch, layers and colours mapped "
+               "to materials",
+     MakeImportCommand},
+    {"export", "an arrangement file as DXF or SVG polygons of merged cells, one layer per material", MakeExportCommand},
 };
 
 }  // namespace

@@ -12,8 +12,8 @@ void AddVectorOptions(CLI::App& app, PictureArguments& a)
 {
     a.svg_option = app.add_option("--svg", a.png.svg_path,
                                   "also draw the drawing area as an SVG picture (vector shapes, the equipotential "
-                                  "lines as polylines) with a legend below: R, and with --cell-size and an "
-                                  "operating point a scale bar and the operating point")
+                                  "lines as polylines) with a legend below: R, a scale bar (with --cell-size or the "
+                                  "file's pitch) and the operating point (when one is given)")
                        ->type_name("OUT.svg");
     a.pdf_option = app.add_option("--pdf", a.png.pdf_path, "also draw the drawing area as a one-page PDF, like --svg")
                        ->type_name("OUT.pdf");
@@ -26,6 +26,21 @@ void PictureArguments::Add(CLI::App& app)
     if (!kCanDraw) return;
     png_option = app.add_option("--png", png.path, "also draw the drawing area as a PNG picture")->type_name("OUT.png");
     AddVectorOptions(app, *this);
+    AddViewOptions(app);
+}
+
+void PictureArguments::AddViewOnly(CLI::App& app)
+{
+    if (!kCanDraw) return;
+    view_only = true;
+    png.picture.view = "equipotentials";
+    AddViewOptions(app);
+    view_option->description("view of the picture: regions, network, equipotentials (default) or density");
+    dark_option->description("dark colour scheme for the picture");
+}
+
+void PictureArguments::AddViewOptions(CLI::App& app)
+{
     view_option = app.add_option("--view", png.picture.view,
                                  "view for --png, --svg and --pdf: regions (default), network, equipotentials or "
                                  "density")
@@ -68,7 +83,7 @@ std::optional<std::string> PictureArguments::Check() const
 {
     const bool picture = Given(png_option) || Given(svg_option) || Given(pdf_option);
     for (const CLI::Option* option : {view_option, dark_option, lines_option, scale_option})
-        if (Given(option) && !picture) return option->get_name() + " requires --png, --svg or --pdf";
+        if (Given(option) && !picture && !view_only) return option->get_name() + " requires --png, --svg or --pdf";
     if (Given(lines_option) && png.picture.view != "equipotentials")
         return std::string("--lines applies only to --view equipotentials");
     if (Given(scale_option) && png.picture.view != "density")

@@ -45,11 +45,16 @@ struct PictureArguments {
     CLI::Option* dark_option = nullptr;
     CLI::Option* lines_option = nullptr;
     CLI::Option* scale_option = nullptr;
+    bool view_only = false;
 
     // Adds --png, --svg, --pdf, --view (any view), --dark, --lines and --scale.
     void Add(CLI::App& app);
     // Adds --png, --svg and --pdf for the density view alone, with --dark and --scale.
     void AddDensityOnly(CLI::App& app);
+    // Adds --view (default: equipotentials), --dark, --lines and --scale
+    // for a picture inside another output (the report), without a file of
+    // its own.
+    void AddViewOnly(CLI::App& app);
     void AddOutputs(std::vector<OutputFile>& outputs) const;
     // Why the options do not go together, or nothing.
     std::optional<std::string> Check() const;
@@ -60,7 +65,10 @@ struct PictureArguments {
     {
         return png.picture.view == "equipotentials" || png.picture.view == "density";
     }
-    bool Density() const { return Requested() && png.picture.view == "density"; }
+    bool Density() const { return (Requested() || view_only) && png.picture.view == "density"; }
+
+private:
+    void AddViewOptions(CLI::App& app);
 };
 
 }  // namespace karvento::cli

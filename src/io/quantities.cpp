@@ -42,6 +42,12 @@ std::string WithPrefix(Extended value, int digits, const std::string& unit)
     return text + " " + kPrefixes[group + 4] + unit;
 }
 
+std::string DecimalComma(std::string text)
+{
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
 std::string LengthText(double micrometres)
 {
     if (std::fabs(micrometres) >= 1000) return FormatC("%.4g", micrometres / 1000) + " mm";

@@ -16,6 +16,10 @@ namespace karvento {
 // 0 is written "0 " + unit; a value that is not finite "–".
 std::string WithPrefix(Extended value, int digits, const std::string& unit);
 
+// The number with a decimal comma in place of each point, as German text
+// writes it.
+std::string DecimalComma(std::string text);
+
 // A length in micrometres as it reads best: below 1000 µm in µm, from there
 // in mm ("50 µm", "2.5 mm"), to 4 significant digits.
 std::string LengthText(double micrometres);

@@ -110,10 +110,9 @@ private:
 
 // ---------------------------------------------------------------- legend
 
-constexpr int kLegendPad = 8;         // around the band's items
-constexpr int kLegendGap = 24;        // between items side by side
-constexpr int kLegendTextHeight = 16; // character cell of the legend's text
-constexpr int kScaleBarHeight = 4;
+// The legend's text: 16 pixels high, more in a wide picture (so that it
+// stays legible when the picture is shrunk to a page); the spaces grow with it.
+int LegendTextHeight(int picture_width) { return std::max(16, picture_width / 70); }
 
 // The longest round length (1, 2 or 5 times a power of ten µm) whose bar is
 // at most `pixels` long.
@@ -140,43 +139,47 @@ struct LegendItem {
     std::function<void(Surface&, int x, int y)> draw;
 };
 
+// "I = 10 mA", "U = 5 V" or "P = 250 mW".
 std::string OperatingPointText(const OperatingPoint& p)
 {
-    switch (p.quantity) {
-    case OperatingQuantity::CurrentMilliampere: return FormatC("I = %.4g mA", p.value);
-    case OperatingQuantity::VoltageVolt: return FormatC("U = %.4g V", p.value);
-    case OperatingQuantity::PowerMilliwatt: return FormatC("P = %.4g mW", p.value);
-    }
-    return "";
+    const char* symbol = p.quantity == OperatingQuantity::CurrentMilliampere ? "I"
+                         : p.quantity == OperatingQuantity::VoltageVolt      ? "U"
+                                                                             : "P";
+    return FormatC("%s = %.4g %s", symbol, p.value, OperatingUnit(p.quantity));
 }
 
 std::vector<LegendItem> LegendItems(const Font& font, int picture_width, const Legend& legend)
 {
+    const auto number = [&](std::string text) {
+        return legend.language == Language::German ? DecimalComma(std::move(text)) : text;
+    };
     std::vector<LegendItem> items;
     const auto text_item = [&](const std::string& text) {
         items.push_back({TextWidth(font, text), [text](Surface& s, int x, int y) { s.TextOut(x, y, text); }});
     };
-    if (legend.r_ohm) text_item("R = " + WithPrefix(*legend.r_ohm, 6, "Ω"));
+    if (legend.r_ohm) text_item("R = " + number(WithPrefix(*legend.r_ohm, 6, "Ω")));
     if (legend.micrometres_per_pixel && *legend.micrometres_per_pixel > 0 &&
         std::isfinite(*legend.micrometres_per_pixel)) {
         const double per_pixel = *legend.micrometres_per_pixel;
         const double length = RoundLength(per_pixel, std::clamp(picture_width / 3.0, 10.0, 200.0));
         const int bar = std::max(1, static_cast<int>(std::lround(length / per_pixel)));
-        const std::string label = LengthText(length);
+        const std::string label = number(LengthText(length));
         const int label_width = TextWidth(font, label);
-        items.push_back({bar + 6 + label_width, [bar, label](Surface& s, int x, int y) {
-                             const int mid = y + kLegendTextHeight / 2;
+        const int space = font.height / 3;
+        items.push_back({bar + space + label_width, [bar, label, space](Surface& s, int x, int y) {
+                             // A bar a quarter of the text high with ticks at its ends.
+                             const int mid = y + s.font.height / 2, thick = std::max(2, s.font.height / 4);
                              s.brush = Brush{s.pen.colour, BrushStyle::Solid};
-                             s.Rectangle(x, mid - kScaleBarHeight / 2, x + bar, mid - kScaleBarHeight / 2 + kScaleBarHeight);
-                             s.Rectangle(x, mid - 5, x + 1, mid + 5);
-                             s.Rectangle(x + bar - 1, mid - 5, x + bar, mid + 5);
+                             s.Rectangle(x, mid - thick / 2, x + bar, mid - thick / 2 + thick);
+                             s.Rectangle(x, mid - space, x + 1, mid + space);
+                             s.Rectangle(x + bar - 1, mid - space, x + bar, mid + space);
                              s.brush.style = BrushStyle::Clear;
-                             s.TextOut(x + bar + 6, y, label);
+                             s.TextOut(x + bar + space, y, label);
                          }});
     }
     if (legend.operating_point)
         text_item(Text(MessageId::LegendOperatingPoint, legend.language,
-                       {OperatingPointText(*legend.operating_point)}));
+                       {number(OperatingPointText(*legend.operating_point))}));
     return items;
 }
 
@@ -238,7 +241,8 @@ void PaintRecording(QPainter& painter, const Recording& recording)
 Recording WithLegend(const Recording& picture, const ColourScheme& colours, const Legend& legend)
 {
     Font font;
-    font.height = kLegendTextHeight;
+    font.height = LegendTextHeight(picture.width);
+    const int pad = font.height / 2, gap = 3 * font.height / 2;
     font.colour = colours.frame_colour;
     const std::vector<LegendItem> items = LegendItems(font, picture.width, legend);
     if (items.empty()) return picture;
@@ -246,30 +250,30 @@ Recording WithLegend(const Recording& picture, const ColourScheme& colours, cons
     // 1. Rows of items, side by side while they fit the picture's width.
     std::vector<std::vector<const LegendItem*>> rows(1);
     int row_width = 0;
-    const int room = std::max(picture.width - 2 * kLegendPad, 1);
+    const int room = std::max(picture.width - 2 * pad, 1);
     for (const LegendItem& item : items) {
-        if (!rows.back().empty() && row_width + kLegendGap + item.width > room) {
+        if (!rows.back().empty() && row_width + gap + item.width > room) {
             rows.emplace_back();
             row_width = 0;
         }
-        row_width += (rows.back().empty() ? 0 : kLegendGap) + item.width;
+        row_width += (rows.back().empty() ? 0 : gap) + item.width;
         rows.back().push_back(&item);
     }
     // 2. The band under the picture, in the background colour.
-    const int row_height = kLegendTextHeight + 6;
-    const int band = 2 * kLegendPad + static_cast<int>(rows.size()) * row_height - 6;
+    const int spacing = font.height / 3, row_height = font.height + spacing;
+    const int band = 2 * pad + static_cast<int>(rows.size()) * row_height - spacing;
     Recorder recorder(picture.width, picture.height + band);
     recorder.pen = Pen{colours.background_colour, 1, PenStyle::Solid};
     recorder.brush = Brush{colours.background_colour, BrushStyle::Solid};
     recorder.Rectangle(0, picture.height, picture.width, picture.height + band);
     recorder.pen.colour = colours.frame_colour;
     recorder.font = font;
-    int y = picture.height + kLegendPad;
+    int y = picture.height + pad;
     for (const auto& row : rows) {
-        int x = kLegendPad;
+        int x = pad;
         for (const LegendItem* item : row) {
             item->draw(recorder, x, y);
-            x += item->width + kLegendGap;
+            x += item->width + gap;
         }
         y += row_height;
     }

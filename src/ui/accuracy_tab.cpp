@@ -83,6 +83,8 @@ void AccuracyTab::Start()
     pitch_um_ = static_cast<double>(a.pitch_um);
     const double sheet1 = static_cast<double>(a.sheet1);
     done_.clear();
+    refined_ = logic_.arrangement();
+    end_.reset();
     table_->setRowCount(0);
     summary_->setText("Die Rechnung läuft …");
     progress_->setRange(0, 0);   // busy: how many levels follow depends on the results
@@ -116,6 +118,8 @@ void AccuracyTab::DocumentChanged()
 {
     // A refinement under way is dropped when it ends (LevelDone, Finished).
     done_.clear();
+    refined_.reset();
+    end_.reset();
     table_->setRowCount(0);
     summary_->clear();
     if (!task_.running()) progress_->setValue(0);
@@ -148,11 +152,19 @@ void AccuracyTab::Finished(const RefinementResult& result)
         return;
     }
     progress_->setValue(1);
+    end_ = result.end;
     if (result.end == RefinementEnd::NotSolvable) {
         summary_->setText(ToQString(std::string("Die Anordnung ist nicht lösbar: ") + FilmStatusTextGerman(result.status)));
         return;
     }
     summary_->setText(ToQString(RefinementSummary(result.levels, result.estimate, grid_r_, result.end)));
+}
+
+std::optional<ReportContinuum> AccuracyTab::ForReport() const
+{
+    if (done_.empty() || !refined_ || revision_ != logic_.revision() || !(*refined_ == logic_.arrangement()))
+        return std::nullopt;
+    return ReportContinuum{done_, Extrapolate(done_), std::nullopt, end_};
 }
 
 }  // namespace karvento

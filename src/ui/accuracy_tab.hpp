@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "analysis/refine.hpp"
+#include "io/report_page.hpp"
 #include "ui/background_task.hpp"
 #include "ui/main_window_logic.hpp"
 
@@ -32,6 +33,9 @@ public:
     bool running() const { return task_.running(); }
     // The document changed: the levels found are no longer current.
     void DocumentChanged();
+    // The levels and the estimate of the last refinement, when it ran on
+    // the arrangement as it is now; nothing otherwise.
+    std::optional<ReportContinuum> ForReport() const;
 
 private:
     void Start();
@@ -47,6 +51,8 @@ private:
     QLabel* summary_;
     QLabel* problem_;
     std::vector<RefinementLevel> done_;
+    std::optional<Arrangement> refined_;          // what the levels are of
+    std::optional<RefinementEnd> end_;
     std::optional<double> grid_r_;
     std::uint64_t revision_ = 0;   // of the document the refinement runs on
     double pitch_um_ = 0;

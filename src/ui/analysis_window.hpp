@@ -39,6 +39,8 @@ public:
     void ShowBesideArrangement(QWidget* main_window);
     // Whether a computation runs off the user-interface thread.
     bool Busy() const;
+    // Its inputs and its analyses, for the report.
+    AnalysisState State() const;
 
     QLineEdit* input(FieldInput f) const { return inputs_[static_cast<std::size_t>(f)]; }
     QLabel* hint(FieldInput f) const { return hints_[static_cast<std::size_t>(f)]; }

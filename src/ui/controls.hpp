@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "analysis/figures.hpp"
 #include "drawing/colours.hpp"
+#include "io/report_page.hpp"
 #include "model/material.hpp"
 
 namespace karvento {
@@ -16,8 +18,9 @@ namespace karvento {
 // Every control of the main window, by what it is. After the two hidden
 // labels of the last press and release come the list of material 1's sheet
 // resistance, the two tool rows (open, save, save as, export picture, undo,
-// redo, analysis; refine, coarsen, rectangle, cell size, copy, cut, paste),
-// the status line and the line that reads out the point under the mouse.
+// redo, analysis, report; refine, coarsen, rectangle, cell size, copy, cut,
+// paste), the status line and the line that reads out the point under the
+// mouse.
 enum class Control {
     ExplanationButton, RasterLabel, RasterList,
     PlusButton, MinusButton, Resistor1Button, Sheet1Swatch, Sheet1Label,
@@ -26,7 +29,7 @@ enum class Control {
     EquationCountLabel, ElectrodeNotePanel, ElectrodeNoteLabel, BackgroundChoice, QuitButton,
     PressLabel, ReleaseLabel,
     Sheet1List,
-    OpenButton, SaveButton, SaveAsButton, ExportButton, UndoButton, RedoButton, AnalysisButton,
+    OpenButton, SaveButton, SaveAsButton, ExportButton, UndoButton, RedoButton, AnalysisButton, ReportButton,
     RefineButton, CoarsenButton, RectangleButton, CellSizeButton, CopyButton, CutButton, PasteButton,
     StatusLine, ReadoutLabel,
 };
@@ -74,6 +77,18 @@ struct RectangleInput {
     double left = 0, bottom = 0, width = 1, height = 1;
 };
 
+// What the analysis window holds, for the report and the pictures' legend:
+// the inputs of its figures (those that are numbers) and the analyses it
+// ran on the arrangement as it is now, in ohms for the document's pastes.
+struct AnalysisState {
+    std::optional<double> cell_size_um;
+    std::optional<OperatingPoint> operating_point;
+    std::optional<MaterialTcr> tcr;
+    std::optional<double> power_limit_w_per_mm2;
+    std::optional<ReportTrim> trim;
+    std::optional<ReportContinuum> continuum;
+};
+
 enum class MessageKind { Warning, Error, Information };
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
@@ -92,6 +107,13 @@ public:
     virtual std::optional<std::string> AskOpenFileName() = 0;
     virtual std::optional<std::string> AskSaveFileName(const std::string& suggestion) = 0;
     virtual std::optional<std::string> AskExportFileName(const std::string& suggestion) = 0;
+    virtual std::optional<std::string> AskReportFileName(const std::string& suggestion) = 0;
+
+    // Prints the report through the print dialog; the reason when printing
+    // fails, nothing when it is printed or the user cancels.
+    virtual std::optional<std::string> PrintReport(const ReportPage& page) = 0;
+    // What the analysis window holds; nothing before it is first shown.
+    virtual std::optional<AnalysisState> Analysis() = 0;
 
     virtual void ShowExplanation() = 0;   // the explanatory text, without modality
     virtual void HideExplanation() = 0;

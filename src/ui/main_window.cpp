@@ -65,6 +65,7 @@ constexpr std::pair<Control, void (MainWindowLogic::*)()> kClickHandlers[] = {
     {Control::CopyButton, &MainWindowLogic::OnCopyClicked},
     {Control::CutButton, &MainWindowLogic::OnCutClicked},
     {Control::PasteButton, &MainWindowLogic::OnPasteClicked},
+    {Control::ReportButton, &MainWindowLogic::OnReportClicked},
 };
 
 void (MainWindowLogic::*ClickHandler(Control c))()
@@ -127,6 +128,7 @@ QIcon ToolIcon(const QWidget* widget, const std::string& name)
         {"document-save-as", QStyle::SP_DriveFDIcon},   {"image-x-generic", QStyle::SP_FileDialogContentsView},
         {"edit-undo", QStyle::SP_ArrowBack},            {"edit-redo", QStyle::SP_ArrowForward},
         {"utilities-system-monitor", QStyle::SP_FileDialogInfoView},
+        {"x-office-document", QStyle::SP_FileDialogDetailedView},
     };
     for (const auto& [theme_name, pixmap] : kFallbacks)
         if (name == theme_name)
@@ -191,6 +193,12 @@ MainWindow::MainWindow()
     setAcceptDrops(true);     // a dropped .kvt file is opened
     BuildControls();
     AddKeys();
+    // Ctrl+P prints the report (the report's tool button saves it as a PDF).
+    auto* print = new QAction("Bericht drucken…", this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    addAction(print);
+    connect(print, &QAction::triggered, this, [this] { Forward(&MainWindowLogic::OnPrintClicked); });
 }
 
 void MainWindow::BuildControls()

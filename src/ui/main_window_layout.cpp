@@ -61,7 +61,8 @@ ControlDesign FromLeft(ControlDesign design)
 constexpr int kToolSize = 28;
 constexpr int kToolGap = 4;
 constexpr int kBottomTop = 696;
-constexpr int kToolsPerRow = 7;
+// Places of a row in the strip: seven in the column, the report right of it.
+constexpr int kToolsPerRow = 8;
 constexpr int kStatusHeight = 18;
 constexpr int kReadoutHeight = 42;   // three lines
 // Upright in the strip right of the column, where a row does not fit.
@@ -152,6 +153,9 @@ std::vector<ControlDesign> BuildMainWindowControls()
         Tool(C::RedoButton, 0, 5, "Wiederholen (Strg+Y)", "edit-redo", {"Ctrl+Y", "Ctrl+Shift+Z"}),
         Tool(C::AnalysisButton, 0, 6, "Analyse: Stromdichte, Leistung, Abgleich, Genauigkeit (Strg+Umschalt+A)",
              "utilities-system-monitor", {"Ctrl+Shift+A"}),
+        // Right of the column, where the first row has room for one more.
+        Tool(C::ReportButton, 0, 7, "Bericht als PDF speichern… (Strg+Umschalt+P; drucken: Strg+P)",
+             "x-office-document", {"Ctrl+Shift+P"}),
         Tool(C::RefineButton, 1, 0, "Raster verfeinern: jede Zelle in 2 × 2 Zellen teilen (Strg+Umschalt+F)",
              "zoom-in", {"Ctrl+Shift+F"}),
         Tool(C::CoarsenButton, 1, 1, "Raster vergröbern: je 2 × 2 gleiche Zellen zusammenfassen (Strg+Umschalt+G)",

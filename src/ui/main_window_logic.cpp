@@ -283,6 +283,7 @@ void MainWindowLogic::RunCalculation()
         dialogs_.HideProgress();
     };
     CalculationHooks hooks;
+    Show(ShownView::Kind::Regions);  // whatever the outcome
     hooks.checked = [&] { DrawRegions(canvas_, arrangement_, grid_, colours_); };
     hooks.solve_starting = [&] {
         progress_shown = true;
@@ -333,7 +334,9 @@ void MainWindowLogic::RunCalculation()
 void MainWindowLogic::OnEquipotentialsClicked()
 {
     Guard([&] {
-        if (solution_.result_valid) DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
+        if (!solution_.result_valid) return;
+        DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
+        Show(ShownView::Kind::Equipotentials);
     });
 }
 
@@ -342,7 +345,9 @@ void MainWindowLogic::OnLineCountChosen()
     Guard([&] {
         arrangement_.line_count = checked_narrow<std::uint16_t>(5 * (controls_.ItemIndex(Control::LineCountList) + 1));
         RefreshDocumentControls();
-        if (solution_.result_valid) DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
+        if (!solution_.result_valid) return;
+        DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
+        Show(ShownView::Kind::Equipotentials);
     });
 }
 
@@ -360,8 +365,12 @@ void MainWindowLogic::OnViewChosen()
 {
     Guard([&] {
         switch (controls_.ItemIndex(Control::ViewChoice)) {
-        case 0: DrawRegions(canvas_, arrangement_, grid_, colours_); break;
+        case 0:
+            DrawRegions(canvas_, arrangement_, grid_, colours_);
+            Show(ShownView::Kind::Regions);
+            break;
         case 1:
+            Show(ShownView::Kind::Network);
             DrawNetwork(canvas_, arrangement_, grid_, colours_, [this](const std::string& message) {
                 dialogs_.Message(MessageKind::Error, message, MessageButtons::Ok);
             });
@@ -383,6 +392,7 @@ void MainWindowLogic::OnBackgroundChosen()
             DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
         else
             DrawRegions(canvas_, arrangement_, grid_, colours_);
+        Show(solution_.result_valid ? ShownView::Kind::Equipotentials : ShownView::Kind::Regions);
     });
 }
 

@@ -22,6 +22,7 @@
 #include "drawing/canvas.hpp"
 #include "drawing/colours.hpp"
 #include "drawing/density_scale.hpp"
+#include "drawing/recording.hpp"
 #include "model/arrangement.hpp"
 #include "model/arrangement_change.hpp"
 #include "model/calculate.hpp"
@@ -78,6 +79,15 @@ struct CellBlock {
 
 // Which mouse button a press or release comes from.
 enum class MouseButton { Left, Right, Other };
+
+// What the drawing area shows, so that it can be drawn again as shapes (the
+// vector pictures, the report).
+struct ShownView {
+    enum class Kind { Regions, Network, Equipotentials, Density, Cut };
+    Kind kind = Kind::Regions;
+    bool logarithmic = false;                 // the density view's scale
+    std::vector<std::pair<int, int>> cut;     // the cut's cells over the regions
+};
 
 // Records that a rectangle of material m was painted (has_plus and its siblings).
 void SetMaterialFlag(EditingState& e, Material m);
@@ -156,6 +166,18 @@ public:
     // history; the German reason when the text is no cell size.
     std::optional<std::string> SetCellSize(const std::string& text);
 
+    // The report ("Bericht"): saved as a PDF (the tool button), printed
+    // through the print dialog (Ctrl+P).
+    void OnReportClicked();
+    void OnPrintClicked();
+    // The report of what the window shows now: the file, the arrangement,
+    // R, the view (in the light scheme) and what the analysis window holds.
+    ReportPage ReportNow();
+    // What the drawing area shows, as shapes, with the legend of the
+    // vector pictures (R, the cell size's scale bar, the operating point of
+    // the analysis window) below it.
+    Recording ShownViewWithLegend(const ColourScheme& colours);
+    const ShownView& shown_view() const { return shown_; }
     // The density view of the last result (the analysis window's button);
     // nothing without a valid result.
     void ShowDensityView(bool logarithmic);
@@ -250,6 +272,7 @@ private:
     enum class Drag { None, Paint, Erase, Select, Move, Cancelled };
 
     void Guard(const std::function<void()>& handler);
+    void Show(ShownView::Kind kind) { shown_ = ShownView{kind, false, {}}; }
     // Pushes an edit on the history, which makes it.
     void Edit(const std::string& name, const ArrangementChange& change, EditKind kind);
     void RefreshDocumentControls();
@@ -329,6 +352,7 @@ private:
     Controls& controls_;
     Dialogs& dialogs_;
     Canvas canvas_{0, 0};
+    ShownView shown_;
     int window_width_ = 0, window_height_ = 0, window_left_ = 0, window_top_ = 0;
 };
 

@@ -254,6 +254,7 @@ void TrimTab::Simulate()
     // resistances are scaled to the pastes (the target the other way).
     const double sheet1 = static_cast<double>(logic_.arrangement().sheet1);
     const std::optional<double> network_target = target ? std::optional<double>(*target / sheet1) : std::nullopt;
+    simulated_cut_ = Cut();
     result_.reset();
     apply_->setEnabled(false);
     simulate_->setEnabled(false);
@@ -319,6 +320,13 @@ void TrimTab::ShowChart()
     view->setMinimumHeight(300);   // room for the axis titles along the axes
     chart_box_->addWidget(view);
     chart_ = view;
+}
+
+std::optional<ReportTrim> TrimTab::ForReport() const
+{
+    if (!result_ || !simulated_ || simulated_revision_ != logic_.revision() || !(*simulated_ == logic_.arrangement()))
+        return std::nullopt;
+    return ReportTrim{simulated_cut_, simulated_target_, *result_};
 }
 
 void TrimTab::Apply()

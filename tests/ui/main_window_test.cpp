@@ -432,6 +432,13 @@ private slots:
         paint(Control::Resistor1Button, 5, 2, 24, 11);
         paint(Control::PlusButton, 4, 2, 4, 11);
         paint(Control::MinusButton, 25, 2, 25, 11);
+        // Material 1 at 100 ohm per square: the analyses speak of the real R.
+        QLineEdit* sheet1 = qobject_cast<QComboBox*>(f.widget(Control::Sheet1List))->lineEdit();
+        sheet1->setFocus();
+        sheet1->selectAll();
+        QTest::keyClicks(sheet1, "100");
+        QTest::keyClick(sheet1, Qt::Key_Return);
+        QCOMPARE(program.logic().arrangement().sheet1, 100.0L);
         Click(f.widget(Control::CalculateButton));
         f.action(Control::AnalysisButton)->trigger();
         AnalysisWindow& analysis = program.analysis();
@@ -449,10 +456,16 @@ private slots:
         QVERIFY(!trim.apply_button()->isEnabled());
         QVERIFY(trim.chart() == nullptr);
 
+        Click(f.widget(Control::CalculateButton));
         Click(trim.simulate_button());
         QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 20000);
         QVERIFY(trim.apply_button()->isEnabled());
         QCOMPARE(trim.progress()->value(), trim.progress()->maximum());   // a finished sweep fills the bar
+        // The report takes the sweep as it is: in ohms for the pastes, as R.
+        const ReportPage report = program.logic().ReportNow();
+        QVERIFY(report.trim && report.r_ohm);
+        QVERIFY2(std::abs(report.trim->sweep.r0 / static_cast<double>(*report.r_ohm) - 1) < 1e-6,
+                 qPrintable(QString::number(report.trim->sweep.r0)));
         paint(Control::Resistor2Button, 20, 8, 20, 8);
         QVERIFY(!trim.apply_button()->isEnabled());
         QVERIFY(trim.summary()->text().isEmpty());
