@@ -80,7 +80,9 @@ std::vector<ExplanationSection> BuildExplanation()
           "Fenster); die Dialoge beginnen im zuletzt benutzten Ordner. Hat ein anderes Programm die Datei inzwischen "
           "geändert, fragt das Programm, bevor es sie überschreibt, und bietet an, sie neu zu laden.",
           "Jede Änderung der Anordnung lässt sich rückgängig machen (Strg+Z) und wiederholen (Strg+Y). Strg+E "
-          "speichert das Bild des Zeichenbereichs als PNG."},
+          "speichert die gezeigte Ansicht als Bild, je nach Dateiendung als PNG, SVG oder PDF. \"Bericht\" "
+          "(Strg+Umschalt+P) speichert eine Seite mit Anordnung, R, Pasten, Maßen und den Ergebnissen des "
+          "Analysefensters als PDF; Strg+P druckt sie."},
          false},
         {"ANALYSE:",
          {"Das Analysefenster (Strg+Umschalt+A) öffnet sich neben der Anordnung. Nach einer Rechnung zeigt es Stromdichte "
