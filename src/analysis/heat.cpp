@@ -644,8 +644,8 @@ TemperatureFigures FilmTemperatures(const Film& film, const std::vector<double>&
 TemperatureFigures ZoneTemperatures(const Film& film, const std::vector<double>& temperature_c, double ambient_c,
                                     CellRect zone)
 {
-    const int i0 = std::min(zone.i0, zone.i1), i1 = std::max(zone.i0, zone.i1);
-    const int j0 = std::min(zone.j0, zone.j1), j1 = std::max(zone.j0, zone.j1);
+    const int i0 = std::min(zone.c0, zone.c1), i1 = std::max(zone.c0, zone.c1);
+    const int j0 = std::min(zone.r0, zone.r1), j1 = std::max(zone.r0, zone.r1);
     return Figures(film, temperature_c, ambient_c, [&](int i, int j) { return i >= i0 && i <= i1 && j >= j0 && j <= j1; });
 }
 

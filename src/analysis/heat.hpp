@@ -30,6 +30,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "model/cell_rect.hpp"
 #include "analysis/analysis_result.hpp"
 #include "analysis/figures.hpp"
 #include "analysis/film.hpp"
@@ -182,12 +183,6 @@ struct TemperatureFigures {
     // (T_max − T_min) / (T_mean − T_amb): 0 for a uniform temperature; NaN
     // when nothing is above the ambient.
     double uniformity = 0;
-};
-
-// Cells (i0..i1, j0..j1), both ends included.
-struct CellRect {
-    int i0 = 0, j0 = 0, i1 = 0, j1 = 0;
-    friend bool operator==(const CellRect&, const CellRect&) = default;
 };
 
 // Over the resistive cells of the film (none: cells = 0).

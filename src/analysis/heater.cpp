@@ -18,7 +18,7 @@ namespace {
 constexpr int kDescentSteps = 40;
 
 // A zone in the frame where legs that run up run across.
-CellRect Transposed(CellRect r) { return {r.j0, r.i0, r.j1, r.i1}; }
+CellRect Transposed(CellRect r) { return {r.r0, r.c0, r.r1, r.c1}; }
 
 // A run of resistive cells in one row: columns from..to, one material.
 struct Run {
@@ -120,7 +120,7 @@ std::optional<Meander> FindAcross(const Film& film)
 
 bool InRect(CellRect r, int i, int j)
 {
-    return i >= std::min(r.i0, r.i1) && i <= std::max(r.i0, r.i1) && j >= std::min(r.j0, r.j1) && j <= std::max(r.j0, r.j1);
+    return i >= std::min(r.c0, r.c1) && i <= std::max(r.c0, r.c1) && j >= std::min(r.r0, r.r1) && j <= std::max(r.r0, r.r1);
 }
 
 // The legs and bridges of a layout: each leg around its middle, its ends
@@ -446,10 +446,10 @@ std::optional<CellRect> FilmBounds(const Film& film)
         for (int j = 0; j < film.rows; ++j) {
             if (!IsResistive(film.at(i, j))) continue;
             if (!r) r = CellRect{i, j, i, j};
-            r->i0 = std::min(r->i0, i);
-            r->i1 = std::max(r->i1, i);
-            r->j0 = std::min(r->j0, j);
-            r->j1 = std::max(r->j1, j);
+            r->c0 = std::min(r->c0, i);
+            r->c1 = std::max(r->c1, i);
+            r->r0 = std::min(r->r0, j);
+            r->r1 = std::max(r->r1, j);
         }
     }
     return r;

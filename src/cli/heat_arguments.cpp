@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/heat_arguments.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -51,7 +52,7 @@ std::optional<CellRect> ParseZone(const std::string& text)
             v[2 * c + k] = *n;
         }
     }
-    return CellRect{v[0], v[1], v[2], v[3]};
+    return CellRect{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }
 
 std::optional<HeatSweepRequest> ParsePowerSweep(const std::string& text)

@@ -45,7 +45,7 @@ const char* QuantityKey(OperatingQuantity q)
 
 Json Finite(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
-std::string ZoneText(CellRect z) { return FormatC("%d,%d:%d,%d", z.i0, z.j0, z.i1, z.j1); }
+std::string ZoneText(CellRect z) { return FormatC("%d,%d:%d,%d", z.c0, z.r0, z.c1, z.r1); }
 
 }  // namespace
 
@@ -140,8 +140,8 @@ void AddHeat(Json& json, const HeatRun& run)
         json["t_mean_c"] = Finite(run.film->t_mean_c);
         json["uniformity"] = Finite(run.film->uniformity);
         if (run.zone)
-            json["zone"] = {{"x0", run.request.zone->i0}, {"y0", run.request.zone->j0}, {"x1", run.request.zone->i1},
-                            {"y1", run.request.zone->j1}, {"t_mean_c", Finite(run.zone->t_mean_c)},
+            json["zone"] = {{"x0", run.request.zone->c0}, {"y0", run.request.zone->r0}, {"x1", run.request.zone->c1},
+                            {"y1", run.request.zone->r1}, {"t_mean_c", Finite(run.zone->t_mean_c)},
                             {"t_min_c", Finite(run.zone->t_min_c)}, {"t_max_c", Finite(run.zone->t_max_c)},
                             {"uniformity", Finite(run.zone->uniformity)}};
     }

@@ -77,7 +77,7 @@ void DrawTemperatureWithZone(Surface& surface, const Arrangement& a, const GridG
                              const ColourScheme& colours, const TemperatureMap& map, std::optional<CellRect> zone)
 {
     DrawTemperature(surface, a, grid, colours, map, TemperatureRangeOf(map));
-    if (zone) OutlineCells(surface, grid, zone->i0, zone->j0, zone->i1, zone->j1, kZoneOutline);
+    if (zone) OutlineCells(surface, grid, zone->c0, zone->r0, zone->c1, zone->r1, kZoneOutline);
 }
 
 namespace {

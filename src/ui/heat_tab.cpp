@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSettings>
+#include <algorithm>
 #include <memory>
 
 #include "analysis/exact_film.hpp"
@@ -185,7 +186,8 @@ std::optional<HeatPanelRead> HeatTab::ReadForRun()
 std::optional<CellRect> HeatTab::Zone() const
 {
     if (!use_zone_->isChecked()) return std::nullopt;
-    return CellRect{zone_[0]->value(), zone_[1]->value(), zone_[2]->value(), zone_[3]->value()};
+    const int x0 = zone_[0]->value(), y0 = zone_[1]->value(), x1 = zone_[2]->value(), y1 = zone_[3]->value();
+    return CellRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
 void HeatTab::ShowHints(const HeatPanelRead& read)
@@ -440,10 +442,10 @@ void HeatTab::DragZone()
 {
     status_->setText("Auf dem Raster eine Ecke der Zone drücken und zur anderen ziehen.");
     logic_.BeginZonePick([this](CellRect zone) {
-        zone_[0]->setValue(zone.i0);
-        zone_[1]->setValue(zone.j0);
-        zone_[2]->setValue(zone.i1);
-        zone_[3]->setValue(zone.j1);
+        zone_[0]->setValue(zone.c0);
+        zone_[1]->setValue(zone.r0);
+        zone_[2]->setValue(zone.c1);
+        zone_[3]->setValue(zone.r1);
         use_zone_->setChecked(true);
         status_->setText("");
         if (map_ && StillTheSame()) ShowTemperature();
