@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QChartView>
@@ -14,9 +15,13 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
+#include <functional>
 
 #include "fakes.hpp"
 #include "ui/accuracy_tab.hpp"
@@ -45,6 +50,22 @@ void Drag(MainWindow& main_window, Qt::MouseButton button, QPoint from, QPoint t
 QRadioButton* Radio(MainWindow& main_window, Control group, int index)
 {
     return static_cast<QRadioButton*>(main_window.button_group(group)->button(index));
+}
+
+// Calls `answer` with the file dialog once it is up (from inside its own
+// event loop).
+void WithFileDialog(std::function<void(QFileDialog&)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(*dialog);
+    });
+    timer->start();
 }
 
 // Records whether a window was painted while it was shown.
@@ -264,6 +285,40 @@ private slots:
         auto info = BuildMessageBox(MessageKind::Information, "x", MessageButtons::Ok, &parent);
         QCOMPARE(info->windowTitle(), QString("Informationen"));
         QCOMPARE(info->icon(), QMessageBox::Information);
+    }
+
+    // The file dialogs start in the folder used last; before any, in the
+    // documents folder (the home folder where there is none), never in the
+    // folder the program was started from.
+    void fileDialogsStartInTheFolderUsedLast()
+    {
+        QSettings().remove("dateien/ordner");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        Program program;
+        program.Start();
+        MainWindow& f = program.main_window();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString first_expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+        QString first;
+        WithFileDialog([&](QFileDialog& dialog) {
+            first = dialog.directory().absolutePath();
+            dialog.setDirectory(folder.path());   // the name offered stays
+            static_cast<QDialog&>(dialog).accept();   // as the OK button does
+        });
+        f.action(Control::SaveAsButton)->trigger();
+        QCOMPARE(first, QDir(first_expected).absolutePath());
+        QVERIFY(first != QDir::currentPath());
+        QVERIFY(QFileInfo::exists(folder.filePath("Anordnung.kvt")));
+
+        QString second;
+        WithFileDialog([&](QFileDialog& dialog) {
+            second = dialog.directory().absolutePath();
+            dialog.reject();
+        });
+        f.action(Control::OpenButton)->trigger();
+        QCOMPARE(second, QDir(folder.path()).absolutePath());
+        QSettings().remove("dateien/ordner");
     }
 
     void textWindowShowsTheExplanationAndHidesAgain()
