@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "ui/import_dialog.hpp"
 #include "ui/main_window_layout.hpp"
 #include "ui/qt_widgets.hpp"
 
@@ -126,6 +128,24 @@ MainWindow::MainWindow()
     print->setShortcutContext(Qt::WindowShortcut);
     addAction(print);
     connect(print, &QAction::triggered, this, [this] { Forward(&MainWindowLogic::OnPrintClicked); });
+    // "Importieren…" (Ctrl+I): a drawing or picture as the document; in the
+    // open button's menu beside "Öffnen…".
+    auto* import = new QAction("Zeichnung importieren… (Strg+I)", this);
+    import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    import->setShortcutContext(Qt::WindowShortcut);
+    addAction(import);
+    connect(import, &QAction::triggered, this, [this] {
+        if (!logic_) return;
+        RunImportDialog(this, logic_->window_width(), logic_->window_height(), logic_->arrangement().pitch_um,
+                        [this](const Arrangement& a, const std::string& source) { logic_->ImportArrangement(a, source); });
+        update();
+    });
+    auto* open = static_cast<QToolButton*>(entry(Control::OpenButton).widget);
+    auto* menu = new QMenu(open);
+    menu->addAction(entry(Control::OpenButton).action);
+    menu->addAction(import);
+    open->setMenu(menu);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void MainWindow::BuildControls()

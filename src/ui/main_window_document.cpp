@@ -132,6 +132,7 @@ void MainWindowLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, 
         UpdateLayout();
         DrawRegions(canvas_, arrangement_, grid_, colours_);
         break;
+    case EditKind::Document: ShowWholeDocument(forward ? nullptr : &flags_before); break;
     }
     RefreshDocumentControls();
 }
@@ -311,24 +312,48 @@ void MainWindowLogic::LoadArrangement(const Arrangement& a, const std::string& p
         for (int j = 0; j < kQuadRows; ++j)
             if (i >= grid.nx || j >= grid.ny) arrangement_.quad[i][j] = Material::Iso;
 
-    controls_.SetItemIndex(Control::RasterList, (a.raster - 16) / 4);
-    controls_.SetItemIndex(Control::Sheet2List, std::max(0, SheetIndex(a)));
     controls_.SetItemIndex(Control::LineCountList, a.line_count / 5 - 1);
     history_.clear();
     file_path_ = path;
     saved_line_count_ = a.line_count;
     if (!as_in_file) history_.resetClean();  // at another raster than in the file
+    ShowWholeDocument(nullptr);
+}
 
-    ClearMaterialFlags(editing_);
-    for (int i = 0; i < grid.nx; ++i)
-        for (int j = 0; j < grid.ny; ++j) SetMaterialFlag(editing_, arrangement_.quad[i][j]);
+void MainWindowLogic::ShowWholeDocument(const EditingState* flags)
+{
+    controls_.SetItemIndex(Control::RasterList, (arrangement_.raster - 16) / 4);
+    controls_.SetItemIndex(Control::Sheet2List, std::max(0, SheetIndex(arrangement_)));
     InvalidateResult();
     UpdateLayout();
+    if (flags) {
+        editing_.has_iso = flags->has_iso;
+        editing_.has_plus = flags->has_plus;
+        editing_.has_minus = flags->has_minus;
+        editing_.has_wid1 = flags->has_wid1;
+        editing_.has_wid2 = flags->has_wid2;
+    } else {
+        ClearMaterialFlags(editing_);
+        for (int i = 0; i < grid_.nx; ++i)
+            for (int j = 0; j < grid_.ny; ++j) SetMaterialFlag(editing_, arrangement_.quad[i][j]);
+    }
     DrawRegions(canvas_, arrangement_, grid_, colours_);
     Show(ShownView::Kind::Regions);
     const EditingState& e = editing_;
     controls_.SetEnabled(Control::CalculateButton, e.has_plus && e.has_minus && (e.has_wid1 || e.has_wid2));
     RefreshDocumentControls();
+}
+
+void MainWindowLogic::ImportArrangement(const Arrangement& a, const std::string& source)
+{
+    Guard([&] {
+        const GridGeometry grid = LayoutGeometry(window_width_, window_height_, a.raster);
+        for (int i = 0; i < kQuadColumns; ++i)
+            for (int j = 0; j < kQuadRows; ++j)
+                if (a.quad[i][j] != Material::Iso && (i >= grid.nx || j >= grid.ny))
+                    throw RangeError("Die importierte Anordnung passt nicht in das Fenster");
+        Edit("Import " + Quoted(source), ReplaceChange(arrangement_, a), EditKind::Document);
+    });
 }
 
 bool MainWindowLogic::OnCloseQuery()

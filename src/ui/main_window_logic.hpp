@@ -146,6 +146,9 @@ public:
     // on the window (unsaved changes are asked for first).
     void OpenFileAtStart(const std::string& path);
     void FileDropped(const std::string& path);
+    // The arrangement of an imported drawing (its raster fits the window)
+    // becomes the document: one step of the history, named after the file.
+    void ImportArrangement(const Arrangement& a, const std::string& source);
 
     // The mouse moved over the client area, with a button held or not: the
     // point read-out and the outline of the rectangle a release would paint.
@@ -185,7 +188,7 @@ public:
     int window_height() const { return window_height_; }
 
     // Used by the steps of the history: makes or takes back one edit.
-    enum class EditKind { Paint, Raster, Sheet, Cells };
+    enum class EditKind { Paint, Raster, Sheet, Cells, Document };
     void ApplyEdit(const ArrangementChange& change, EditKind kind, bool forward, const EditingState& flags_before);
 
 private:
@@ -202,6 +205,10 @@ private:
     bool SaveAs();
     void OpenFile(const std::string& path);
     void LoadArrangement(const Arrangement& a, const std::string& path, bool as_in_file);
+    // Shows a document that is new as a whole: its raster and pastes in the
+    // lists, its grid, no result; the material flags are `flags`, or those of
+    // the cells without.
+    void ShowWholeDocument(const EditingState* flags);
     std::string ReadoutText(int x, int y) const;
     // The cell under a point of the grid (borders included), or nothing.
     std::optional<std::pair<int, int>> CellAt(int x, int y) const;
