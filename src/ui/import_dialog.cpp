@@ -89,6 +89,9 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     mapping_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mapping_->setSelectionMode(QAbstractItemView::NoSelection);
     mapping_->setMinimumHeight(120);
+    // The keyboard goes from the cell size through the materials to OK.
+    mapping_->setTabKeyNavigation(false);
+    mapping_->setFocusPolicy(Qt::NoFocus);
     column->addWidget(new QLabel("Zuordnung der Ebenen, Farben und Elemente:", this));
     column->addWidget(mapping_, 1);
 
@@ -109,6 +112,8 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     buttons_->button(QDialogButtonBox::Ok)->setText("OK");
     buttons_->button(QDialogButtonBox::Cancel)->setText("Abbrechen");
     column->addWidget(buttons_);
+
+    pitch_->setFocus();
 
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -150,6 +155,7 @@ void ImportDialog::ShowPitch(const std::string& text) { pitch_->setText(ToQStrin
 void ImportDialog::ShowMapping(const std::vector<MappingRow>& rows)
 {
     mapping_->setRowCount(static_cast<int>(rows.size()));
+    QWidget* before = pitch_;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const MappingRow& row = rows[static_cast<std::size_t>(r)];
         mapping_->setItem(r, 0, new QTableWidgetItem(ToQString(row.key)));
@@ -159,7 +165,10 @@ void ImportDialog::ShowMapping(const std::vector<MappingRow>& rows)
         connect(choice, &QComboBox::activated, this,
                 [this, r](int index) { Forward([this, r, index] { logic_->OnMappingChosen(r, index); }); });
         mapping_->setCellWidget(r, 1, choice);
+        setTabOrder(before, choice);
+        before = choice;
     }
+    setTabOrder(before, buttons_->button(QDialogButtonBox::Ok));
 }
 
 void ImportDialog::ShowPreview(const std::optional<ArrangementFile>& cells)
