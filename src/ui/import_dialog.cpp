@@ -42,6 +42,7 @@ public:
     void RememberFolder(const std::string& folder) override;
     void ShowFile(const std::string& path) override;
     void ShowPitch(const std::string& text) override;
+    void SetPixelEnabled(bool enabled) override;
     void ShowMapping(const std::vector<MappingRow>& rows) override;
     void ShowPreview(const std::optional<ArrangementFile>& cells) override;
     void ShowReport(const std::vector<std::string>& lines, bool problem) override;
@@ -54,6 +55,7 @@ private:
     ImportDialogLogic* logic_ = nullptr;
     QLineEdit* file_ = nullptr;
     QLineEdit* pitch_ = nullptr;
+    QLineEdit* pixel_ = nullptr;
     QTableWidget* mapping_ = nullptr;
     QLabel* preview_ = nullptr;
     QLabel* report_ = nullptr;
@@ -77,8 +79,13 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     file_row->addWidget(choose);
     form->addRow("Datei:", file_row);
     pitch_ = new QLineEdit(this);
-    pitch_->setToolTip("Seite einer Zelle auf dem Substrat; bei Bildern die Größe eines Pixels");
+    pitch_->setToolTip("Seite einer Zelle auf dem Substrat");
     form->addRow("Zellgröße (µm):", pitch_);
+    pixel_ = new QLineEdit(this);
+    pixel_->setPlaceholderText("wie die Zellgröße");
+    pixel_->setToolTip("Bilder: die Größe eines Pixels auf dem Substrat; leer: ein Pixel je Zelle. Ist eine Zelle "
+                       "größer, bekommt sie das Material, das den größten Teil ihrer Fläche bedeckt.");
+    form->addRow("Pixelgröße (µm):", pixel_);
     column->addLayout(form);
 
     mapping_ = new QTableWidget(0, 2, this);
@@ -120,6 +127,8 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     connect(choose, &QPushButton::clicked, this, [this] { Forward([this] { logic_->OnChooseFile(); }); });
     connect(pitch_, &QLineEdit::textEdited, this,
             [this](const QString& text) { Forward([this, text] { logic_->OnPitchEdited(text.toStdString()); }); });
+    connect(pixel_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { Forward([this, text] { logic_->OnPixelEdited(text.toStdString()); }); });
 }
 
 void ImportDialog::Forward(const std::function<void()>& handler)
@@ -152,13 +161,21 @@ void ImportDialog::ShowFile(const std::string& path) { file_->setText(ToQString(
 
 void ImportDialog::ShowPitch(const std::string& text) { pitch_->setText(ToQString(text)); }
 
+void ImportDialog::SetPixelEnabled(bool enabled) { pixel_->setEnabled(enabled); }
+
 void ImportDialog::ShowMapping(const std::vector<MappingRow>& rows)
 {
     mapping_->setRowCount(static_cast<int>(rows.size()));
-    QWidget* before = pitch_;
+    QWidget* before = pixel_->isEnabled() ? pixel_ : pitch_;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const MappingRow& row = rows[static_cast<std::size_t>(r)];
-        mapping_->setItem(r, 0, new QTableWidgetItem(ToQString(row.key)));
+        auto* key = new QTableWidgetItem(ToQString(row.key));
+        if (!row.colour.empty()) {
+            QPixmap swatch(12, 12);
+            swatch.fill(QColor(ToQString(row.colour)));
+            key->setIcon(QIcon(swatch));
+        }
+        mapping_->setItem(r, 0, key);
         auto* choice = new QComboBox(mapping_);
         for (const std::string& item : ImportMaterialChoices()) choice->addItem(ToQString(item));
         choice->setCurrentIndex(row.choice);

@@ -18,6 +18,7 @@ constexpr int kFinestRaster = 16;
 constexpr int kRasterStep = 4;
 
 const char* const kPitchProblem = "Die Zellgröße muss eine Zahl von 0,001 bis 1000000 µm sein.";
+const char* const kPixelProblem = "Die Pixelgröße muss leer (ein Pixel je Zelle) oder eine Zahl von 0,001 bis 1000000 µm sein.";
 
 std::optional<Extended> PitchOf(const std::string& text)
 {
@@ -52,6 +53,7 @@ ImportDialogLogic::ImportDialogLogic(ImportDialogView& view, const ImportTarget&
     : view_(view), target_(target), reader_(std::move(reader)), pitch_(target.pitch_um)
 {
     view_.ShowPitch(FormatDecimal(target.pitch_um, ','));
+    view_.SetPixelEnabled(false);
     view_.SetAcceptEnabled(false);
 }
 
@@ -68,9 +70,10 @@ std::string ImportDialogLogic::source() const { return std::filesystem::path(pat
 
 void ImportDialogLogic::Read()
 {
-    // A picture's pixel is a cell: its shapes are read at the cell size.
+    // A picture's shapes are its pixels at their size, or at the cell size.
     ImportSettings settings;
     settings.pitch_um = static_cast<double>(pitch_.value_or(kStartupPitchUm));
+    settings.pixel_um = static_cast<double>(pixel_.value_or(0));
     try {
         geometry_ = reader_(path_, settings);
         return;
@@ -87,6 +90,7 @@ void ImportDialogLogic::OnFileChosen(const std::string& path)
     path_ = path;
     kind_ = DrawingKindOf(path);
     view_.ShowFile(path);
+    view_.SetPixelEnabled(kind_ == DrawingKind::Picture);
     Read();
     rows_.clear();
     keys_.clear();
@@ -103,13 +107,13 @@ void ImportDialogLogic::OnFileChosen(const std::string& path)
                 for (const ShapeKey& k : keys_) known = known || k.name == key.name;
                 if (known) continue;
                 keys_.push_back(key);
-                MappingRow row{DescribeKey(key, Language::German), 0};
+                MappingRow row{DescribeKey(key, Language::German), 0, key.kind == KeyKind::Colour ? key.name : ""};
                 // The regions of an exported drawing keep their materials.
                 for (int code = 0; code < kMaterialCount && key.kind != KeyKind::Colour; ++code)
                     if (key.name == ExportKey(static_cast<Material>(code))) row.choice = code + 1;
                 rows_.push_back(row);
             }
-        rows_.push_back({"alle übrigen Formen", 0});
+        rows_.push_back({"alle übrigen Formen", 0, ""});
     }
     view_.ShowMapping(rows_);
     Update();
@@ -119,6 +123,18 @@ void ImportDialogLogic::OnPitchEdited(const std::string& text)
 {
     pitch_ = PitchOf(text);
     if (pitch_ && kind_ == DrawingKind::Picture && !path_.empty()) Read();
+    Update();
+}
+
+void ImportDialogLogic::OnPixelEdited(const std::string& text)
+{
+    pixel_.reset();
+    pixel_valid_ = text.find_first_not_of(" \t") == std::string::npos;
+    if (!pixel_valid_) {
+        pixel_ = PitchOf(text);
+        pixel_valid_ = pixel_.has_value();
+    }
+    if (pixel_valid_ && kind_ == DrawingKind::Picture && !path_.empty()) Read();
     Update();
 }
 
@@ -161,6 +177,7 @@ void ImportDialogLogic::Update()
     if (path_.empty()) return;
     if (!geometry_) return refuse({read_error_}, std::nullopt);
     if (!pitch_) return refuse({kPitchProblem}, std::nullopt);
+    if (kind_ == DrawingKind::Picture && !pixel_valid_) return refuse({kPixelProblem}, std::nullopt);
     ImportSettings settings;
     settings.pitch_um = static_cast<double>(*pitch_);
     settings.map = Map();

@@ -22,6 +22,7 @@ namespace karvento {
 struct MappingRow {
     std::string key;     // as the dialog shows it ("Ebene „RES“", "Farbe #ff0000", …)
     int choice = 0;      // 0: no material, else 1 + the material's code
+    std::string colour;  // "#rrggbb" of a colour key, shown beside it
 };
 
 // The items of every mapping line: "—" (no material), then the materials
@@ -42,6 +43,8 @@ public:
     virtual void ShowFile(const std::string& path) = 0;
     // The cell size's text, set by the program (a drawing that carries one).
     virtual void ShowPitch(const std::string& text) = 0;
+    // The size of a picture's pixel: asked for pictures only.
+    virtual void SetPixelEnabled(bool enabled) = 0;
     // The mapping lines anew (a new file).
     virtual void ShowMapping(const std::vector<MappingRow>& rows) = 0;
     // The rasterised cells (as in a file: top row first), or nothing.
@@ -71,6 +74,8 @@ public:
     // and leaves nothing to accept.
     void OnFileChosen(const std::string& path);
     void OnPitchEdited(const std::string& text);
+    // A picture's pixel size; empty: a pixel is a cell.
+    void OnPixelEdited(const std::string& text);
     void OnMappingChosen(int row, int choice);
 
     // The arrangement OK makes the document (its raster fits the window, its
@@ -95,6 +100,8 @@ private:
     std::optional<Geometry> geometry_;
     std::string read_error_;      // why geometry_ is empty
     std::optional<Extended> pitch_;
+    std::optional<Extended> pixel_;   // nothing: the pitch
+    bool pixel_valid_ = true;
     std::vector<MappingRow> rows_;
     std::vector<ShapeKey> keys_;   // of rows_, the last row ("every other shape") excepted
     std::optional<Arrangement> result_;

@@ -130,7 +130,8 @@ MainWindow::MainWindow()
     connect(print, &QAction::triggered, this, [this] { Forward(&MainWindowLogic::OnPrintClicked); });
     // "Importieren…" (Ctrl+I): a drawing or picture as the document; in the
     // open button's menu beside "Öffnen…".
-    auto* import = new QAction("Zeichnung importieren… (Strg+I)", this);
+    auto* import = new QAction("Importieren…", this);
+    import->setToolTip("Zeichnung oder Bild importieren… (Strg+I)");
     import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     import->setShortcutContext(Qt::WindowShortcut);
     addAction(import);

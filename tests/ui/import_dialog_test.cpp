@@ -28,6 +28,7 @@ public:
     void RememberFolder(const std::string& f) override { folder = f; }
     void ShowFile(const std::string& path) override { file = path; }
     void ShowPitch(const std::string& text) override { pitch = text; }
+    void SetPixelEnabled(bool enabled) override { pixel = enabled; }
     void ShowMapping(const std::vector<MappingRow>& rows) override { mapping = rows; }
     void ShowPreview(const std::optional<ArrangementFile>& cells) override { preview = cells; }
     void ShowReport(const std::vector<std::string>& l, bool p) override
@@ -50,7 +51,7 @@ public:
     std::vector<MappingRow> mapping;
     std::optional<ArrangementFile> preview;
     std::vector<std::string> lines;
-    bool problem = false, accept = true;
+    bool problem = false, accept = true, pixel = true;
 };
 
 Ring Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
@@ -253,7 +254,7 @@ TEST_F(ImportDialogTest, EveryOtherShapeAndExportedLayers)
     EXPECT_EQ(logic.result()->quad[5][1], Material::Wid1);
 }
 
-TEST_F(ImportDialogTest, APicturesPixelIsACellAtAnyPitch)
+TEST_F(ImportDialogTest, APicturesPixelIsACellAtAnyPitchUnlessItHasItsOwnSize)
 {
     // The reader scales a picture of 10 × 4 pixels by the size of a pixel.
     reader = [this](const std::string&, const ImportSettings& s) {
@@ -266,7 +267,9 @@ TEST_F(ImportDialogTest, APicturesPixelIsACellAtAnyPitch)
         return g;
     };
     ImportDialogLogic logic = Open("/pictures/film.PNG");
+    EXPECT_TRUE(view.pixel);
     EXPECT_EQ(view.mapping[0].key, "Farbe #ccff66");
+    EXPECT_EQ(view.mapping[0].colour, "#ccff66");
     logic.OnMappingChosen(0, Choice(Material::Wid1));
     for (const char* pitch : {"100", "7,5", "1000"}) {
         logic.OnPitchEdited(pitch);
@@ -275,6 +278,22 @@ TEST_F(ImportDialogTest, APicturesPixelIsACellAtAnyPitch)
         EXPECT_EQ(view.preview->rows, 4) << pitch;
         EXPECT_EQ(static_cast<double>(logic.result()->pitch_um), std::stod(std::string(pitch) == "7,5" ? "7.5" : pitch));
     }
+    // Pixels of 10 µm in cells of 20 µm: two pixels a cell each way.
+    logic.OnPixelEdited("10");
+    logic.OnPitchEdited("20");
+    ASSERT_TRUE(logic.result());
+    EXPECT_EQ(view.preview->columns, 5);
+    EXPECT_EQ(view.preview->rows, 2);
+    logic.OnPixelEdited("zehn");
+    EXPECT_FALSE(logic.result());
+    EXPECT_NE(view.Report().find("Pixelgröße"), std::string::npos);
+    logic.OnPixelEdited(" ");   // empty again: a pixel is a cell
+    ASSERT_TRUE(logic.result());
+    EXPECT_EQ(view.preview->columns, 10);
+
+    // A drawing has no pixels.
+    logic.OnFileChosen("/drawings/strip.dxf");
+    EXPECT_FALSE(view.pixel);
 }
 
 TEST_F(ImportDialogTest, TheFileDialogStartsWhereTheLastDrawingCameFrom)
