@@ -43,6 +43,7 @@ public:
     void ShowFile(const std::string& path) override;
     void ShowPitch(const std::string& text) override;
     void SetPixelEnabled(bool enabled) override;
+    void SetUnitsEnabled(bool enabled) override;
     void ShowMapping(const std::vector<MappingRow>& rows) override;
     void ShowPreview(const std::optional<ArrangementFile>& cells) override;
     void ShowReport(const std::vector<std::string>& lines, bool problem) override;
@@ -56,6 +57,7 @@ private:
     QLineEdit* file_ = nullptr;
     QLineEdit* pitch_ = nullptr;
     QLineEdit* pixel_ = nullptr;
+    QComboBox* units_ = nullptr;
     QTableWidget* mapping_ = nullptr;
     QLabel* preview_ = nullptr;
     QLabel* report_ = nullptr;
@@ -78,6 +80,11 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     file_row->addWidget(file_, 1);
     file_row->addWidget(choose);
     form->addRow("Datei:", file_row);
+    units_ = new QComboBox(this);
+    for (const std::string& item : ImportUnitChoices()) units_->addItem(ToQString(item));
+    units_->setToolTip("Die Längeneinheit der Zeichnung; die Datei nennt sie in $INSUNITS (DXF) oder in der Breite "
+                       "(SVG)");
+    form->addRow("Einheit:", units_);
     pitch_ = new QLineEdit(this);
     pitch_->setToolTip("Seite einer Zelle auf dem Substrat");
     form->addRow("Zellgröße (µm):", pitch_);
@@ -127,6 +134,8 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     connect(choose, &QPushButton::clicked, this, [this] { Forward([this] { logic_->OnChooseFile(); }); });
     connect(pitch_, &QLineEdit::textEdited, this,
             [this](const QString& text) { Forward([this, text] { logic_->OnPitchEdited(text.toStdString()); }); });
+    connect(units_, &QComboBox::activated, this,
+            [this](int index) { Forward([this, index] { logic_->OnUnitsChosen(index); }); });
     connect(pixel_, &QLineEdit::textEdited, this,
             [this](const QString& text) { Forward([this, text] { logic_->OnPixelEdited(text.toStdString()); }); });
 }
@@ -162,6 +171,8 @@ void ImportDialog::ShowFile(const std::string& path) { file_->setText(ToQString(
 void ImportDialog::ShowPitch(const std::string& text) { pitch_->setText(ToQString(text)); }
 
 void ImportDialog::SetPixelEnabled(bool enabled) { pixel_->setEnabled(enabled); }
+
+void ImportDialog::SetUnitsEnabled(bool enabled) { units_->setEnabled(enabled); }
 
 void ImportDialog::ShowMapping(const std::vector<MappingRow>& rows)
 {

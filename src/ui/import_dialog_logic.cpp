@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "io/dxf_import.hpp"
 #include "io/import_error.hpp"
 #include "model/format.hpp"
 #include "model/grid_geometry.hpp"
@@ -49,11 +50,18 @@ const std::vector<std::string>& ImportMaterialChoices()
     return choices;
 }
 
+const std::vector<std::string>& ImportUnitChoices()
+{
+    static const std::vector<std::string> choices{"aus der Datei", "mm", "cm", "µm", "inch", "mil"};
+    return choices;
+}
+
 ImportDialogLogic::ImportDialogLogic(ImportDialogView& view, const ImportTarget& target, DrawingReader reader)
     : view_(view), target_(target), reader_(std::move(reader)), pitch_(target.pitch_um)
 {
     view_.ShowPitch(FormatDecimal(target.pitch_um, ','));
     view_.SetPixelEnabled(false);
+    view_.SetUnitsEnabled(false);
     view_.SetAcceptEnabled(false);
 }
 
@@ -74,6 +82,7 @@ void ImportDialogLogic::Read()
     ImportSettings settings;
     settings.pitch_um = static_cast<double>(pitch_.value_or(kStartupPitchUm));
     settings.pixel_um = static_cast<double>(pixel_.value_or(0));
+    if (units_ > 0) settings.unit_um = UnitFromName(ImportUnitChoices()[static_cast<std::size_t>(units_)]);
     try {
         geometry_ = reader_(path_, settings);
         return;
@@ -91,6 +100,7 @@ void ImportDialogLogic::OnFileChosen(const std::string& path)
     kind_ = DrawingKindOf(path);
     view_.ShowFile(path);
     view_.SetPixelEnabled(kind_ == DrawingKind::Picture);
+    view_.SetUnitsEnabled(kind_ == DrawingKind::Dxf || kind_ == DrawingKind::Svg);
     Read();
     rows_.clear();
     keys_.clear();
@@ -135,6 +145,14 @@ void ImportDialogLogic::OnPixelEdited(const std::string& text)
         pixel_valid_ = pixel_.has_value();
     }
     if (pixel_valid_ && kind_ == DrawingKind::Picture && !path_.empty()) Read();
+    Update();
+}
+
+void ImportDialogLogic::OnUnitsChosen(int choice)
+{
+    if (choice < 0 || choice >= static_cast<int>(ImportUnitChoices().size())) return;
+    units_ = choice;
+    if (!path_.empty() && kind_ != DrawingKind::Picture) Read();
     Update();
 }
 
@@ -187,22 +205,34 @@ void ImportDialogLogic::Update()
         Imported imported;
         imported.layout = MapGeometry(*geometry_, settings.map);
         imported.grid = GridOver(imported.layout, settings.pitch_um, kLargeFileLimits.columns, kLargeFileLimits.rows);
-        if (!FitsExactCalculation(imported)) return refuse(ImportReport(imported, Language::German), std::nullopt);
+        // What fits the window instead.
+        const auto window_line = [&](const RasterGrid& grid) {
+            const GridGeometry g = LayoutGeometry(target_.window_width, target_.window_height, kFinestRaster);
+            return Text(MessageId::ImportTooLargeForWindow, Language::German,
+                        {std::to_string(grid.columns), std::to_string(grid.rows), std::to_string(g.nx),
+                         std::to_string(g.ny), PitchThatFits(grid)});
+        };
+        if (!FitsExactCalculation(imported)) {
+            std::vector<std::string> lines = ImportReport(imported, Language::German);
+            lines.push_back(window_line(imported.grid));
+            return refuse(lines, std::nullopt);
+        }
 
         imported = ImportGeometry(*geometry_, settings, kMaxNx, kMaxNy);
         std::vector<std::string> lines = ImportReport(imported, Language::German);
         const ArrangementFile& file = imported.file;
         const std::optional<int> raster = RasterThatFits(target_, file.raster, file.columns, file.rows);
         if (!raster) {
-            const GridGeometry g = LayoutGeometry(target_.window_width, target_.window_height, kFinestRaster);
-            lines.push_back(Text(MessageId::ImportTooLargeForWindow, Language::German,
-                                 {std::to_string(file.columns), std::to_string(file.rows), std::to_string(g.nx),
-                                  std::to_string(g.ny), PitchThatFits(imported.grid)}));
+            lines.push_back(window_line(imported.grid));
             return refuse(lines, file);
         }
         Arrangement a = ToArrangement(file);
         a.raster = static_cast<std::uint16_t>(*raster);
         lines.push_back("im Fenster mit " + std::to_string(*raster) + " Pixel je Zelle");
+        if (kind_ != DrawingKind::Picture)
+            lines.push_back("Einheit der Zeichnung: " +
+                            (units_ > 0 ? ImportUnitChoices()[static_cast<std::size_t>(units_)]
+                                        : geometry_->units + " (aus der Datei)"));
         result_ = a;
         view_.ShowPreview(file);
         view_.ShowReport(lines, false);

@@ -28,6 +28,9 @@ struct MappingRow {
 // The items of every mapping line: "—" (no material), then the materials
 // by code, each with its file character.
 const std::vector<std::string>& ImportMaterialChoices();
+// The units a drawing may be read in: the file's first, then mm, cm, µm,
+// inch and mil.
+const std::vector<std::string>& ImportUnitChoices();
 
 class ImportDialogView {
 public:
@@ -43,8 +46,10 @@ public:
     virtual void ShowFile(const std::string& path) = 0;
     // The cell size's text, set by the program (a drawing that carries one).
     virtual void ShowPitch(const std::string& text) = 0;
-    // The size of a picture's pixel: asked for pictures only.
+    // The size of a picture's pixel: asked for pictures only; the unit of a
+    // drawing for drawings only.
     virtual void SetPixelEnabled(bool enabled) = 0;
+    virtual void SetUnitsEnabled(bool enabled) = 0;
     // The mapping lines anew (a new file).
     virtual void ShowMapping(const std::vector<MappingRow>& rows) = 0;
     // The rasterised cells (as in a file: top row first), or nothing.
@@ -77,6 +82,8 @@ public:
     // A picture's pixel size; empty: a pixel is a cell.
     void OnPixelEdited(const std::string& text);
     void OnMappingChosen(int row, int choice);
+    // An item of ImportUnitChoices().
+    void OnUnitsChosen(int choice);
 
     // The arrangement OK makes the document (its raster fits the window, its
     // cell size is the pitch), nothing while the dialog has none.
@@ -102,6 +109,7 @@ private:
     std::optional<Extended> pitch_;
     std::optional<Extended> pixel_;   // nothing: the pitch
     bool pixel_valid_ = true;
+    int units_ = 0;                   // of ImportUnitChoices()
     std::vector<MappingRow> rows_;
     std::vector<ShapeKey> keys_;   // of rows_, the last row ("every other shape") excepted
     std::optional<Arrangement> result_;

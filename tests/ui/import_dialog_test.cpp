@@ -29,6 +29,7 @@ public:
     void ShowFile(const std::string& path) override { file = path; }
     void ShowPitch(const std::string& text) override { pitch = text; }
     void SetPixelEnabled(bool enabled) override { pixel = enabled; }
+    void SetUnitsEnabled(bool enabled) override { units = enabled; }
     void ShowMapping(const std::vector<MappingRow>& rows) override { mapping = rows; }
     void ShowPreview(const std::optional<ArrangementFile>& cells) override { preview = cells; }
     void ShowReport(const std::vector<std::string>& l, bool p) override
@@ -51,7 +52,7 @@ public:
     std::vector<MappingRow> mapping;
     std::optional<ArrangementFile> preview;
     std::vector<std::string> lines;
-    bool problem = false, accept = true, pixel = true;
+    bool problem = false, accept = true, pixel = true, units = true;
 };
 
 Ring Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
@@ -205,6 +206,8 @@ TEST_F(ImportDialogTest, GridsTooLargeAreNamedAndRefused)
     EXPECT_NE(view.Report().find("200 × 30 Zellen"), std::string::npos) << view.Report();
     EXPECT_NE(view.Report().find("größer als die 101 × 62 Zellen der exakten Rechnung"), std::string::npos)
         << view.Report();
+    // 20000 µm in 101 columns: 198.02 µm, rounded up to three digits.
+    EXPECT_NE(view.Report().find("eine Zellgröße von 199 µm passt"), std::string::npos) << view.Report();
 
     // 100 × 15 cells fit the exact calculation but not a small window: the
     // preview stays, the report names a pitch that fits.
@@ -291,9 +294,43 @@ TEST_F(ImportDialogTest, APicturesPixelIsACellAtAnyPitchUnlessItHasItsOwnSize)
     ASSERT_TRUE(logic.result());
     EXPECT_EQ(view.preview->columns, 10);
 
+    EXPECT_FALSE(view.units);
+
     // A drawing has no pixels.
     logic.OnFileChosen("/drawings/strip.dxf");
     EXPECT_FALSE(view.pixel);
+    EXPECT_TRUE(view.units);
+}
+
+TEST_F(ImportDialogTest, ADrawingsUnitIsTheFilesUnlessChosen)
+{
+    // The reader draws the strip in the unit it is given, mm without one.
+    std::vector<double> units_read;
+    reader = [&](const std::string&, const ImportSettings& s) {
+        units_read.push_back(s.unit_um);
+        const double unit = s.unit_um > 0 ? s.unit_um : 1000;
+        Geometry g;
+        g.units = "mm";
+        g.shapes = {OnLayer(Rect(0, 0, 2 * unit, 0.5 * unit), "RES")};
+        return g;
+    };
+    ImportDialogLogic logic = Open();
+    logic.OnMappingChosen(0, Choice(Material::Wid1));
+    EXPECT_EQ(view.preview->columns, 20);
+    EXPECT_NE(view.Report().find("Einheit der Zeichnung: mm (aus der Datei)"), std::string::npos) << view.Report();
+    logic.OnUnitsChosen(5);   // mil
+    ASSERT_TRUE(logic.result());
+    EXPECT_EQ(ImportUnitChoices()[5], "mil");
+    EXPECT_EQ(view.preview->columns, 1);   // 50.8 µm
+    EXPECT_NE(view.Report().find("Einheit der Zeichnung: mil"), std::string::npos) << view.Report();
+    logic.OnUnitsChosen(2);   // cm: too large for the exact calculation
+    EXPECT_FALSE(logic.result());
+    EXPECT_NE(view.Report().find("200 × 50 Zellen"), std::string::npos) << view.Report();
+    logic.OnUnitsChosen(0);
+    EXPECT_EQ(view.preview->columns, 20);
+    logic.OnUnitsChosen(1);
+    EXPECT_EQ(view.preview->columns, 20);
+    EXPECT_EQ(units_read, (std::vector<double>{0, 25.4, 10000, 0, 1000}));
 }
 
 TEST_F(ImportDialogTest, TheFileDialogStartsWhereTheLastDrawingCameFrom)
