@@ -226,13 +226,18 @@ void ImportDialog::ShowReport(const std::vector<std::string>& lines, bool proble
 
 void ImportDialog::SetAcceptEnabled(bool enabled) { buttons_->button(QDialogButtonBox::Ok)->setEnabled(enabled); }
 
+bool IsDrawingFile(const std::string& path) { return DrawingKindOf(path).has_value(); }
+
 void RunImportDialog(QWidget* parent, int window_width, int window_height, Extended pitch_um,
-                     const ImportAccepted& accepted)
+                     const ImportAccepted& accepted, const std::string& path)
 {
     ImportDialog dialog(parent);
     ImportDialogLogic logic(dialog, {window_width, window_height, pitch_um}, ReadDrawing);
     dialog.SetLogic(&logic);
-    if (!logic.OnChooseFile()) return;
+    if (!path.empty())
+        logic.OnFileChosen(path);
+    else if (!logic.OnChooseFile())
+        return;
     if (dialog.exec() == QDialog::Accepted && logic.result()) accepted(*logic.result(), logic.source());
 }
 

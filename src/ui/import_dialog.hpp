@@ -17,10 +17,13 @@ namespace karvento {
 // What OK gives: the arrangement and the drawing's file name.
 using ImportAccepted = std::function<void(const Arrangement& arrangement, const std::string& source)>;
 
-// "Importieren…": asks for a drawing, shows the dialog for a window of
-// outer size window_width × window_height whose document has cells of
-// pitch_um, and hands the result of OK to `accepted`.
+// "Importieren…": the dialog for a window of outer size window_width ×
+// window_height whose document has cells of pitch_um, with the drawing at
+// `path` (asked for first when empty); hands the result of OK to `accepted`.
 void RunImportDialog(QWidget* parent, int window_width, int window_height, Extended pitch_um,
-                     const ImportAccepted& accepted);
+                     const ImportAccepted& accepted, const std::string& path);
+
+// Whether the import reads the file (by its name: .dxf, .svg, pictures).
+bool IsDrawingFile(const std::string& path);
 
 }  // namespace karvento

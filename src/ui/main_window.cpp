@@ -106,6 +106,15 @@ void FitTextToWidth(QLabel* label, int width)
     label->setFont(font);
 }
 
+// "Importieren…" for the window's document; the file is asked for when
+// `path` is empty.
+void ImportDrawing(QWidget* window, MainWindowLogic& logic, const std::string& path)
+{
+    RunImportDialog(window, logic.window_width(), logic.window_height(), logic.arrangement().pitch_um,
+                    [&logic](const Arrangement& a, const std::string& source) { logic.ImportArrangement(a, source); },
+                    path);
+}
+
 }  // namespace
 
 MainWindow::MainWindow()
@@ -137,8 +146,7 @@ MainWindow::MainWindow()
     addAction(import);
     connect(import, &QAction::triggered, this, [this] {
         if (!logic_) return;
-        RunImportDialog(this, logic_->window_width(), logic_->window_height(), logic_->arrangement().pitch_um,
-                        [this](const Arrangement& a, const std::string& source) { logic_->ImportArrangement(a, source); });
+        ImportDrawing(this, *logic_, "");
         update();
     });
     auto* open = static_cast<QToolButton*>(entry(Control::OpenButton).widget);
@@ -338,7 +346,10 @@ void MainWindow::dropEvent(QDropEvent* event)
     const std::string file = path.toStdString();
     // Opened once the drop is over: opening may ask questions in boxes.
     QMetaObject::invokeMethod(this, [this, file] {
-        logic_->FileDropped(file);
+        if (IsDrawingFile(file))
+            ImportDrawing(this, *logic_, file);   // a drawing goes through the import dialog
+        else
+            logic_->FileDropped(file);
         update();
     }, Qt::QueuedConnection);
 }
