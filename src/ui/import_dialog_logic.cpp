@@ -132,7 +132,8 @@ void ImportDialogLogic::OnFileChosen(const std::string& path)
 void ImportDialogLogic::OnPitchEdited(const std::string& text)
 {
     pitch_ = PitchOf(text);
-    if (pitch_ && kind_ == DrawingKind::Picture && !path_.empty()) Read();
+    // Pixels without a size of their own are cells: the picture is read anew.
+    if (pitch_ && kind_ == DrawingKind::Picture && !pixel_ && !path_.empty()) Read();
     Update();
 }
 
