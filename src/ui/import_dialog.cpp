@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -162,7 +163,16 @@ std::optional<std::string> ImportDialog::AskDrawingFile(const std::string& folde
     return dialog.selectedFiles().front().toStdString();
 }
 
-std::string ImportDialog::RememberedFolder() const { return QSettings().value(kFolderKey).toString().toStdString(); }
+std::string ImportDialog::RememberedFolder() const
+{
+    // Before the first drawing, the folder of the other file dialogs, else
+    // the documents folder.
+    const QSettings settings;
+    QString folder = settings.value(kFolderKey).toString();
+    if (folder.isEmpty()) folder = settings.value("dateien/ordner").toString();
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.toStdString();
+}
 
 void ImportDialog::RememberFolder(const std::string& folder) { QSettings().setValue(kFolderKey, ToQString(folder)); }
 
