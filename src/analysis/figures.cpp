@@ -90,9 +90,9 @@ AnalysisResult<PhysicalFigures> ToPhysicalUnits(const CurrentField& field, const
     put(f.current_density_per_unit, per_width);
     put(f.power_density_per_unit, per_area);
     put(f.peak_current_density_a_per_mm, peak_j * per_width);
-    put(f.mean_current_density_a_per_mm, field.mean_resistive_j * per_width);
+    put(f.mean_current_density_a_per_mm, field.mean_carrying_j * per_width);
     put(f.peak_power_density_w_per_mm2, peak_p * per_area);
-    put(f.mean_power_density_w_per_mm2, field.mean_resistive_power * per_area);
+    put(f.mean_power_density_w_per_mm2, field.mean_carrying_power * per_area);
     if (!fits) return AnalysisProblem::OutOfRange;
     if (limit) f.within_limit = f.peak_power_density_w_per_mm2 <= *limit;
     return f;

@@ -43,16 +43,20 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
             if (run.sweep->end == SweepEnd::NotSolvable) return std::string(FilmStatusText(run.sweep->start_status));
             run.r_grid = run.sweep->r0;
         }
-        // 2. The continuum estimate; its first level is the grid as drawn.
+        // 2. The continuum estimate; its first level is the grid as drawn
+        //    unless film was left out.
+        bool have_r_grid = run.trim.has_value();
         if (run.continuum_options) {
             run.continuum = RefineToContinuum(film, *run.continuum_options);
-            if (run.continuum->levels.empty())
-                return run.continuum->end == RefinementEnd::OutOfMemory ? OutOfMemory(film)
-                                                                         : std::string(FilmStatusText(run.continuum->status));
-            if (!run.trim) run.r_grid = run.continuum->levels.front().r;
+            if (run.continuum->end == RefinementEnd::NotSolvable && run.continuum->levels.empty())
+                return std::string(FilmStatusText(run.continuum->status));
+            if (!have_r_grid && !run.continuum->levels.empty() && run.continuum->shape.ignored.empty()) {
+                run.r_grid = run.continuum->levels.front().r;
+                have_r_grid = true;
+            }
         }
         // 3. R of the grid when neither analysis gave it.
-        if (run.grid_r && !run.trim && !run.continuum_options) {
+        if (run.grid_r && !have_r_grid) {
             const FilmSolution solution = SolveFilm(film);
             if (solution.status != FilmStatus::Ok) return std::string(FilmStatusText(solution.status));
             run.r_grid = solution.resistance;

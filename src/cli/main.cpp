@@ -310,8 +310,13 @@ int Run(int argc, char** argv)
     if (plot)
         if (const auto reason = pictures->write_trim_plot(*analyses.sweep, analyses.trim->target, analyses.trim->plot_path))
             return CannotWrite(analyses.trim->plot_path, *reason);
-    if (!png.path.empty() && (png.picture.view == "equipotentials" || density_view)) return WritePng(job, png, pictures);
+    if (!png.path.empty() && (png.picture.view == "equipotentials" || density_view))
+        if (const int status = WritePng(job, png, pictures); status != 0) return status;
 #endif
+    // A continuum estimate asked for and not given is a refusal, after the
+    // rest of the run.
+    if (analyses.continuum)
+        if (const auto reason = cli::ContinuumUnavailable(*analyses.continuum)) return Refused(*reason);
     return 0;
 }
 

@@ -32,9 +32,10 @@ const char* EndText(RefinementEnd end)
     case RefinementEnd::Converged: return "Die verlangte Genauigkeit ist erreicht.";
     case RefinementEnd::MemoryBudget: return "Die nächste Stufe bräuchte mehr Speicher als erlaubt.";
     case RefinementEnd::OutOfMemory: return "Für die nächste Stufe reichte der Speicher nicht.";
-    case RefinementEnd::LevelLimit: return "Die feinste Stufe ist erreicht.";
+    case RefinementEnd::NodeLimit: return "Die nächste Stufe hätte zu viele Knoten.";
     case RefinementEnd::Cancelled: return "Abgebrochen.";
     case RefinementEnd::NotSolvable: return "Die Anordnung ist nicht lösbar.";
+    case RefinementEnd::CornerContact: return "Der Strompfad führt über einen Eckpunkt.";
     }
     return "";
 }

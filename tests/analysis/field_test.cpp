@@ -328,7 +328,7 @@ TEST(CurrentField, HotSpotOfAnLBendIsAtItsInnerCorner)
                 }
                 const CellFlow& hot = field.at(field.peak_current->column, field.peak_current->row);
                 EXPECT_EQ(hot.j, field.peak_current->value);
-                EXPECT_EQ(field.peak_current->ratio_to_mean, hot.j / field.mean_resistive_j);
+                EXPECT_EQ(field.peak_current->ratio_to_mean, hot.j / field.mean_carrying_j);
             }
         }
     }
