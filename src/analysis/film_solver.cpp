@@ -55,6 +55,10 @@ struct FilmSolver::Impl {
     cholmod_dense* solution = nullptr;  // workspaces of cholmod_solve2
     cholmod_dense* work_y = nullptr;
     cholmod_dense* work_e = nullptr;
+    cholmod_dense* reach_solution = nullptr;  // workspaces of the solve for R alone
+    cholmod_sparse* reach = nullptr;
+    cholmod_dense* reach_y = nullptr;
+    cholmod_dense* reach_e = nullptr;
 
     Film film;
     FilmStatus status = FilmStatus::NotComputed;
@@ -62,6 +66,8 @@ struct FilmSolver::Impl {
     NodalSystem system;
     std::vector<int> position;  // unknown → its row in the permuted factor
     std::vector<double> x;      // the unknowns' potentials
+    bool potentials_stale = false;  // after cuts that solved for R alone: x is of an earlier film
+    double r_alone = 0;             // R from such a cut
     SolverFigures figures;
 
     Impl()
@@ -88,6 +94,10 @@ struct FilmSolver::Impl {
         cholmod_free_dense(&solution, &common);
         cholmod_free_dense(&work_y, &common);
         cholmod_free_dense(&work_e, &common);
+        cholmod_free_dense(&reach_solution, &common);
+        cholmod_free_sparse(&reach, &common);
+        cholmod_free_dense(&reach_y, &common);
+        cholmod_free_dense(&reach_e, &common);
     }
 
     FilmStatus fail(FilmStatus why)
@@ -131,6 +141,7 @@ struct FilmSolver::Impl {
         for (int k = 0; k < system.n; ++k) position[perm[k]] = k;
 
         solve_system();
+        potentials_stale = false;
         figures.peak_bytes = common.memory_usage + system.bytes() + numbering.node.size() * sizeof(int) +
                              position.size() * sizeof(int) + x.size() * sizeof(double);
         status = FilmStatus::Ok;
@@ -151,6 +162,44 @@ struct FilmSolver::Impl {
             out_of_memory();
         const double* values = static_cast<const double*>(solution->x);
         out.assign(values, values + system.n);
+    }
+
+    // R alone: R = e_pᵀ·A⁻¹·e_p = yᵀ·D⁻¹·y with L·y = P·e_p, where y is
+    // non-zero only on the path from the positive electrode's row to the
+    // root of the elimination tree, so a solve restricted to that path
+    // (a sparse right-hand side) gives R at a fraction of a full solve.
+    double resistance_alone()
+    {
+        std::vector<double> b(static_cast<std::size_t>(system.n), 0.0);
+        const int row = position[system.plus];
+        b[static_cast<std::size_t>(row)] = 1.0;
+        cholmod_dense rhs = View(b);
+        int bset_p[2] = {0, 1};
+        int bset_i[1] = {row};
+        cholmod_sparse bset{};
+        bset.nrow = static_cast<std::size_t>(system.n);
+        bset.ncol = 1;
+        bset.nzmax = 1;
+        bset.p = bset_p;
+        bset.i = bset_i;
+        bset.itype = CHOLMOD_INT;
+        bset.xtype = CHOLMOD_PATTERN;
+        bset.dtype = CHOLMOD_DOUBLE;
+        bset.sorted = 1;
+        bset.packed = 1;
+        if (!cholmod_solve2(CHOLMOD_L, factor, &rhs, &bset, &reach_solution, &reach, &reach_y, &reach_e, &common))
+            out_of_memory();
+        const double* y = static_cast<const double*>(reach_solution->x);
+        const int* path = static_cast<const int*>(reach->i);
+        const int* lp = static_cast<const int*>(factor->p);
+        const double* lx = static_cast<const double*>(factor->x);
+        double r = 0;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(static_cast<const int*>(reach->p)[1]); ++k) {
+            const int i = path[k];
+            const double d = factor->is_ll ? 1.0 : lx[lp[i]];  // LDLᵀ keeps D first in each column
+            r += y[i] * y[i] / d;
+        }
+        return r;
     }
 
     // One step of iterative refinement: a downdated factor carries the
@@ -294,7 +343,7 @@ struct FilmSolver::Impl {
         return lone;
     }
 
-    FilmStatus cut(const std::vector<CutCell>& requested)
+    FilmStatus cut(const std::vector<CutCell>& requested, CutSolve what)
     {
         // 1. The cells that are film now, each once.
         std::vector<CutCell> cells;
@@ -332,9 +381,22 @@ struct FilmSolver::Impl {
             for (int x = 0; x <= film.columns; ++x)
                 if (next.node[film.corner(x, y)] == kOutsideNode) numbering.node[film.corner(x, y)] = kOutsideNode;
         film = std::move(after);
+        if (what == CutSolve::Resistance) {
+            r_alone = resistance_alone();
+            potentials_stale = true;
+            return status;
+        }
+        solve_and_refine();
+        return status;
+    }
+
+    // The potentials for the film as it stands, refined once against the
+    // exact matrix (a downdated factor carries the rounding of every update).
+    void solve_and_refine()
+    {
         solve_system();
         refine_solution();
-        return status;
+        potentials_stale = false;
     }
 };
 
@@ -352,20 +414,21 @@ FilmStatus FilmSolver::compute(const Film& film)
 
 FilmStatus FilmSolver::info() const { return impl_->status; }
 
-FilmStatus FilmSolver::cut(int i, int j) { return impl_->cut({CutCell{i, j}}); }
+FilmStatus FilmSolver::cut(int i, int j) { return impl_->cut({CutCell{i, j}}, CutSolve::Potentials); }
 
-FilmStatus FilmSolver::cut(const std::vector<CutCell>& cells) { return impl_->cut(cells); }
+FilmStatus FilmSolver::cut(const std::vector<CutCell>& cells, CutSolve what) { return impl_->cut(cells, what); }
 
 double FilmSolver::resistance() const
 {
     if (impl_->status != FilmStatus::Ok) return kNaN;
-    return impl_->x[impl_->system.plus];
+    return impl_->potentials_stale ? impl_->r_alone : impl_->x[impl_->system.plus];
 }
 
 FilmSolution FilmSolver::solve() const
 {
     FilmSolution out;
     out.status = impl_->status;
+    if (impl_->status == FilmStatus::Ok && impl_->potentials_stale) impl_->solve_and_refine();
     out.resistance = resistance();
     if (impl_->status != FilmStatus::Ok) return out;
     const auto& node = impl_->numbering.node;

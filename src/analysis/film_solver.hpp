@@ -36,6 +36,9 @@ struct SolverFigures {
     int refactorisations = 0;       // cuts since compute() that needed a new factorisation (film cut off)
 };
 
+// What a cut solves for.
+enum class CutSolve { Potentials, Resistance };
+
 // Throws std::bad_alloc when memory runs out (the solver is then empty, its
 // status NotComputed, as before the first compute()).
 class FilmSolver {
@@ -60,8 +63,10 @@ public:
     // factor together, and corners left without any film around them are
     // pinned (they keep an unknown of their own, at 0 V, that nothing joins)
     // instead of being numbered anew. Cells that are not resistive film are
-    // skipped.
-    FilmStatus cut(const std::vector<CutCell>& cells);
+    // skipped. CutSolve::Resistance solves for R alone (a solve along one
+    // path of the elimination tree, without the refinement: R to about
+    // 1e-11 after a hundred cuts); the potentials follow when solve() asks.
+    FilmStatus cut(const std::vector<CutCell>& cells, CutSolve what = CutSolve::Potentials);
 
     double resistance() const;   // NaN unless info() is Ok
     FilmSolution solve() const;  // resistance and corner potentials

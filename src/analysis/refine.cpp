@@ -110,59 +110,90 @@ std::size_t GridArrayBytes(long long columns, long long rows, std::size_t per_co
     return bytes >= 0x1p62 ? std::size_t{1} << 62 : static_cast<std::size_t>(bytes);
 }
 
+RefinementStart StartRefinement(const Film& film, std::size_t memory_budget)
+{
+    using Outcome = RefinementStart::Outcome;
+    RefinementStart start;
+    // 1. The film's own grid must fit before anything is numbered.
+    start.grid_bytes = GridArrayBytes(film.columns, film.rows);
+    if (start.grid_bytes > memory_budget) {
+        start.outcome = Outcome::MemoryBudget;
+        return start;
+    }
+    // 2. The electrodes, the drawn shape's current path, the part that
+    //    carries current.
+    const NodeNumbering numbering = NumberNodes(film);
+    start.status = numbering.status;
+    if (numbering.status != FilmStatus::Ok) return start;
+    FilmPart part = CarryingPart(film, numbering);
+    const DrawnShape shape = CheckDrawnShape(part.film);
+    start.shape = Shifted(shape, part.x0, part.y0);
+    if (!shape.has_value()) {
+        start.outcome = Outcome::CornerContact;
+        return start;
+    }
+    part.film = WithoutIgnored(std::move(part.film), shape);
+    start.unknowns = shape.ignored.empty() ? numbering.unknowns : NumberNodes(part.film).unknowns;
+    start.part = std::move(part);
+    start.outcome = Outcome::Ready;
+    return start;
+}
+
+LevelForecast ForecastFirstLevel(long long nodes, long long columns, long long rows, std::size_t per_corner)
+{
+    return {nodes, PredictFirstLevelBytes(nodes) + GridArrayBytes(columns, rows, per_corner)};
+}
+
+LevelForecast ForecastNextLevel(long long nodes, std::size_t bytes, long long columns, long long rows,
+                                std::size_t per_corner)
+{
+    return {4 * nodes, PredictNextLevelBytes(bytes, nodes) + GridArrayBytes(columns, rows, per_corner)};
+}
+
 RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options,
                                    const LevelFinished& level_finished, std::stop_token stop)
 {
     using Clock = std::chrono::steady_clock;
     RefinementResult result;
-    // 1. The film's own grid must fit before anything is numbered.
-    if (const std::size_t grid = GridArrayBytes(film.columns, film.rows); grid > options.memory_budget) {
+    // 1. The electrodes, the drawn shape, the part that carries current.
+    RefinementStart start = StartRefinement(film, options.memory_budget);
+    result.status = start.status;
+    result.shape = start.shape;
+    switch (start.outcome) {
+    case RefinementStart::Outcome::Ready: break;
+    case RefinementStart::Outcome::MemoryBudget:
         result.end = RefinementEnd::MemoryBudget;
-        result.next_bytes = grid;
+        result.next_bytes = start.grid_bytes;
         return result;
+    case RefinementStart::Outcome::NotSolvable: result.end = RefinementEnd::NotSolvable; return result;
+    case RefinementStart::Outcome::CornerContact: result.end = RefinementEnd::CornerContact; return result;
     }
-    // 2. The electrodes, the drawn shape's current path, the part that
-    //    carries current.
-    const NodeNumbering numbering = NumberNodes(film);
-    if (numbering.status != FilmStatus::Ok) {
-        result.status = numbering.status;
-        result.end = RefinementEnd::NotSolvable;
-        return result;
-    }
-    FilmPart part = CarryingPart(film, numbering);
-    const DrawnShape shape = CheckDrawnShape(part.film);
-    result.shape = Shifted(shape, part.x0, part.y0);
-    if (!shape.has_value()) {
-        result.end = RefinementEnd::CornerContact;
-        return result;
-    }
-    const Film work = WithoutIgnored(std::move(part.film), shape);
-    const long long first_nodes = shape.ignored.empty() ? numbering.unknowns : NumberNodes(work).unknowns;
+    const Film& work = start.part.film;
 
-    // 3. Level after level.
+    // 2. Level after level.
     for (int k = 1;; k *= 2) {
-        // 3a. Stop when asked, or when the level is predicted not to fit the
+        // 2a. Stop when asked, or when the level is predicted not to fit the
         //     node limit or the memory budget.
         if (stop.stop_requested()) {
             result.end = RefinementEnd::Cancelled;
             break;
         }
-        const RefinementLevel* last = result.levels.empty() ? nullptr : &result.levels.back();
-        const long long nodes = last ? 4 * last->nodes : first_nodes;
-        const std::size_t bytes = (last ? PredictNextLevelBytes(last->bytes, last->nodes) : PredictFirstLevelBytes(nodes)) +
-                                  GridArrayBytes(static_cast<long long>(work.columns) * k, static_cast<long long>(work.rows) * k);
-        if (nodes > options.max_nodes) {
+        const long long columns = static_cast<long long>(work.columns) * k, rows = static_cast<long long>(work.rows) * k;
+        const LevelForecast next = result.levels.empty()
+                                       ? ForecastFirstLevel(start.unknowns, columns, rows)
+                                       : ForecastNextLevel(result.levels.back().nodes, result.levels.back().bytes, columns, rows);
+        if (next.nodes > options.max_nodes) {
             result.end = RefinementEnd::NodeLimit;
-            result.next_nodes = nodes;
+            result.next_nodes = next.nodes;
             break;
         }
-        if (bytes > options.memory_budget) {
+        if (next.bytes > options.memory_budget) {
             result.end = RefinementEnd::MemoryBudget;
-            result.next_bytes = bytes;
+            result.next_bytes = next.bytes;
             break;
         }
-        // 3b. Refine and solve the level.
-        const auto start = Clock::now();
+        // 2b. Refine and solve the level.
+        const auto began = Clock::now();
         RefinementLevel level;
         level.k = k;
         try {
@@ -179,10 +210,10 @@ RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& op
             result.end = RefinementEnd::OutOfMemory;
             break;
         }
-        level.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        level.seconds = std::chrono::duration<double>(Clock::now() - began).count();
         result.levels.push_back(level);
 
-        // 3c. Extrapolate from the levels so far and report the level.
+        // 2c. Extrapolate from the levels so far and report the level.
         result.estimate = Extrapolate(result.levels);
         if (level_finished) level_finished(level, result.estimate);
         if (result.estimate.error <= options.tolerance * std::abs(result.estimate.r)) {

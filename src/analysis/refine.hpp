@@ -111,6 +111,36 @@ using LevelFinished = std::function<void(const RefinementLevel&, const Continuum
 RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options = {},
                                    const LevelFinished& level_finished = {}, std::stop_token stop = {});
 
+// What every refinement of a film (the continuum estimate, the averaged
+// peak, the trim sweep of the drawn shape) starts from: the film's own grid
+// must fit the memory budget, its electrodes must be sound, the drawn
+// shape's current path must not pass a corner point; then the part of the
+// grid that carries current, without the film the drawn shape leaves out.
+struct RefinementStart {
+    enum class Outcome { Ready, MemoryBudget, NotSolvable, CornerContact };
+    Outcome outcome = Outcome::NotSolvable;
+    FilmStatus status = FilmStatus::NotComputed;  // with NotSolvable
+    std::size_t grid_bytes = 0;                   // the arrays sized to the film's own grid
+    DrawnShape shape;                             // the drawn shape's check, in the cells of the whole film
+    FilmPart part;                                // with Ready: what the levels refine
+    long long unknowns = 0;                       // with Ready: of the part as it is (the first level at k = 1)
+};
+RefinementStart StartRefinement(const Film& film, std::size_t memory_budget);
+
+// What a level of a refinement is expected to take: its unknowns and its
+// memory (the solver's and the arrays sized to its grid).
+struct LevelForecast {
+    long long nodes = 0;
+    std::size_t bytes = 0;
+};
+// A first level of `nodes` unknowns on a grid of columns × rows cells,
+// `per_corner` bytes more per corner for what the caller keeps.
+LevelForecast ForecastFirstLevel(long long nodes, long long columns, long long rows, std::size_t per_corner = 0);
+// The level after one of `nodes` unknowns whose solver held `bytes`, on a
+// grid of columns × rows cells: four times the unknowns.
+LevelForecast ForecastNextLevel(long long nodes, std::size_t bytes, long long columns, long long rows,
+                                std::size_t per_corner = 0);
+
 // The memory the level after one that took `bytes` with `nodes` unknowns is
 // expected to take at most: four times the nodes, the factor's fill growing
 // as n·log n, and a quarter on top.

@@ -2,8 +2,10 @@
 // karvento-solve: calculates the resistance of an arrangement file without
 // the desktop program, with exactly the same calculation run.
 //
-// Exit codes: 0 success, 1 calculation refused (German reason on stderr),
-// 2 bad arguments or malformed file, 3 an output could not be written.
+// Exit codes: 0 success, 1 calculation refused (German reason on stderr) or
+// no value for the drawn shape (--continuum), 2 bad arguments or malformed
+// file, 3 an output could not be written, 4 the hot spot fails the power
+// density limit (everything else done and written).
 //
 // Every output path is checked before anything is written: none may be
 // empty, be the input file or be named twice. Files are written whole or not
@@ -57,6 +59,7 @@ using namespace karvento;
 constexpr int kExitRefused = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitOutput = 3;
+constexpr int kExitLimitFailed = 4;
 
 int CannotWrite(const std::string& what, const std::string& reason)
 {
@@ -314,9 +317,10 @@ int Run(int argc, char** argv)
         if (const int status = WritePng(job, png, pictures); status != 0) return status;
 #endif
     // A continuum estimate asked for and not given is a refusal, after the
-    // rest of the run.
+    // rest of the run; a failed power density limit is a failure.
     if (analyses.continuum)
         if (const auto reason = cli::ContinuumUnavailable(*analyses.continuum)) return Refused(*reason);
+    if (job.figures && cli::LimitFailed(*job.figures)) return kExitLimitFailed;
     return 0;
 }
 

@@ -83,6 +83,8 @@ constexpr Entry kCatalogue[] = {
      "Die Leistung muss größer als 0 sein (in mW)."},
     {M::AnalysisPowerLimit, "The power density limit must be a finite number of at least 0 (W/mm^2).",
      "Die Grenze der Leistungsdichte darf nicht negativ sein (in W/mm²)."},
+    {M::AnalysisPeakSize, "The peak size must be a finite number greater than 0 (micrometres).",
+     "Die Kantenlänge des Mittelungsquadrats muss größer als 0 sein (in µm)."},
     {M::AnalysisTcr1, "The temperature coefficient of material 1 must be a finite number (ppm/K).",
      "Der Temperaturkoeffizient von Material 1 muss eine Zahl sein (in ppm/K)."},
     {M::AnalysisTcr2, "The temperature coefficient of material 2 must be a finite number (ppm/K).",

@@ -48,6 +48,7 @@ enum class MessageId {
     AnalysisVoltage,
     AnalysisPower,
     AnalysisPowerLimit,
+    AnalysisPeakSize,
     AnalysisTcr1,
     AnalysisTcr2,
     AnalysisOutOfRange,

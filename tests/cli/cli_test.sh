@@ -151,7 +151,7 @@ check "figures exit" test "$rc" -eq 0
 check "figures after the report" test "$(head -6 <<<"$out")" = "$plain"
 check "figures lines" test "$(wc -l <<<"$out")" -eq 12
 # A uniform strip 4 cells high: 0.25 A per cell width everywhere.
-check "figures hot spot" grep -qE '^Hot spot of current density: 0\.25 A per cell width at 1 A in cell \([2-9], [1-4]\), 1 times the mean$' <<<"$out"
+check "figures hot spot" grep -qE '^Hot spot of current density: 0\.25 A per cell width at 1 A in cell \([2-9], [1-4]\), 1 times the mean over the current-carrying film$' <<<"$out"
 check "figures share 1" grep -qx 'Power share of material 1: 1' <<<"$out"
 check "figures share 2" grep -qx 'Power share of material 2: 0' <<<"$out"
 
@@ -186,8 +186,11 @@ by_current=$out
 check "physical exit" test "$rc" -eq 0
 check "physical cell size" grep -qx 'Cell size: 500 um' <<<"$out"
 check "physical operating point" grep -qx 'Operating point: 500 mA, 1 V, 500 mW' <<<"$out"
-check "physical current density" grep -qx 'Peak sheet current density: 0.25 A/mm (mean 0.25 A/mm)' <<<"$out"
-check "physical power density" grep -qx 'Peak power density: 0.0625 W/mm^2 (mean 0.0625 W/mm^2)' <<<"$out"
+check "physical current density" grep -qx "Peak sheet current density at the painting's resolution: 0.25 A/mm (mean 0.25 A/mm over the current-carrying film)" <<<"$out"
+check "physical power density" grep -qx "Peak power density at the painting's resolution: 0.0625 W/mm^2 (mean 0.0625 W/mm^2 over the current-carrying film)" <<<"$out"
+# Averaged over a square on the drawn shape: on a uniform strip the density itself.
+check "averaged power density" grep -qx 'Averaged peak power density: 0.0625 W/mm^2 +- 0 (over a 25 um square)' <<<"$out"
+check "averaged current density" grep -qx 'Averaged peak current density: 0.25 A/mm +- 0 (over a 25 um square)' <<<"$out"
 check "limit pass" grep -qx 'Power density limit 0.07 W/mm^2: pass' <<<"$out"
 run "$examples/strip.kvt" --cell-size 500 --voltage 1 --power-limit 0.07
 check "voltage same figures" test "$out" = "$by_current"
@@ -195,7 +198,19 @@ run "$examples/strip.kvt" --cell-size 500 --power 500 --power-limit 0.07
 check "power same figures" test "$out" = "$by_current"
 run "$examples/strip.kvt" --cell-size 500 --power 500 --power-limit 0.06
 check "limit fail" grep -qx 'Power density limit 0.06 W/mm^2: FAIL' <<<"$out"
-check "limit fail exit" test "$rc" -eq 0
+check "limit fail exit" test "$rc" -eq 4
+check "limit fail full report" test "$(head -6 <<<"$out")" = "$(head -6 <<<"$by_current")"
+run "$examples/strip.kvt" --cell-size 500 --power 500 --power-limit 0.06 --density "$work/failed.csv"
+check "limit fail still writes" test "$rc" -eq 4 -a -s "$work/failed.csv"
+run "$examples/strip.kvt" --cell-size 500 --current 500 --peak-size 100
+check "peak size" grep -qx 'Averaged peak power density: 0.0625 W/mm^2 +- 0 (over a 100 um square)' <<<"$out"
+
+# The hot spot is the cell of the largest power density: on a series strip
+# of material 1 and material 2 at 5 ohm per square, a cell of material 2
+# (columns 5 to 8), though |J| is the same in both.
+printf 'rsheet2 5.0\n+11112222-\n+11112222-\n+11112222-\n+11112222-\n' >"$work/series5.kvt"
+run "$work/series5.kvt" --figures
+check "hot spot by power density" grep -qE '^Hot spot of power density: 0\.3125 W per cell at 1 A in cell \([5-8], [0-3]\), 1\.66667 times the mean over the current-carrying film$' <<<"$out"
 
 # Two materials in series: 1 ohm of material 1, 2 ohm of material 2. The
 # shares are 1/3 and 2/3 and the TCR (300·1 + 0·2)/3.
@@ -238,6 +253,8 @@ bad limit-alone "--power-limit needs --cell-size and an operating point (--curre
 bad tcr-missing "--tcr1 is needed as well: the arrangement contains material 1" --tcr2 100
 bad scale-without-density "--scale applies only to --view density" --png "$work/bad.png" --scale log
 bad too-large "The figures are too large to represent; check the cell size and the operating point." --cell-size 1e-300 --current 1e300
+bad zero-peak-size "--peak-size: The peak size must be a finite number greater than 0 (micrometres)." --cell-size 10 --current 1 --peak-size 0
+bad peak-size-alone "--peak-size needs --cell-size and an operating point (--current, --voltage or --power)" --peak-size 25
 check "scale without density no png" test ! -e "$work/bad.png"
 run "$work/in.kvt" --density "$work/in.kvt"
 check "density over input exit" test "$rc" -eq 2
@@ -354,6 +371,25 @@ check "continuum loose tolerance" test "$(grep -cE '^ +[0-9]+ +[0-9]+ ' <<<"$out
 run "$examples/corner.kvt" --continuum --tolerance 2
 check "tolerance out of range exit" test "$rc" -eq 2
 check "tolerance out of range message" test "$(head -1 <<<"$err")" = "karvento-solve: --tolerance must be a relative error greater than 0 and less than 1, not 2"
+# Two strips of 10 ohm per square joined only at a corner point: the grid
+# conducts through it, the drawn shape does not; no value for the shape,
+# exit 1, the grid's R still the first line.
+printf '+222222.......\n.......222222-\n' >"$work/corner-point.kvt"
+run "$work/corner-point.kvt"
+corner_point_plain=$out
+run "$work/corner-point.kvt" --continuum --tolerance 1e-3 --levels "$work/cp.csv"
+check "corner point exit" test "$rc" -eq 1
+check "corner point keeps the report" test "$(head -6 <<<"$out")" = "$corner_point_plain"
+check "corner point no value" grep -qx 'R_continuum: none' <<<"$out"
+check "corner point message" test "$err" = "karvento-solve: no value for the drawn shape: the current passes between cells (6, 1) and (7, 0), which touch only at a corner: in the drawn shape a corner point conducts nothing, so the shape has no value here (join the cells by a side, or part them)"
+check "corner point no levels" test "$(cat "$work/cp.csv")" = "k,nodes,r,seconds"
+# A stub of the positive electrode touching the body at a corner point:
+# left out, and the estimate is of the rest.
+printf '+1....\n+.1...\n+1111-\n' >"$work/stub.kvt"
+run "$work/stub.kvt" --continuum
+check "stub exit" test "$rc" -eq 0
+check "stub note" grep -qx 'Note: resistance material that reaches the current path only through corner points (1 cell, the first at the corner of cells (1, 2) and (2, 1)) carries no current in the drawn shape and is left out' <<<"$out"
+check "stub value" grep -q '^R_continuum = ' <<<"$out"
 run "$examples/corner.kvt" --levels "$work/l2.csv"
 check "levels without continuum exit" test "$rc" -eq 2
 check "levels without continuum nothing" test ! -e "$work/l2.csv"
