@@ -55,7 +55,14 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
                 have_r_grid = true;
             }
         }
-        // 3. R of the grid when neither analysis gave it.
+        // 3. The sweep of the drawn shape, over the steps of the grid's.
+        if (run.trim && run.continuum_options) {
+            ShapeSweepOptions options;
+            options.kerf_cells = run.trim->kerf_cells;
+            options.tolerance = run.continuum_options->tolerance;
+            run.shape_sweep = SweepDrawnShape(film, CutTrack(film, run.trim->cut), run.sweep->steps.size(), options);
+        }
+        // 4. R of the grid when no analysis gave it.
         if (run.grid_r && !have_r_grid) {
             const FilmSolution solution = SolveFilm(film);
             if (solution.status != FilmStatus::Ok) return std::string(FilmStatusText(solution.status));
@@ -71,6 +78,7 @@ std::string AnalysisReport(const AnalysisRun& run)
 {
     std::string text;
     if (run.sweep) text += SweepReport(*run.trim, run.path.size(), *run.sweep);
+    if (run.shape_sweep) text += ShapeSweepReport(*run.trim, *run.shape_sweep);
     if (run.continuum) text += ContinuumReport(*run.continuum, *run.continuum_options);
     return text;
 }
@@ -82,7 +90,8 @@ std::optional<WriteFailure> WriteAnalysisFiles(const AnalysisRun& run, const Arr
         return std::nullopt;
     };
     if (run.sweep && !run.trim->sweep_path.empty())
-        if (auto failure = write(run.trim->sweep_path, SweepCsv(*run.sweep))) return failure;
+        if (auto failure = write(run.trim->sweep_path, SweepCsv(*run.sweep, run.shape_sweep ? &*run.shape_sweep : nullptr)))
+            return failure;
     if (run.sweep && !run.trim->trimmed_path.empty())
         if (auto failure = write(run.trim->trimmed_path, TrimmedFile(read, *run.sweep))) return failure;
     if (run.continuum && run.levels_path)

@@ -12,6 +12,7 @@
 #include "analysis/cut.hpp"
 #include "analysis/film.hpp"
 #include "analysis/refine.hpp"
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 #include "cli/continuum_outputs.hpp"
 #include "cli/trim_arguments.hpp"
@@ -28,6 +29,7 @@ struct AnalysisRun {
     bool grid_r = false;                           // R of the grid for the first line
     // What came out.
     std::optional<SweepResult> sweep;
+    std::optional<ShapeSweepResult> shape_sweep;   // the cut on the drawn shape (--cut with --continuum)
     std::optional<RefinementResult> continuum;
     double r_grid = 0;                             // ohm, with grid_r
 };

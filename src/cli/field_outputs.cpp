@@ -138,7 +138,7 @@ AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<con
 {
     AnalysisResult<CurrentField> field = ComputeCurrentField(film, potential);
     if (!field) return field.problem();
-    FieldFigures figures{*field, std::nullopt, std::nullopt};
+    FieldFigures figures{*field, std::nullopt, std::nullopt, std::nullopt};
     if (o.tcr1_ppm || o.tcr2_ppm) {
         // A coefficient left out belongs to a material the film does not
         // contain (CheckTcrFor): its share is exactly 0.

@@ -24,10 +24,11 @@ struct FigureOptions {
     std::optional<double> power_limit_w_per_mm2;
     std::optional<double> peak_size_um;  // given: otherwise PhysicalInput's default
 
-    // Whether the report gets the figures at all.
+    // Whether the report gets the figures at all (a cell size alone is the
+    // kerf's unit; the physical figures need an operating point too).
     bool Requested() const
     {
-        return figures || cell_size_um || operating_point || tcr1_ppm || tcr2_ppm || power_limit_w_per_mm2;
+        return figures || operating_point || tcr1_ppm || tcr2_ppm || power_limit_w_per_mm2 || peak_size_um;
     }
     bool Physical() const { return cell_size_um && operating_point; }
 };

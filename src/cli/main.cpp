@@ -220,10 +220,15 @@ int Run(int argc, char** argv)
     continuum_arguments.AddOutputs(outputs);
     if (const auto problem = cli::CheckOutputs(file, outputs)) return UsageError(*problem);
     const cli::FigureOptions figure_options = figure_arguments.Options();
-    if (const auto problem = cli::CheckFigureOptions(figure_options)) return UsageError(*problem);
+    const bool kerf_given = trim_arguments.kerf_option->count() > 0;
+    if (const auto problem = cli::CheckFigureOptions(figure_options, kerf_given)) return UsageError(*problem);
     cli::AnalysisRun analyses;
     if (const auto problem = cli::RequestAnalyses(trim_arguments, continuum_arguments, analyses))
         return UsageError(*problem);
+    if (analyses.trim)
+        if (const auto problem =
+                trim_arguments.CheckKerf(*analyses.trim, figure_options.cell_size_um, continuum_arguments.Requested()))
+            return UsageError(*problem);
 
     Job job;
     ArrangementFile read;
@@ -245,6 +250,7 @@ int Run(int argc, char** argv)
         std::vector<const CLI::Option*> analysis_options = trim_arguments.All();
         for (const CLI::Option* option : continuum_arguments.All()) analysis_options.push_back(option);
         analysis_options.push_back(large_option);
+        if (kerf_given) analysis_options.push_back(figure_arguments.cell_size_option);  // the kerf's unit
         if (const auto problem = cli::ExactOnlyOptionGiven(app, analysis_options, read)) return UsageError(*problem);
         job.film = cli::FilmOfFile(read);
         analyses.grid_r = true;

@@ -12,7 +12,6 @@ namespace {
 std::string Number(double v) { return FormatC("%.6g", v); }
 std::string Ohm(double v) { return Number(v) + " ohm"; }
 std::string Cells(std::size_t n) { return std::to_string(n) + (n == 1 ? " cell" : " cells"); }
-std::string CellName(CutCell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
 
 double FinalR(const SweepResult& sweep) { return sweep.steps.empty() ? sweep.r0 : sweep.steps.back().r; }
 
@@ -67,13 +66,79 @@ std::string SweepReport(const TrimRequest& request, std::size_t path_cells, cons
     return text;
 }
 
-std::string SweepCsv(const SweepResult& sweep)
+std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape)
 {
-    std::string csv = "step,x,y,r,dr,jmax\n";
-    for (const SweepStep& s : sweep.steps)
+    std::string csv = shape ? "step,x,y,r,dr,jmax,r_continuum,r_error\n" : "step,x,y,r,dr,jmax\n";
+    for (std::size_t n = 0; n < sweep.steps.size(); ++n) {
+        const SweepStep& s = sweep.steps[n];
         csv += std::to_string(s.step) + ',' + std::to_string(s.cell.x) + ',' + std::to_string(s.cell.y) + ',' +
-               FormatC("%.17g", s.r) + ',' + FormatC("%.17g", s.dr) + ',' + FormatC("%.17g", s.jmax) + '\n';
+               FormatC("%.17g", s.r) + ',' + FormatC("%.17g", s.dr) + ',' + FormatC("%.17g", s.jmax);
+        if (shape) {
+            const bool known = n < shape->steps.size() && shape->steps[n].available();
+            csv += known ? ',' + FormatC("%.17g", shape->steps[n].r) + ',' + FormatC("%.3g", shape->steps[n].error)
+                         : std::string(",,");
+        }
+        csv += '\n';
+    }
     return csv;
+}
+
+namespace {
+
+std::string Estimate(const ContinuumEstimate& e) { return Number(e.r) + " +- " + FormatC("%.2g", e.error); }
+
+std::string ShapeEndLine(const ShapeSweepResult& shape)
+{
+    const int next_k = shape.levels.empty() ? shape.first_k : 2 * shape.levels.back().k;
+    switch (shape.end) {
+    case ShapeSweepEnd::Converged: return "every step's estimated error is within the tolerance";
+    case ShapeSweepEnd::NodeLimit:
+        return "the next level (k = " + std::to_string(next_k) + ") would have more than " +
+               std::to_string(ShapeSweepOptions{}.max_nodes) + " unknowns, the most a sweep solves at every step";
+    case ShapeSweepEnd::MemoryBudget:
+        return "the next level (k = " + std::to_string(next_k) + ") would need more than the memory budget of 2 GiB";
+    case ShapeSweepEnd::OutOfMemory: return "level k = " + std::to_string(next_k) + " ran out of memory";
+    case ShapeSweepEnd::Cancelled: return "cancelled";
+    case ShapeSweepEnd::CornerContact: return ContactInPathText(*shape.shape.contact_in_path, Language::English);
+    case ShapeSweepEnd::NotSolvable: break;
+    }
+    return FilmStatusText(shape.status);
+}
+
+}  // namespace
+
+std::string ShapeSweepReport(const TrimRequest& request, const ShapeSweepResult& shape)
+{
+    std::string kerf = request.kerf_um ? Number(*request.kerf_um) + " um" : std::string("one cell");
+    std::string text = "Drawn shape (kerf " + kerf + ", every cell split into k x k cells, k = ";
+    if (shape.levels.empty()) text += "none";
+    for (std::size_t l = 0; l < shape.levels.size(); ++l) text += (l ? ", " : "") + std::to_string(shape.levels[l].k);
+    text += "): ";
+    if (!shape.uncut.available()) return text + "no value: " + ShapeEndLine(shape) + "\n";
+    text += "R uncut = " + Estimate(shape.uncut) + " ohm";
+    // The last step with a value.
+    std::size_t last = 0;
+    for (std::size_t n = 0; n < shape.steps.size(); ++n)
+        if (shape.steps[n].available()) last = n + 1;
+    if (last > 0) text += ", after " + Cells(last) + " R = " + Estimate(shape.steps[last - 1]) + " ohm";
+    text += "\n";
+    if (shape.severed_step)
+        text += "Drawn shape: from cut cell " + std::to_string(*shape.severed_step + 1) + " on it has no value: " +
+                (shape.severed_at ? ContactInPathText(*shape.severed_at, Language::English)
+                                  : std::string("it is cut through")) +
+                "\n";
+    if (request.target) {
+        std::optional<std::size_t> reached;
+        for (std::size_t n = 0; n < shape.steps.size() && !reached; ++n)
+            if (shape.steps[n].available() && shape.steps[n].r >= *request.target) reached = n + 1;
+        text += "Drawn shape: the target " + Ohm(*request.target) +
+                (reached ? " is reached with a cut of " + Cells(*reached) + ", R = " + Estimate(shape.steps[*reached - 1]) + " ohm"
+                         : " is not reached within the " + Cells(shape.steps.size()) + " of the sweep") +
+                "\n";
+    }
+    if (shape.end == ShapeSweepEnd::Converged) return text + "Drawn shape: converged, " + ShapeEndLine(shape) + "\n";
+    return text + "Drawn shape: refinement stopped: " + ShapeEndLine(shape) +
+           "; not every step's estimate is within the tolerance\n";
 }
 
 std::string TrimmedFile(ArrangementFile file, const SweepResult& sweep)

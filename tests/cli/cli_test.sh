@@ -322,6 +322,23 @@ run "$examples/trim.kvt" --cut plunge:10,4:up:3 --target 1 --sweep "$work/none.c
 check "target reached uncut" grep -qx 'End: the uncut film already reaches the target, no cell is cut' <<<"$out"
 check "target reached uncut csv" test "$(cat "$work/none.csv")" = "step,x,y,r,dr,jmax"
 
+# The same plunge on the drawn shape (--continuum): the sweep CSV gets its R
+# and error; at depth 20 the drawn shape rises by 0.48402 squares (finite
+# elements with guaranteed bounds), the grid by 0.47212.
+run "$examples/plunge.kvt" --cut plunge:50,0:up:20 --sweep "$work/ps.csv" --continuum
+check "shape sweep exit" test "$rc" -eq 0
+check "shape sweep header" test "$(head -1 "$work/ps.csv")" = "step,x,y,r,dr,jmax,r_continuum,r_error"
+check "shape sweep depth 20" awk -F, '$1 == 20 { d = $7 - 2.475 - 0.48402; ok = d * d < 1e-6 && $8 > 0 && $8 < 1e-3 } END { exit !ok }' "$work/ps.csv"
+check "shape sweep above the grid" awk -F, 'NR > 1 && !($7 > $4) { bad++ } END { exit bad > 0 }' "$work/ps.csv"
+check "shape sweep report" grep -qE '^Drawn shape \(kerf one cell, every cell split into k x k cells, k = 1, 2, 4(, 8)*\): R uncut = 2\.475 \+- [0-9.e-]+ ohm, after 20 cells R = 2\.95[0-9]* \+- [0-9.e-]+ ohm$' <<<"$out"
+# A kerf of half a cell (250 um on 500 um cells) is drawn on cells split 4 x 4 and more.
+run "$examples/strip.kvt" --cut plunge:5,1:up:2 --continuum --kerf 250 --cell-size 500 --target 2.2 --sweep "$work/ks.csv"
+check "kerf exit" test "$rc" -eq 0
+check "kerf no figures" test -z "$(grep '^Hot spot' <<<"$out")"
+check "kerf levels" grep -qE '^Drawn shape \(kerf 250 um, every cell split into k x k cells, k = 4, 8' <<<"$out"
+check "kerf target" grep -qE '^Drawn shape: the target 2\.2 ohm is reached with a cut of 2 cells, R = 2\.45[0-9]* \+- [0-9.e-]+ ohm$' <<<"$out"
+check "kerf narrower than the grid's" awk -F, 'NR > 1 && !($7 < $4) { bad++ } END { exit !(NR == 3 && bad == 0) }' "$work/ks.csv"
+
 # Cuts and targets that cannot be used: one line, exit 2, nothing written.
 bad_cut() {  # NAME EXPECTED-FIRST-LINE ARGS...
     local name=$1 expected=$2; shift 2
@@ -336,6 +353,10 @@ bad_cut cut-no-cells "the cut plunge:50,0:up:0 has no cells" --cut plunge:50,0:u
 bad_cut target-negative "--target must be a finite resistance greater than 0 (ohm), not -3" --cut plunge:50,0:up:3 --target -3
 bad_cut target-nan "--target must be a finite resistance greater than 0 (ohm), not nan" --cut plunge:50,0:up:3 --target nan
 bad_cut sweep-without-cut "--sweep requires --cut" --target 3
+bad_cut kerf-without-continuum "--kerf needs --continuum: the sweep of the grid cuts whole cells, the kerf is drawn on the refined levels" --cut plunge:50,0:up:3 --kerf 50 --cell-size 100
+bad_cut kerf-without-cell-size "--kerf needs --cell-size (the side of a cell in micrometres)" --cut plunge:50,0:up:3 --kerf 50 --continuum
+bad_cut kerf-odd "--kerf 30: centred in cells of 100 um a kerf must take a whole number of parts of a cell split n x n for some n up to 16 (for example 100, 50, 25 or 12.5 um, or a third of a cell)" --cut plunge:50,0:up:3 --kerf 30 --cell-size 100 --continuum
+bad_cut kerf-zero "--kerf must be a width greater than 0 (micrometres), not 0" --cut plunge:50,0:up:3 --kerf 0 --cell-size 100 --continuum
 run "$work/in.kvt" --cut plunge:5,0:up:2 --trimmed "$work/in.kvt"
 check "trimmed over input exit" test "$rc" -eq 2
 check "trimmed over input message" test "$(head -1 <<<"$err")" = "karvento-solve: --trimmed $work/in.kvt would overwrite the input file"
@@ -419,6 +440,10 @@ check "large trimmed keeps the sheet" grep -qx 'rsheet2 5.0' "$work/wt.kvt"
 # Three cells of column 60 are cut: the fourth severs the trimmed strip.
 run "$work/wt.kvt" --large --cut plunge:60,3:down:1
 check "large trimmed reads back" grep -q '^End: cutting cell (60, 3) would leave no conducting path' <<<"$out"
+# A kerf on a grid beyond the exact calculation: the cell size is the kerf's unit.
+run "$work/wide.kvt" --large --cut plunge:60,0:up:2 --continuum --kerf 50 --cell-size 100 --sweep "$work/wk.csv"
+check "large kerf exit" test "$rc" -eq 0
+check "large kerf rows" awk -F, 'NR > 1 && $7 > $4 - 1 && $8 > 0 { n++ } END { exit n != 2 }' "$work/wk.csv"
 for option in "--potentials $work/wp.csv" "--density $work/wd.csv" "--png $work/wp.png" --figures "--tcr1 100"; do
     run "$work/wide.kvt" --large $option
     check "large $option exit" test "$rc" -eq 2
