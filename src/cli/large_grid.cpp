@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "model/calculate.hpp"
+#include "model/format.hpp"
+#include "model/messages.hpp"
+
 namespace karvento::cli {
 
 namespace {
@@ -66,6 +70,20 @@ Film FilmOfFile(const ArrangementFile& file)
     for (int i = 0; i < file.columns; ++i)
         for (int j = 0; j < file.rows; ++j) film.at(i, j) = file.at(i, j);
     return film;
+}
+
+std::optional<std::string> LargeGridRefusal(const Film& film)
+{
+    const CalcOutcome refused = RefusalOfCells(film.columns, film.rows, [&film](int i, int j) { return film.at(i, j); });
+    switch (refused) {
+    case CalcOutcome::Success: return std::nullopt;
+    // The refusals the analysis solver words itself.
+    case CalcOutcome::ShortCircuit: return PlainText(MessageId::FilmElectrodesTouch, Language::English);
+    case CalcOutcome::MissingPlus: return PlainText(MessageId::FilmNoPositiveElectrode, Language::English);
+    case CalcOutcome::MissingMinus: return PlainText(MessageId::FilmNoNegativeElectrode, Language::English);
+    case CalcOutcome::NoConduction: return PlainText(MessageId::FilmNoConductingPath, Language::English);
+    default: return TerminalLines(OutcomeMessage(refused, Language::English));
+    }
 }
 
 }  // namespace karvento::cli

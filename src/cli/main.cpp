@@ -8,8 +8,9 @@
 // density limit (everything else done and written).
 //
 // Every output path is checked before anything is written: none may be
-// empty, be the input file or be named twice. Files are written whole or not
-// at all.
+// empty, be the input file or be named twice, and each must be creatable
+// (its temporary file beside it) before the calculation starts. Files are
+// written whole or not at all.
 //
 // --png draws the drawing area as the desktop program shows it; the region
 // and network views are written before the calculation (whatever its
@@ -263,6 +264,9 @@ int Run(int argc, char** argv)
             return UsageError(e.what());
         }
     }
+    // Every output can be created before any work starts.
+    for (const cli::OutputFile& out : outputs)
+        if (const auto reason = CheckWritable(out.path)) return CannotWrite(out.path, *reason);
     if (!exact) std::cerr << cli::BeyondExactNote(read) << '\n';
     const Solution& s = job.solution;
 
@@ -277,6 +281,9 @@ int Run(int argc, char** argv)
         if (const int status = WritePng(job, png, pictures); status != 0) return status;
 #endif
 
+    // Beyond the exact calculation the same arrangements are refused.
+    if (!exact)
+        if (const auto refusal = cli::LargeGridRefusal(job.film)) return Refused(*refusal);
     if (exact) {
         const auto workspace = std::make_unique<CalcWorkspace>();
         const CalcOutcome outcome = Calculate(job.arrangement, job.grid, job.solution, *workspace);

@@ -20,8 +20,9 @@ std::string EndLine(const SweepResult& sweep)
 {
     const std::size_t cut = sweep.steps.size();
     const double jmax = sweep.steps.empty() ? sweep.jmax0 : sweep.steps.back().jmax;
-    const std::string state = "R = " + Ohm(FinalR(sweep)) + ", largest current density " + Number(jmax) +
-                              " A per cell width at 1 A";
+    const std::string state = "R = " + Ohm(FinalR(sweep)) +
+                              (std::isfinite(jmax) ? ", largest current density " + Number(jmax) + " A per cell width at 1 A"
+                                                   : std::string());
     switch (sweep.end) {
     case SweepEnd::PathDone: return "End: the path is done after " + Cells(cut) + ", " + state + "\n";
     case SweepEnd::TargetReached:
@@ -40,10 +41,13 @@ std::string EndLine(const SweepResult& sweep)
 std::string TrimLines(const TrimResult& trim, double target)
 {
     std::string text = "Target " + Ohm(target);
+    // The overshoot in per cent of the target, where that is a number
+    // (a target of 1e-320 ohm makes it none).
+    const double percent = 100.0 * trim.overshoot / target;
     if (trim.reached)
         text += ": reached with a cut of " + Cells(static_cast<std::size_t>(trim.cut_length)) + ", final R " +
-                Ohm(trim.r) + ", overshoot " + Ohm(trim.overshoot) + " (" + FormatC("%.3g", 100.0 * trim.overshoot / target) +
-                " %)";
+                Ohm(trim.r) + ", overshoot " + Ohm(trim.overshoot) +
+                (std::isfinite(percent) ? " (" + FormatC("%.3g", percent) + " %)" : std::string());
     else
         text += ": not reached, after " + Cells(static_cast<std::size_t>(trim.cut_length)) + " R is " + Ohm(trim.r) +
                 ", " + Ohm(-trim.overshoot) + " short";

@@ -318,6 +318,10 @@ check "target plot" test "$(png_size "$work/lt.png")" = "800x500"
 run "$examples/trim.kvt" --cut plunge:10,4:up:3 --target 100
 check "target not reached" grep -qE '^Target 100 ohm: not reached, after 3 cells R is [0-9.]+ ohm, [0-9.]+ ohm short' <<<"$out"
 check "target not reached path done" grep -qE '^End: the path is done after 3 cells' <<<"$out"
+# A target so small that the overshoot in per cent is no number: no "inf".
+run "$examples/trim.kvt" --cut plunge:12,4:up:3 --target 1e-320
+check "tiny target exit" test "$rc" -eq 0
+check "tiny target no inf" test -z "$(grep -iE 'inf|nan' <<<"$out")"
 run "$examples/trim.kvt" --cut plunge:10,4:up:3 --target 1 --sweep "$work/none.csv"
 check "target reached uncut" grep -qx 'End: the uncut film already reaches the target, no cell is cut' <<<"$out"
 check "target reached uncut csv" test "$(cat "$work/none.csv")" = "step,x,y,r,dr,jmax"
@@ -416,6 +420,14 @@ check "levels without continuum exit" test "$rc" -eq 2
 check "levels without continuum nothing" test ! -e "$work/l2.csv"
 run "$examples/corner.kvt" --continuum --levels /dev/full
 check "levels full disk exit" test "$rc" -eq 3
+# An output that cannot be created is found before any work: nothing on
+# standard output, nothing written.
+for bad_path in / /proc/version "$work/missing/levels.csv"; do
+    run "$examples/corner.kvt" --continuum --levels "$bad_path" --density "$work/early.csv"
+    check "levels $bad_path exit" test "$rc" -eq 3
+    check "levels $bad_path message" grep -q "^karvento-solve: cannot write $bad_path: " <<<"$err"
+    check "levels $bad_path before the work" test -z "$out" -a ! -e "$work/early.csv"
+done
 
 # Grids beyond the exact calculation: a strip of material 2 (5 ohm per square)
 # 118 cells long and 4 high between electrodes, 120 columns in all:
@@ -456,6 +468,19 @@ run "$work/wide-noplus.kvt" --large
 check "large refused exit" test "$rc" -eq 1
 check "large refused message" test "$(tail -1 <<<"$err")" = "karvento-solve: the arrangement has no positive electrode"
 check "large refused no stdout" test -z "$out"
+# Beyond the exact calculation the same arrangements are refused: a
+# positive electrode split in two is refused at 101 columns (by the exact
+# calculation, in its words) and at 102 (in the analysis solver's English).
+for columns in 101 102; do
+    body=$(printf '1%.0s' $(seq $((columns - 2))))
+    printf '+%s-\n%s\n+%s-\n' "$body" "$(printf '.%.0s' $(seq "$columns"))" "$body" >"$work/split-$columns.kvt"
+    run "$work/split-$columns.kvt" --large
+    check "split electrode $columns exit" test "$rc" -eq 1
+    check "split electrode $columns no stdout" test -z "$out"
+    split_message[columns]=$err
+done
+check "split electrode 101 message" grep -qx "In Ihrer Anordnung besteht die positive Elektrode aus mehreren getrennten Gebieten." <<<"${split_message[101]}"
+check "split electrode 102 message" grep -qx "karvento-solve: The positive electrode of the arrangement consists of several separate regions." <<<"${split_message[102]}"
 # Within the exact calculation's limits --large changes nothing.
 run "$examples/strip.kvt" --figures
 strip_figures=$out
