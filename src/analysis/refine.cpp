@@ -150,32 +150,27 @@ LevelForecast ForecastNextLevel(long long nodes, std::size_t bytes, long long co
     return {4 * nodes, PredictNextLevelBytes(bytes, nodes) + GridArrayBytes(columns, rows, per_corner)};
 }
 
-RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options,
-                                   const LevelFinished& level_finished, std::stop_token stop)
+namespace {
+
+// Step 2 of the refinement, from its start: level after level of
+// level_film(k), on grids of start.part.film's size times k.
+RefinementResult RefineLevels(const RefinementStart& start, const LevelFilm& level_film, const RefinementOptions& options,
+                              const LevelFinished& level_finished, std::stop_token stop)
 {
     using Clock = std::chrono::steady_clock;
     RefinementResult result;
-    // 1. The electrodes, the drawn shape, the part that carries current.
-    RefinementStart start = StartRefinement(film, options.memory_budget);
     result.status = start.status;
     result.shape = start.shape;
-    switch (start.outcome) {
-    case RefinementStart::Outcome::Ready: break;
-    case RefinementStart::Outcome::MemoryBudget:
-        result.end = RefinementEnd::MemoryBudget;
-        result.next_bytes = start.grid_bytes;
-        return result;
-    case RefinementStart::Outcome::NotSolvable: result.end = RefinementEnd::NotSolvable; return result;
-    case RefinementStart::Outcome::CornerContact: result.end = RefinementEnd::CornerContact; return result;
-    }
     const Film& work = start.part.film;
-
-    // 2. Level after level.
     for (int k = 1;; k *= 2) {
-        // 2a. Stop when asked, or when the level is predicted not to fit the
-        //     node limit or the memory budget.
+        // 2a. Stop when asked, at the finest level allowed, or when the level
+        //     is predicted not to fit the node limit or the memory budget.
         if (stop.stop_requested()) {
             result.end = RefinementEnd::Cancelled;
+            break;
+        }
+        if (options.max_k > 0 && k > options.max_k) {
+            result.end = RefinementEnd::LevelLimit;
             break;
         }
         const long long columns = static_cast<long long>(work.columns) * k, rows = static_cast<long long>(work.rows) * k;
@@ -198,7 +193,7 @@ RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& op
         level.k = k;
         try {
             FilmSolver solver;
-            result.status = solver.compute(RefinedFilm(work, k));
+            result.status = k == 1 ? solver.compute(work) : solver.compute(level_film(k));
             if (result.status != FilmStatus::Ok) {
                 result.end = RefinementEnd::NotSolvable;
                 break;
@@ -222,6 +217,56 @@ RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& op
         }
     }
     return result;
+}
+
+// Step 1's outcomes that end the refinement before any level.
+bool EndsBeforeLevels(const RefinementStart& start, RefinementResult& result)
+{
+    result.status = start.status;
+    result.shape = start.shape;
+    switch (start.outcome) {
+    case RefinementStart::Outcome::Ready: return false;
+    case RefinementStart::Outcome::MemoryBudget:
+        result.end = RefinementEnd::MemoryBudget;
+        result.next_bytes = start.grid_bytes;
+        return true;
+    case RefinementStart::Outcome::NotSolvable: result.end = RefinementEnd::NotSolvable; return true;
+    case RefinementStart::Outcome::CornerContact: result.end = RefinementEnd::CornerContact; return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options,
+                                   const LevelFinished& level_finished, std::stop_token stop)
+{
+    // 1. The electrodes, the drawn shape, the part that carries current.
+    const RefinementStart start = StartRefinement(film, options.memory_budget);
+    if (RefinementResult ended; EndsBeforeLevels(start, ended)) return ended;
+    const Film& work = start.part.film;
+    return RefineLevels(start, [&work](int k) { return RefinedFilm(work, k); }, options, level_finished, stop);
+}
+
+RefinementResult RefineToContinuum(const LevelFilm& level_film, const RefinementOptions& options,
+                                   const LevelFinished& level_finished, std::stop_token stop)
+{
+    // 1. The first level as it is rasterised: its grid must fit, its
+    //    electrodes must be sound.
+    RefinementStart start;
+    start.part.film = level_film(1);
+    start.grid_bytes = GridArrayBytes(start.part.film.columns, start.part.film.rows);
+    if (start.grid_bytes > options.memory_budget) {
+        start.outcome = RefinementStart::Outcome::MemoryBudget;
+    } else {
+        const NodeNumbering numbering = NumberNodes(start.part.film);
+        start.status = numbering.status;
+        start.unknowns = numbering.unknowns;
+        start.outcome = numbering.status == FilmStatus::Ok ? RefinementStart::Outcome::Ready
+                                                           : RefinementStart::Outcome::NotSolvable;
+    }
+    if (RefinementResult ended; EndsBeforeLevels(start, ended)) return ended;
+    return RefineLevels(start, level_film, options, level_finished, stop);
 }
 
 }  // namespace karvento

@@ -71,6 +71,7 @@ struct RefinementOptions {
     // array sized to the refined grid, the first level included.
     std::size_t memory_budget = std::size_t{2} << 30;
     long long max_nodes = 50'000'000;                 // unknowns of the finest level tried
+    int max_k = 0;                                    // the finest level tried; 0: no limit but the two above
 };
 
 enum class RefinementEnd {
@@ -78,6 +79,7 @@ enum class RefinementEnd {
     MemoryBudget,   // the next level (or the first) would exceed the memory budget
     OutOfMemory,    // the last level tried ran out of memory (it is not among the levels)
     NodeLimit,      // the next level would have more than max_nodes unknowns
+    LevelLimit,     // max_k reached
     Cancelled,      // the stop token asked to stop
     NotSolvable,    // the film has no solution: see status
     CornerContact,  // the current path passes a corner point: see shape
@@ -100,15 +102,22 @@ struct RefinementResult {
 // Called after every level with that level and the estimate from all levels so far.
 using LevelFinished = std::function<void(const RefinementLevel&, const ContinuumEstimate&)>;
 
-// 1. Checks the electrodes (NotSolvable) and the drawn shape's current path
-//    (CornerContact, or the film it leaves out), and keeps the part of the
-//    grid that carries current (CarryingPart).
+// The film of level k (k = 1, 2, 4, …): RefinedFilm of one film, or a
+// drawing rasterised anew with cells k times smaller.
+using LevelFilm = std::function<Film(int k)>;
+
+// 1. Checks the electrodes (NotSolvable) and, for one film, the drawn
+//    shape's current path (CornerContact, or the film it leaves out), and
+//    keeps the part of the grid that carries current (CarryingPart); a
+//    drawing's levels are taken whole as they are rasterised.
 // 2. Refines level after level until the estimate meets the tolerance, the
-//    next level would not fit the memory budget or the node limit, or the
-//    stop token asks to stop. The token is checked before each level: a
-//    level that has started runs to its end (the factorisation cannot be
-//    interrupted).
+//    next level would not fit the memory budget or the node limit, max_k
+//    (when set) is reached, or the stop token asks to stop. The token is
+//    checked before each level: a level that has started runs to its end
+//    (the factorisation cannot be interrupted).
 RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options = {},
+                                   const LevelFinished& level_finished = {}, std::stop_token stop = {});
+RefinementResult RefineToContinuum(const LevelFilm& level_film, const RefinementOptions& options = {},
                                    const LevelFinished& level_finished = {}, std::stop_token stop = {});
 
 // What every refinement of a film (the continuum estimate, the averaged

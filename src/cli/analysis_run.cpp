@@ -4,7 +4,9 @@
 #include <new>
 
 #include "analysis/film_solver.hpp"
+#include "analysis/sheet_scale.hpp"
 #include "cli/trim_outputs.hpp"
+#include "io/geometry_export.hpp"
 #include "model/file_write.hpp"
 
 namespace karvento::cli {
@@ -39,7 +41,9 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
     try {
         // 1. The sweep; its uncut film gives R of the grid as well.
         if (run.trim) {
-            run.sweep = Sweep(film, run.path, SweepOptions{run.trim->target});
+            std::optional<double> target = run.trim->target;
+            if (target) *target /= run.sheet1;
+            run.sweep = ScaledSweep(Sweep(film, run.path, SweepOptions{target}), run.sheet1);
             if (run.sweep->end == SweepEnd::NotSolvable) return std::string(FilmStatusText(run.sweep->start_status));
             run.r_grid = run.sweep->r0;
         }
@@ -47,8 +51,12 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
         //    unless film was left out.
         bool have_r_grid = run.trim.has_value();
         if (run.continuum_options) {
-            run.continuum = RefineToContinuum(film, *run.continuum_options);
-            if (run.continuum->end == RefinementEnd::NotSolvable && run.continuum->levels.empty())
+            run.continuum = ScaledRefinement(run.level_film ? RefineToContinuum(run.level_film, *run.continuum_options)
+                                                            : RefineToContinuum(film, *run.continuum_options),
+                                             run.sheet1);
+            if (run.continuum->levels.empty() && run.continuum->end == RefinementEnd::OutOfMemory)
+                return OutOfMemory(film);
+            if (run.continuum->levels.empty() && run.continuum->end == RefinementEnd::NotSolvable)
                 return std::string(FilmStatusText(run.continuum->status));
             if (!have_r_grid && !run.continuum->levels.empty() && run.continuum->shape.ignored.empty()) {
                 run.r_grid = run.continuum->levels.front().r;
@@ -60,13 +68,14 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
             ShapeSweepOptions options;
             options.kerf_cells = run.trim->kerf_cells;
             options.tolerance = run.continuum_options->tolerance;
-            run.shape_sweep = SweepDrawnShape(film, CutTrack(film, run.trim->cut), run.sweep->steps.size(), options);
+            run.shape_sweep = ScaledShapeSweep(
+                SweepDrawnShape(film, CutTrack(film, run.trim->cut), run.sweep->steps.size(), options), run.sheet1);
         }
         // 4. R of the grid when no analysis gave it.
         if (run.grid_r && !have_r_grid) {
             const FilmSolution solution = SolveFilm(film);
             if (solution.status != FilmStatus::Ok) return std::string(FilmStatusText(solution.status));
-            run.r_grid = solution.resistance;
+            run.r_grid = solution.resistance * run.sheet1;
         }
     } catch (const std::bad_alloc&) {
         return OutOfMemory(film);
@@ -79,7 +88,7 @@ std::string AnalysisReport(const AnalysisRun& run)
     std::string text;
     if (run.sweep) text += SweepReport(*run.trim, run.path.size(), *run.sweep);
     if (run.shape_sweep) text += ShapeSweepReport(*run.trim, *run.shape_sweep);
-    if (run.continuum) text += ContinuumReport(*run.continuum, *run.continuum_options);
+    if (run.continuum) text += ContinuumReport(*run.continuum, *run.continuum_options, static_cast<bool>(run.level_film));
     return text;
 }
 
@@ -94,6 +103,16 @@ std::optional<WriteFailure> WriteAnalysisFiles(const AnalysisRun& run, const Arr
             return failure;
     if (run.sweep && !run.trim->trimmed_path.empty())
         if (auto failure = write(run.trim->trimmed_path, TrimmedFile(read, *run.sweep))) return failure;
+    if (run.sweep && !run.trim->cut_dxf_path.empty()) {
+        std::vector<CutCell> cut(run.path.begin(), run.path.begin() + static_cast<std::ptrdiff_t>(run.sweep->steps.size()));
+        std::string text;
+        try {
+            text = CutPathDxf(cut, run.pitch_um, run.origin);
+        } catch (const std::exception& e) {
+            return WriteFailure{run.trim->cut_dxf_path, e.what()};
+        }
+        if (auto failure = write(run.trim->cut_dxf_path, text)) return failure;
+    }
     if (run.continuum && run.levels_path)
         if (auto failure = write(*run.levels_path, LevelsCsv(*run.continuum))) return failure;
     return std::nullopt;

@@ -16,6 +16,7 @@
 #include "analysis/sweep.hpp"
 #include "cli/continuum_outputs.hpp"
 #include "cli/trim_arguments.hpp"
+#include "io/geometry.hpp"
 #include "model/arrangement_file.hpp"
 
 namespace karvento::cli {
@@ -27,6 +28,10 @@ struct AnalysisRun {
     std::optional<RefinementOptions> continuum_options;
     std::optional<std::string> levels_path;        // --levels CSV
     bool grid_r = false;                           // R of the grid for the first line
+    double sheet1 = 1;                             // material 1's paste, ohm per square
+    LevelFilm level_film;                          // a drawing's levels, rasterised anew (else the film split)
+    double pitch_um = 0;                           // the cell size, for the cut's DXF
+    Point origin;                                  // µm: the grid's lower-left corner, for the cut's DXF
     // What came out.
     std::optional<SweepResult> sweep;
     std::optional<ShapeSweepResult> shape_sweep;   // the cut on the drawn shape (--cut with --continuum)
@@ -39,7 +44,8 @@ std::optional<std::string> RequestAnalyses(const TrimArguments& trim, const Cont
                                            AnalysisRun& run);
 
 // Runs what `run` asks for on the film; the one-line English reason when
-// the analysis solver refuses the film or memory runs out.
+// the analysis solver refuses the film or memory runs out. The results are
+// for material 1 at run.sheet1 ohm per square (the target too).
 std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run);
 
 // The lines of the sweep and the continuum estimate after the report.

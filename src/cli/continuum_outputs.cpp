@@ -7,24 +7,29 @@
 
 namespace karvento::cli {
 
-void ContinuumArguments::Add(CLI::App& app)
+void ContinuumArguments::Add(CLI::App& app, bool implied)
 {
     const std::string group = "Continuum estimate (analysis solver)";
-    continuum_option = app.add_flag("--continuum", continuum,
-                                    "R of the drawn shape rather than of the coarse grid: split every cell into k x k "
-                                    "cells (k = 1, 2, 4, ...), solve each level and extrapolate to k -> infinity; the "
-                                    "report adds the levels and the line 'R_continuum = VALUE +- ERROR ohm'")
-                           ->group(group);
+    continuum = implied;
+    if (!implied)
+        continuum_option = app.add_flag("--continuum", continuum,
+                                        "R of the drawn shape rather than of the coarse grid: split every cell into k "
+                                        "x k cells (k = 1, 2, 4, ...), solve each level and extrapolate to k -> "
+                                        "infinity; the report adds the levels and the line 'R_continuum = VALUE +- "
+                                        "ERROR ohm'")
+                               ->group(group);
     tolerance_option = app.add_option("--tolerance", tolerance,
                                       "relative error of the estimate at which the refinement stops (default 1e-4); "
                                       "it stops earlier when the next level would need more than 2 GiB")
                            ->type_name("T")
-                           ->needs(continuum_option)
                            ->group(group);
     levels_option = app.add_option("--levels", levels, "write the levels as CSV: k,nodes,r,seconds")
                         ->type_name("OUT.csv")
-                        ->needs(continuum_option)
                         ->group(group);
+    if (!implied) {
+        tolerance_option->needs(continuum_option);
+        levels_option->needs(continuum_option);
+    }
 }
 
 void ContinuumArguments::AddOutputs(std::vector<OutputFile>& outputs) const
@@ -81,6 +86,8 @@ std::string EndLine(const RefinementResult& result, const RefinementOptions& opt
     case RefinementEnd::NodeLimit:
         return which + " would have about " + std::to_string(result.next_nodes) + " unknowns, more than the " +
                std::to_string(options.max_nodes) + " allowed" + short_of;
+    case RefinementEnd::LevelLimit:
+        return "Refinement stopped at the finest level allowed, k = " + std::to_string(options.max_k) + short_of;
     case RefinementEnd::Cancelled: return "Refinement cancelled" + short_of;
     case RefinementEnd::CornerContact:
         return "Refinement not started: " + ContactInPathText(*result.shape.contact_in_path, Language::English) + "\n";
@@ -91,9 +98,10 @@ std::string EndLine(const RefinementResult& result, const RefinementOptions& opt
 
 }  // namespace
 
-std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options)
+std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options, bool drawing)
 {
-    std::string text = "Continuum estimate (every cell split into k x k cells, analysis solver):\n";
+    std::string text = drawing ? "Continuum estimate (the drawing rasterised anew at pitch/k, analysis solver):\n"
+                               : "Continuum estimate (every cell split into k x k cells, analysis solver):\n";
     if (const std::string left_out = IgnoredText(result.shape, Language::English); !left_out.empty())
         text += "Note: " + left_out + "\n";
     if (!result.levels.empty()) text += FormatC("%6s %12s %20s %10s\n", "k", "nodes", "R in ohm", "seconds");

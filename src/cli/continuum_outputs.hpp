@@ -22,8 +22,9 @@ struct ContinuumArguments {
     CLI::Option* tolerance_option = nullptr;
     CLI::Option* levels_option = nullptr;
 
-    // Adds the options to `app` in a group of their own.
-    void Add(CLI::App& app);
+    // Adds the options to `app` in a group of their own; with `implied` the
+    // estimate is always asked for (no --continuum).
+    void Add(CLI::App& app, bool implied = false);
     bool Requested() const { return continuum; }
     std::vector<const CLI::Option*> All() const { return {continuum_option, tolerance_option, levels_option}; }
     void AddOutputs(std::vector<OutputFile>& outputs) const;
@@ -40,7 +41,8 @@ extern const char* const kContinuumFooter;
 // "R_continuum = VALUE +- ERROR ohm (…)" with VALUE "%.12g" and the observed
 // order, or "R_continuum: none" when there is no estimate, and how the
 // refinement ended; a note first when film was left out.
-std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options);
+// With `drawing` the levels are a drawing rasterised anew, not split cells.
+std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options, bool drawing = false);
 
 // Why the estimate gives no value (one English line), or nothing when it does.
 std::optional<std::string> ContinuumUnavailable(const RefinementResult& result);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/field_outputs.hpp"
 
+#include "analysis/sheet_scale.hpp"
+
 #include <cmath>
 #include <cstddef>
 
@@ -134,11 +136,11 @@ std::optional<std::string> CheckTcrFor(const FigureOptions& o, const Film& film)
 }
 
 AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<const Extended> potential,
-                                                 const FigureOptions& o)
+                                                 const FigureOptions& o, Extended sheet1)
 {
     AnalysisResult<CurrentField> field = ComputeCurrentField(film, potential);
     if (!field) return field.problem();
-    FieldFigures figures{*field, std::nullopt, std::nullopt, std::nullopt};
+    FieldFigures figures{ScaledField(*field, sheet1), std::nullopt, std::nullopt, std::nullopt};
     if (o.tcr1_ppm || o.tcr2_ppm) {
         // A coefficient left out belongs to a material the film does not
         // contain (CheckTcrFor): its share is exactly 0.
@@ -148,7 +150,7 @@ AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<con
     }
     if (o.Physical()) {
         const PhysicalInput input = PhysicalInputOf(o);
-        figures.averaged = AveragedPeakOf(film, AveragedPeakOptionsFor(input));
+        figures.averaged = ScaledAveragedPeak(AveragedPeakOf(film, AveragedPeakOptionsFor(input)), static_cast<double>(sheet1));
         const AnalysisResult<PhysicalFigures> physical = ToPhysicalUnits(figures.field, input, &*figures.averaged);
         if (!physical) return physical.problem();
         figures.physical = *physical;
@@ -166,6 +168,15 @@ PhysicalInput PhysicalInputOf(const FigureOptions& o)
 bool LimitFailed(const FieldFigures& figures)
 {
     return figures.physical && figures.physical->within_limit && !*figures.physical->within_limit;
+}
+
+std::string LimitFailureLine(const PhysicalFigures& p, double limit_w_per_mm2)
+{
+    const std::string value = p.averaged ? "the averaged peak power density " + Number(p.averaged->power_density_w_per_mm2) +
+                                               " W/mm^2 (over a " + Number(p.averaged->peak_size_um) + " um square)"
+                                         : "the peak power density " + Number(p.peak_power_density_w_per_mm2) +
+                                               " W/mm^2 at the painting's resolution";
+    return value + " exceeds the limit " + Number(limit_w_per_mm2) + " W/mm^2";
 }
 
 std::string FiguresReport(const FieldFigures& figures, const FigureOptions& options)

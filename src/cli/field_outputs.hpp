@@ -56,10 +56,11 @@ struct FieldFigures {
 };
 
 // Refuses what the analyses refuse (see ComputeCurrentField, LayoutTcr and
-// ToPhysicalUnits). With the physical figures the hot spot is averaged
-// over a square of the peak size on the drawn shape (AveragedPeakOf).
+// ToPhysicalUnits). The powers are for material 1 at sheet1 ohm per square.
+// With the physical figures the hot spot is averaged over a square of the
+// peak size on the drawn shape (AveragedPeakOf).
 AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<const Extended> potential,
-                                                 const FigureOptions& options);
+                                                 const FigureOptions& options, Extended sheet1 = 1);
 
 // The lines the report gets after the resistance, each ending in "\n":
 // the hot spots (current density, power density) with their ratios to the
@@ -72,6 +73,11 @@ std::string FiguresReport(const FieldFigures& figures, const FigureOptions& opti
 
 // Whether a power density limit was given and the hot spot fails it.
 bool LimitFailed(const FieldFigures& figures);
+
+// The line (without the program's name and "\n") saying that the hot spot
+// fails the limit: the averaged peak power density when there is one, else
+// the cell's.
+std::string LimitFailureLine(const PhysicalFigures& physical, double limit_w_per_mm2);
 
 // Header "x,y,material,jx,jy,j,power" and one line per cell, row by row from
 // the bottom, each row from the left: column, row, the material's character

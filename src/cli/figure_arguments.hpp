@@ -22,8 +22,9 @@ struct FigureArguments {
     CLI::Option* limit_option = nullptr;
     CLI::Option* peak_size_option = nullptr;
 
-    // Adds the options to `app` in a group of their own.
-    void Add(CLI::App& app);
+    // Adds the options to `app` in a group of their own; without
+    // `figures_flag` the figures are always asked for (no --figures).
+    void Add(CLI::App& app, bool figures_flag = true);
     // The options as given, after parsing.
     FigureOptions Options() const;
 };

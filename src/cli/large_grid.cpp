@@ -19,14 +19,16 @@ const char* const kLargeHelp =
     "read grids of up to 4000 x 4000 cells (files up to 64 MiB) for the analysis solver. Within 101 x 62 cells "
     "nothing changes. Beyond, the exact calculation does not run (one line on standard error says so): the first "
     "line of the report is then R of the grid from the analysis solver (ideal electrodes, open insulator; within "
-    "about 1e-7 of the exact calculation), the report lines follow as usual, and only --cut with its options and "
-    "--continuum with its options may be given";
+    "about 1e-7 of the exact calculation where the film's paths lie several cells apart, up to about 1e-4 on a "
+    "dense meander with one-cell gaps, across which the exact model's insulator leaks), the report lines follow "
+    "as usual, and only --cut with its options and --continuum with its options may be given; the arrangements "
+    "the exact calculation refuses are refused the same";
 
-std::optional<std::string> LargeHint(const std::string& path)
+std::optional<std::string> LargeHint(const std::string& path, const std::string& program)
 {
     try {
         const ArrangementFile file = ReadArrangementFile(path, kLargeFileLimits);
-        return "karvento-solve: with --large the grid of " + Size(file.columns, file.rows) +
+        return program + ": with --large the grid of " + Size(file.columns, file.rows) +
                " cells is read for the analysis solver (--cut, --continuum)";
     } catch (const ArrangementError&) {
         return std::nullopt;
@@ -39,10 +41,10 @@ bool FitsExactCalculation(const ArrangementFile& file)
     return file.columns <= exact.columns && file.rows <= exact.rows;
 }
 
-std::string BeyondExactNote(const ArrangementFile& file)
+std::string BeyondExactNote(const ArrangementFile& file, const std::string& program)
 {
     const FileLimits exact;
-    return "karvento-solve: the grid of " + Size(file.columns, file.rows) + " cells is larger than the " +
+    return program + ": the grid of " + Size(file.columns, file.rows) + " cells is larger than the " +
            Size(exact.columns, exact.rows) +
            " cells the exact calculation holds: it does not run, R is from the analysis solver";
 }
@@ -66,7 +68,7 @@ Film FilmOfFile(const ArrangementFile& file)
     Film film(file.columns, file.rows);
     for (int m = 0; m < kMaterialCount; ++m)
         film.edge_conductance[static_cast<std::size_t>(m)] = kStartupEdgeConductance[m];
-    film.edge_conductance[static_cast<std::size_t>(material_code(Material::Wid2))] = SheetConductance(file.sheet_index);
+    film.edge_conductance[static_cast<std::size_t>(material_code(Material::Wid2))] = RatioConductance(file.sheet1, file.sheet2);
     for (int i = 0; i < file.columns; ++i)
         for (int j = 0; j < file.rows; ++j) film.at(i, j) = file.at(i, j);
     return film;

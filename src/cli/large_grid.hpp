@@ -17,16 +17,17 @@ namespace karvento::cli {
 // The help of --large.
 extern const char* const kLargeHelp;
 
-// For a file refused by the usual limits: a line, without "\n", naming
-// --large when it reads the file; nothing otherwise.
-std::optional<std::string> LargeHint(const std::string& path);
+// For a file refused by the usual limits: a line, without "\n", starting
+// with `program`, naming --large when it reads the file; nothing otherwise.
+std::optional<std::string> LargeHint(const std::string& path, const std::string& program);
 
 // Whether the exact calculation holds the file's grid (at most 101 × 62).
 bool FitsExactCalculation(const ArrangementFile& file);
 
-// The line on standard error, without "\n", saying that the exact
-// calculation does not run on this grid and where R comes from instead.
-std::string BeyondExactNote(const ArrangementFile& file);
+// The line on standard error, without "\n", starting with `program`, saying
+// that the exact calculation does not run on this grid and where R comes
+// from instead.
+std::string BeyondExactNote(const ArrangementFile& file, const std::string& program);
 
 // For a grid beyond the exact calculation: the first option given that
 // needs it, any but FILE and those in `analysis` (which work on the

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The files karvento-solve writes: checked before anything is written, and
-// standard output written to the end.
+// The files the command-line programs write: checked before anything is
+// written, and standard output written to the end; the exit codes.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,12 @@
 #include <vector>
 
 namespace karvento::cli {
+
+// The exit codes of karvento-solve and karvento-cli.
+inline constexpr int kExitRefused = 1;  // the calculation is refused
+inline constexpr int kExitUsage = 2;    // bad arguments or a malformed file
+inline constexpr int kExitOutput = 3;   // an output cannot be written
+inline constexpr int kExitCheck = 4;    // a check or a limit failed
 
 struct OutputFile {
     std::string option;  // "--png"

@@ -12,7 +12,10 @@ namespace {
 // show; what goes wrong with a picture is reported by the caller.
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "karvento-solve: " << message.toStdString() << '\n';
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    // The program's name, from its argv[0] (karvento-solve or karvento-cli).
+    const QString program = QCoreApplication::applicationName();
+    std::cerr << (program.isEmpty() ? std::string("karvento") : program.toStdString()) << ": " << message.toStdString() << '\n';
 }
 
 }  // namespace

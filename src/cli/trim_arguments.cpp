@@ -8,7 +8,7 @@
 
 namespace karvento::cli {
 
-void TrimArguments::Add(CLI::App& app, bool with_plot)
+void TrimArguments::Add(CLI::App& app, bool with_plot, bool cut_required)
 {
     const std::string group = "Trim sweep (analysis solver)";
     cut_option = app.add_option("--cut", cut,
@@ -16,6 +16,7 @@ void TrimArguments::Add(CLI::App& app, bool with_plot)
                                 "double:X,Y:DIR:LEN:OFFSET or serpentine:X,Y:DIR:LEN:PITCH:COUNT (see Cuts below); "
                                 "the report adds a summary of the sweep")
                      ->type_name("CUT")
+                     ->required(cut_required)
                      ->group(group);
     sweep_option = app.add_option("--sweep", sweep,
                                   "write the sweep as CSV: step,x,y,r,dr,jmax, one row per cut cell in cutting order "
@@ -51,9 +52,21 @@ void TrimArguments::Add(CLI::App& app, bool with_plot)
                           ->needs(cut_option)
                           ->group(group);
 }
+void TrimArguments::AddCutDxf(CLI::App& app)
+{
+    cut_dxf_option = app.add_option("--cut-dxf", cut_dxf,
+                                    "write the cut's path as DXF: the kerf's centre line through the cut cells' "
+                                    "centres in um from the substrate origin (one polyline per run of cells, a "
+                                    "point for a single cell), as a laser trimmer's program is written from; "
+                                    "needs --pitch")
+                         ->type_name("OUT.dxf")
+                         ->needs(cut_option)
+                         ->group("Trim sweep (analysis solver)");
+}
 
 void TrimArguments::AddOutputs(std::vector<OutputFile>& outputs) const
 {
+    if (cut_dxf_option != nullptr && cut_dxf_option->count() > 0) outputs.push_back({"--cut-dxf", cut_dxf});
     if (sweep_option->count() > 0) outputs.push_back({"--sweep", sweep});
     if (trimmed_option->count() > 0) outputs.push_back({"--trimmed", trimmed});
     if (plot_option != nullptr && plot_option->count() > 0) outputs.push_back({"--plot", plot});
@@ -74,6 +87,7 @@ std::optional<std::string> TrimArguments::Check(TrimRequest& request) const
     request.sweep_path = sweep;
     request.trimmed_path = trimmed;
     request.plot_path = plot;
+    request.cut_dxf_path = cut_dxf;
     return std::nullopt;
 }
 

@@ -5,13 +5,17 @@
 
 namespace karvento {
 
+DocumentSettings SettingsOf(const Arrangement& a)
+{
+    return {a.raster, a.sheet1, a.sheet2, a.edge_conductance[material_code(Material::Wid2)], a.pitch_um};
+}
+
 namespace {
 
 ArrangementChange Unchanged(const Arrangement& a)
 {
     ArrangementChange change;
-    change.raster_before = change.raster_after = a.raster;
-    change.sheet_before = change.sheet_after = a.edge_conductance[material_code(Material::Wid2)];
+    change.before = change.after = SettingsOf(a);
     return change;
 }
 
@@ -20,6 +24,15 @@ void Record(ArrangementChange& change, const Arrangement& a, int i, int j, Mater
     const Material before = a.quad[i][j];
     if (before != m)
         change.cells.push_back({checked_narrow<std::uint8_t>(i), checked_narrow<std::uint8_t>(j), before, m});
+}
+
+void ApplySettings(Arrangement& a, const DocumentSettings& s)
+{
+    a.raster = s.raster;
+    a.sheet1 = s.sheet1;
+    a.sheet2 = s.sheet2;
+    a.edge_conductance[material_code(Material::Wid2)] = s.sheet_conductance;
+    a.pitch_um = s.pitch_um;
 }
 
 }  // namespace
@@ -46,16 +59,36 @@ ArrangementChange CellsChange(const Arrangement& a, const std::vector<std::pair<
 ArrangementChange RasterChange(const Arrangement& a, std::uint16_t raster)
 {
     ArrangementChange change = Unchanged(a);
-    change.raster_after = raster;
+    change.after.raster = raster;
     for (int i = 0; i < kQuadColumns; ++i)
         for (int j = 0; j < kQuadRows; ++j) Record(change, a, i, j, Material::Iso);
     return change;
 }
 
-ArrangementChange SheetChange(const Arrangement& a, Extended conductance)
+ArrangementChange SheetsChange(const Arrangement& a, Extended sheet1, Extended sheet2)
+{
+    if (CheckSheetResistances(sheet1, sheet2)) throw RangeError("Unzulässige Flächenwiderstände");
+    ArrangementChange change = Unchanged(a);
+    change.after.sheet1 = sheet1;
+    change.after.sheet2 = sheet2;
+    change.after.sheet_conductance = RatioConductance(sheet1, sheet2);
+    return change;
+}
+
+ArrangementChange PitchChange(const Arrangement& a, Extended pitch_um)
+{
+    if (!PitchAllowed(pitch_um)) throw RangeError("Unzulässige Zellgröße");
+    ArrangementChange change = Unchanged(a);
+    change.after.pitch_um = pitch_um;
+    return change;
+}
+
+ArrangementChange ReplaceChange(const Arrangement& a, const Arrangement& after)
 {
     ArrangementChange change = Unchanged(a);
-    change.sheet_after = conductance;
+    change.after = SettingsOf(after);
+    for (int i = 0; i < kQuadColumns; ++i)
+        for (int j = 0; j < kQuadRows; ++j) Record(change, a, i, j, after.quad[i][j]);
     return change;
 }
 
@@ -66,8 +99,7 @@ void ApplyChange(Arrangement& a, const ArrangementChange& change, bool forward)
     } else {
         for (auto c = change.cells.rbegin(); c != change.cells.rend(); ++c) a.quad[c->column][c->row] = c->before;
     }
-    a.raster = forward ? change.raster_after : change.raster_before;
-    a.edge_conductance[material_code(Material::Wid2)] = forward ? change.sheet_after : change.sheet_before;
+    ApplySettings(a, forward ? change.after : change.before);
 }
 
 }  // namespace karvento

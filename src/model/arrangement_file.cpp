@@ -12,6 +12,7 @@
 
 #include "model/format.hpp"
 #include "model/messages.hpp"
+#include "model/si_number.hpp"
 
 namespace karvento {
 
@@ -101,6 +102,14 @@ std::optional<int> ParseSheetIndex(std::string_view text)
     return std::nullopt;
 }
 
+// The list item of a sheet resistance of material 2, −1 for none.
+int ListIndex(Extended sheet2)
+{
+    for (int i = 0; i < kSheetResistanceCount; ++i)
+        if (sheet2 == kSheetResistances[i]) return i;
+    return -1;
+}
+
 class Parser {
 public:
     Parser(std::string_view text, const std::string& file, const FileLimits& limits)
@@ -126,6 +135,15 @@ public:
         }
         if (result_.rows == 0) Fail(line_number, 1, MessageId::FileNoGrid);
         return result_;
+    }
+
+    // The sheet resistances together, once the header is read.
+    void CheckSheets() const
+    {
+        if (sheet_line_ == 0) return;
+        const Extended ratio = result_.sheet2 / result_.sheet1;
+        if (CheckSheetResistances(result_.sheet1, result_.sheet2) == SheetProblem::Ratio)
+            Fail(sheet_line_, 1, MessageId::FileSheetRatio, {FormatC("%.6Lg", ratio)});
     }
 
 private:
@@ -156,6 +174,7 @@ private:
             if (result_.rows > 0) Fail(number, 1, MessageId::FileHeaderAfterGrid);
             Header(line, number);
         } else {
+            if (result_.rows == 0) CheckSheets();
             Row(line, number);
         }
     }
@@ -165,7 +184,8 @@ private:
         const std::size_t key_end = line.find_first_of(" \t");
         const std::string_view key = line.substr(0, key_end);
         const std::size_t value_start = key_end == std::string_view::npos ? key_end : line.find_first_not_of(" \t", key_end);
-        if (key != "rsheet2" && key != "raster" && key != "lines")
+        if (key != "sheet1" && key != "sheet2" && key != "rsheet2" && key != "pitch" && key != "raster" &&
+            key != "lines")
             Fail(number, 1, MessageId::FileUnknownHeader, {Excerpt(key)});
         if (value_start == std::string_view::npos) Fail(number, static_cast<int>(line.size()) + 1, MessageId::FileHeaderWithoutValue, {key});
         const std::string_view value = line.substr(value_start);
@@ -173,11 +193,26 @@ private:
         if (value.find_first_of(" \t") != std::string_view::npos)
             Fail(number, column + static_cast<int>(value.find_first_of(" \t")), MessageId::FileTextAfterValue, {key});
         if (!seen_keys_.insert(std::string(key)).second) Fail(number, 1, MessageId::FileHeaderTwice, {key});
+        if ((key == "sheet2" && seen_keys_.count("rsheet2")) || (key == "rsheet2" && seen_keys_.count("sheet2")))
+            Fail(number, 1, MessageId::FileSheetTwice);
 
         if (key == "rsheet2") {
             const auto index = ParseSheetIndex(value);
             if (!index) Fail(number, column, MessageId::FileBadSheet, {Excerpt(value), SheetSpellingList()});
-            result_.sheet_index = *index;
+            result_.sheet2 = kSheetResistances[*index];
+            sheet_line_ = number;
+        } else if (key == "sheet1" || key == "sheet2") {
+            // Each value in its range here; the two together once the header is read.
+            const auto sheet = ParseSheetResistance(value);
+            if (!sheet) Fail(number, column, MessageId::FileBadSheetValue, {key, Excerpt(value)});
+            if (!(*sheet >= kMinSheetResistance && *sheet <= kMaxSheetResistance))
+                Fail(number, column, MessageId::FileSheetRange, {key, Excerpt(value)});
+            (key == "sheet1" ? result_.sheet1 : result_.sheet2) = *sheet;
+            sheet_line_ = number;
+        } else if (key == "pitch") {
+            const auto pitch = ParseMicrometres(value);
+            if (!pitch || !PitchAllowed(*pitch)) Fail(number, column, MessageId::FileBadPitch, {Excerpt(value)});
+            result_.pitch_um = *pitch;
         } else if (key == "raster") {
             const auto raster = ParseInt(value);
             if (!raster || *raster < 16 || *raster > 60 || *raster % 4 != 0)
@@ -219,6 +254,7 @@ private:
     FileLimits limits_;
     ArrangementFile result_;
     std::set<std::string> seen_keys_;
+    int sheet_line_ = 0;   // the last header line of a sheet resistance
 };
 
 }  // namespace
@@ -266,7 +302,8 @@ Arrangement ToArrangement(const ArrangementFile& file)
     Arrangement a;
     a.raster = checked_narrow<std::uint16_t>(file.raster);
     a.line_count = checked_narrow<std::uint16_t>(file.lines);
-    a.edge_conductance[material_code(Material::Wid2)] = SheetConductance(file.sheet_index);
+    SetSheetResistances(a, file.sheet1, file.sheet2);
+    a.pitch_um = file.pitch_um.value_or(kStartupPitchUm);
     for (int i = 0; i < file.columns; ++i)
         for (int j = 0; j < file.rows; ++j) a.quad[i][j] = file.at(i, j);
     return a;
@@ -274,20 +311,28 @@ Arrangement ToArrangement(const ArrangementFile& file)
 
 namespace {
 
-// The header lines every written file starts with.
-std::string FileHeader(int sheet_index, int raster, int lines)
+// The header lines every written file starts with: the sheet resistances
+// as older files have them where that says the same.
+std::string FileHeader(Extended sheet1, Extended sheet2, std::optional<Extended> pitch_um, int raster, int lines)
 {
-    return "rsheet2 " + std::string(kSheetSpellings[sheet_index]) + "\nraster " + std::to_string(raster) + "\nlines " +
-           std::to_string(lines) + "\n";
+    const int item = ListIndex(sheet2);
+    std::string text = sheet1 == 1 && item >= 0
+                           ? "rsheet2 " + std::string(kSheetSpellings[item]) + "\n"
+                           : "sheet1 " + FormatSiNumber(sheet1) + "\nsheet2 " + FormatSiNumber(sheet2) + "\n";
+    text += "raster " + std::to_string(raster) + "\nlines " + std::to_string(lines) + "\n";
+    if (pitch_um) text += "pitch " + FormatDecimal(*pitch_um) + "\n";
+    return text;
 }
 
 }  // namespace
 
 std::string FormatArrangementFile(const Arrangement& a, int nx, int ny)
 {
-    const int sheet = SheetIndex(a);
-    if (sheet < 0) throw std::invalid_argument("the sheet resistance of material 2 is none of the selectable ones");
-    std::string text = FileHeader(sheet, a.raster, a.line_count);
+    if (CheckSheetResistances(a.sheet1, a.sheet2) ||
+        a.edge_conductance[material_code(Material::Wid2)] != RatioConductance(a.sheet1, a.sheet2))
+        throw std::invalid_argument("the edge conductance of material 2 is not that of its sheet resistances");
+    if (!PitchAllowed(a.pitch_um)) throw std::invalid_argument("the cell size is out of range");
+    std::string text = FileHeader(a.sheet1, a.sheet2, a.pitch_um, a.raster, a.line_count);
     for (int j = ny - 1; j >= 0; --j) {
         for (int i = 0; i < nx; ++i) text += kCellCharacters[material_code(a.quad[i][j])];
         text += '\n';
@@ -297,7 +342,7 @@ std::string FormatArrangementFile(const Arrangement& a, int nx, int ny)
 
 std::string FormatArrangementFile(const ArrangementFile& file)
 {
-    std::string text = FileHeader(file.sheet_index, file.raster, file.lines);
+    std::string text = FileHeader(file.sheet1, file.sheet2, file.pitch_um, file.raster, file.lines);
     text.reserve(text.size() + file.cells.size() + static_cast<std::size_t>(file.rows));
     for (std::size_t k = 0; k < file.cells.size(); ++k) {
         text += kCellCharacters[material_code(file.cells[k])];

@@ -1,10 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arrangement files (.kvt): UTF-8 text, optional header lines "key value"
-// (rsheet2, raster, lines), comment lines starting with '#', blank lines,
-// then one line per row of cells, top row first:
+// Arrangement files (.kvt): UTF-8 text, optional header lines "key value",
+// comment lines starting with '#', blank lines, then one line per row of
+// cells, top row first:
 //   '.' Iso   '+' Plus   '-' Minus   '1' Wid1   '2' Wid2
+// The header keys:
+//   sheet1   sheet resistance of material 1 in ohm per square ("100", "4k7",
+//            "10k", "2.5M"); 1 when absent
+//   sheet2   that of material 2; 10 when absent
+//   rsheet2  that of material 2, one of 0.1 0.2 0.25 0.5 1.0 2.0 4.0 5.0 10
+//            (the older key; not together with sheet2)
+//   pitch    side of a cell in micrometres
+//   raster   side of a cell on the screen in pixels, 16, 20, …, 60
+//   lines    number of equipotential lines, 5, 10, …, 25
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,7 +26,9 @@ namespace karvento {
 
 // What a file holds: its grid of columns × rows cells and its settings.
 struct ArrangementFile {
-    int sheet_index = kStartupSheetResistanceIndex;  // into kSheetResistances
+    Extended sheet1 = kStartupSheet1;   // ohm per square
+    Extended sheet2 = kStartupSheet2;
+    std::optional<Extended> pitch_um;  // absent when the file gives none
     int raster = 40;
     int lines = 10;
     int columns = 0;
@@ -53,15 +65,17 @@ ArrangementFile ParseArrangement(std::string_view text, const std::string& file_
 ArrangementFile ReadArrangementFile(const std::string& path, const FileLimits& limits = {});
 
 // The arrangement of a file: its bottom row is row 0 and its first column
-// column 0 of quad, everything else Iso; raster, line count and the sheet
-// resistance of material 2 from the file.
+// column 0 of quad, everything else Iso; raster, line count, sheet
+// resistances and cell size from the file (100 µm when it gives none).
 Arrangement ToArrangement(const ArrangementFile& file);
 
 // The text of a file holding the nx × ny cells of the arrangement (the
-// visible grid) with the header lines for raster, second sheet resistance
-// and line count. Reading it back gives the same arrangement. Throws
-// std::invalid_argument when the sheet resistance of material 2 is none of
-// the selectable ones.
+// visible grid) with the header lines for the sheet resistances (rsheet2
+// alone while material 1 is at 1 ohm per square and material 2 at a value
+// of its list, as older files have it; else sheet1 and sheet2), raster, line
+// count and cell size. Reading it back gives the same arrangement. Throws
+// std::invalid_argument when the edge conductance of material 2 is not the
+// one its sheet resistances give.
 std::string FormatArrangementFile(const Arrangement& arrangement, int nx, int ny);
 
 // The text of a file holding the file's grid and settings, of any size the

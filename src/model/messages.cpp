@@ -96,8 +96,8 @@ constexpr Entry kCatalogue[] = {
     {M::FileNulByte, "binary data: NUL byte", "Binärdaten (ein NUL-Byte)."},
     {M::FileNotUtf8, "not valid UTF-8", "Kein gültiges UTF-8."},
     {M::FileHeaderAfterGrid, "header lines must come before the grid", "Kopfzeilen müssen vor dem Gitter stehen."},
-    {M::FileUnknownHeader, "unknown header key '{1}' (expected rsheet2, raster or lines)",
-     "Unbekannte Kopfzeile „{1}“ (erlaubt sind rsheet2, raster und lines)."},
+    {M::FileUnknownHeader, "unknown header key '{1}' (expected sheet1, sheet2, rsheet2, pitch, raster or lines)",
+     "Unbekannte Kopfzeile „{1}“ (erlaubt sind sheet1, sheet2, rsheet2, pitch, raster und lines)."},
     {M::FileHeaderWithoutValue, "header '{1}' has no value", "Die Kopfzeile „{1}“ hat keinen Wert."},
     {M::FileTextAfterValue, "unexpected text after the value of '{1}'", "Nach dem Wert von „{1}“ folgt weiterer Text."},
     {M::FileHeaderTwice, "header '{1}' given twice", "Die Kopfzeile „{1}“ steht zweimal in der Datei."},
@@ -115,6 +115,65 @@ constexpr Entry kCatalogue[] = {
     {M::FileTooLarge, "file is larger than {1} MiB", "Die Datei ist größer als {1} MiB."},
     {M::FileIsDirectory, "is a directory", "Das ist ein Ordner, keine Datei."},
     {M::FileReadError, "read error", "Lesefehler."},
+    {M::FileBadSheetValue, "bad {1} value '{2}' (expected ohm per square, e.g. 100, 4k7, 10k or 2.5M)",
+     "Unzulässiger Wert „{2}“ für {1} (erwartet: Ohm je Quadrat, z. B. 100, 4k7, 10k oder 2.5M)."},
+    {M::FileSheetRange, "{1} value '{2}' is outside 1u to 1T ohm per square",
+     "Der Wert „{2}“ für {1} liegt nicht zwischen 1 µΩ und 1 TΩ je Quadrat."},
+    {M::FileSheetRatio, "sheet2 / sheet1 is {1}, outside 1e-6 to 1e6",
+     "Das Verhältnis der Flächenwiderstände (Material 2 zu Material 1) ist {1}, erlaubt sind 1e-6 bis 1e6."},
+    {M::FileSheetTwice, "sheet2 and rsheet2 both give the sheet resistance of material 2",
+     "sheet2 und rsheet2 geben beide den Flächenwiderstand von Material 2 an."},
+    {M::FileBadPitch, "bad pitch value '{1}' (expected the side of a cell in micrometres, 0.001 to 1000000)",
+     "Unzulässiger Wert „{1}“ für pitch (erwartet: Seite einer Zelle in µm, 0.001 bis 1000000)."},
+
+    {M::SheetInput, "Please enter a sheet resistance in ohm per square, e.g. 100, 4k7, 10k or 2.5M.",
+     "Bitte einen Flächenwiderstand in Ohm je Quadrat eingeben, z. B. 100, 4k7, 10k oder 2,5M."},
+    {M::SheetRange, "A sheet resistance must lie between 1 µΩ and 1 TΩ per square.",
+     "Ein Flächenwiderstand muss zwischen 1 µΩ und 1 TΩ je Quadrat liegen."},
+    {M::SheetRatio, "The sheet resistance of material 2 must lie between 1e-6 and 1e6 times that of material 1.",
+     "R_Fläche 2 muss zwischen dem 1e-6-Fachen und dem 1e6-Fachen von R_Fläche 1 liegen."},
+    {M::PitchInput, "Please enter the side of a cell in micrometres, from 0.001 to 1000000.",
+     "Bitte die Seite einer Zelle in µm eingeben, von 0,001 bis 1000000."},
+
+    {M::LegendOperatingPoint, "operating point {1}", "Arbeitspunkt {1}"},
+    {M::ImportUnknownFormat, "{1}: unknown kind of file (read are .dxf, .svg, .png, .bmp, .tif and .tiff)",
+     "{1}: unbekannte Dateiart (gelesen werden .dxf, .svg, .png, .bmp, .tif und .tiff)."},
+    {M::ImportCannotRead, "cannot read {1}: {2}", "{1} kann nicht gelesen werden: {2}"},
+    {M::ImportTooLarge, "the file is larger than {1} MiB", "Die Datei ist größer als {1} MiB."},
+    {M::ImportDxfBinary, "binary DXF is not read; save the drawing as ASCII DXF",
+     "Binäres DXF wird nicht gelesen; bitte die Zeichnung als ASCII-DXF speichern."},
+    {M::ImportDxfLineTooLong, "line {1} is longer than {2} characters: not a DXF file",
+     "Zeile {1} ist länger als {2} Zeichen: keine DXF-Datei."},
+    {M::ImportDxfCount, "line {1}: the entity announces {2} points, more than the file holds",
+     "Zeile {1}: das Objekt kündigt {2} Punkte an, mehr als die Datei enthält."},
+    {M::ImportDxfUnreadable, "not a readable DXF file ({1})", "Keine lesbare DXF-Datei ({1})."},
+    {M::ImportSvgUnreadable, "not a readable SVG picture", "Kein lesbares SVG-Bild."},
+    {M::ImportBitmapUnreadable, "not a readable picture (PNG, BMP or TIFF)", "Kein lesbares Bild (PNG, BMP oder TIFF)."},
+    {M::ImportNoShapes, "the drawing has no closed or filled shapes",
+     "Die Zeichnung enthält keine geschlossenen oder gefüllten Formen."},
+    {M::ImportUnmapped, "no material is given for {1}", "Keine Zuordnung zu einem Material für {1}."},
+    {M::ImportKeyLayer, "layer '{1}'", "Ebene „{1}“"},
+    {M::ImportKeyColour, "colour {1}", "Farbe {1}"},
+    {M::ImportKeyElement, "element '{1}'", "Element „{1}“"},
+    {M::ImportBadMapping, "bad mapping '{1}': expected KEY=MATERIAL with MATERIAL one of {2}",
+     "Unzulässige Zuordnung „{1}“: erwartet wird SCHLÜSSEL=MATERIAL mit MATERIAL aus {2}."},
+    {M::ImportMappedTwice, "'{1}' is given a material twice", "„{1}“ ist zweimal einem Material zugeordnet."},
+    {M::ImportPriorityUnknown, "the priority names '{1}', which no shape of the drawing has",
+     "Die Rangfolge nennt „{1}“, das keine Form der Zeichnung trägt."},
+    {M::ImportBadUnits, "unknown units '{1}' (expected mm, cm, um, inch or mil)",
+     "Unbekannte Einheit „{1}“ (erlaubt: mm, cm, um, inch, mil)."},
+    {M::ImportBadCoordinate, "the drawing has a coordinate that is not a finite number",
+     "Die Zeichnung enthält eine Koordinate, die keine endliche Zahl ist."},
+    {M::ImportGridTooLarge, "the drawing spans {1} x {2} um: {3} x {4} cells at this pitch, more than {5} x {6}",
+     "Die Zeichnung ist {1} × {2} µm groß: {3} × {4} Zellen bei dieser Zellgröße, mehr als {5} × {6}."},
+    {M::ImportSummary, "{1} x {2} cells of {3} um ({4} x {5} um)", "{1} × {2} Zellen zu {3} µm ({4} × {5} µm)"},
+    {M::ImportFitsExact, "fits the exact calculation", "passt in die exakte Rechnung"},
+    {M::ImportLargeOnly, "larger than the exact calculation's {1} x {2} cells: written for --large",
+     "größer als die {1} × {2} Zellen der exakten Rechnung: nur für die Analysen (--large)"},
+    {M::ImportTooLargeForWindow, "{1} x {2} cells do not fit the window's {3} x {4}; a pitch of {5} um fits",
+     "{1} × {2} Zellen passen nicht in die {3} × {4} Zellen des Fensters; eine Zellgröße von {5} µm passt."},
+    {M::ImportKeptCell, "material {1} covers no cell by the largest part and keeps the cell ({2}, {3}) where it covers most",
+     "Material {1} überwiegt in keiner Zelle und behält die Zelle ({2}, {3}), die es am meisten bedeckt."},
 };
 
 constexpr bool InIdOrder()
@@ -124,8 +183,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "the catalogue lists every message in the order of MessageId");
-static_assert(std::size(kCatalogue) == static_cast<std::size_t>(MessageId::FileReadError) + 1,
-              "one entry for every message");
+static_assert(std::size(kCatalogue) == kMessageCount, "one entry for every message");
 
 }  // namespace
 
@@ -136,17 +194,18 @@ const char* PlainText(MessageId id, Language language)
     return language == Language::German ? kCatalogue[k].german : kCatalogue[k].english;
 }
 
-std::string Text(MessageId id, Language language, std::initializer_list<std::string_view> args)
+namespace {
+
+std::string Fill(std::string_view pattern, const std::string_view* args, std::size_t count)
 {
-    const std::string_view pattern = PlainText(id, language);
     std::string out;
     out.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9' &&
             pattern[i + 2] == '}') {
             const auto k = static_cast<std::size_t>(pattern[i + 1] - '1');
-            if (k < args.size()) {
-                out += *(args.begin() + k);
+            if (k < count) {
+                out += args[k];
                 i += 2;
                 continue;
             }
@@ -154,6 +213,19 @@ std::string Text(MessageId id, Language language, std::initializer_list<std::str
         out += pattern[i];
     }
     return out;
+}
+
+}  // namespace
+
+std::string Text(MessageId id, Language language, std::initializer_list<std::string_view> args)
+{
+    return Fill(PlainText(id, language), args.begin(), args.size());
+}
+
+std::string Text(MessageId id, Language language, const std::vector<std::string>& args)
+{
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    return Fill(PlainText(id, language), views.data(), views.size());
 }
 
 }  // namespace karvento

@@ -13,14 +13,15 @@
 #include <QWidget>
 
 #include "analysis/refine.hpp"
+#include "io/report_page.hpp"
 #include "ui/background_task.hpp"
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window_logic.hpp"
 
 namespace karvento {
 
 class AccuracyTab : public QWidget {
 public:
-    AccuracyTab(MainFormLogic& logic, QWidget* parent);
+    AccuracyTab(MainWindowLogic& logic, QWidget* parent);
 
     QLineEdit* tolerance() const { return tolerance_; }
     QPushButton* start_button() const { return start_; }
@@ -29,13 +30,16 @@ public:
     QLabel* summary() const { return summary_; }
     QLabel* problem() const { return problem_; }
     bool running() const { return task_.running(); }
+    // The levels and the estimate of the last refinement, when it ran on
+    // the arrangement as it is now; nothing otherwise.
+    std::optional<ReportContinuum> ForReport() const;
 
 private:
     void Start();
     void LevelDone(const RefinementLevel& level, const ContinuumEstimate& estimate);
     void Finished(const RefinementResult& result);
 
-    MainFormLogic& logic_;
+    MainWindowLogic& logic_;
     QLineEdit* tolerance_;
     QPushButton* start_;
     QPushButton* cancel_;
@@ -44,6 +48,8 @@ private:
     QLabel* summary_;
     QLabel* problem_;
     std::vector<RefinementLevel> done_;
+    std::optional<Arrangement> refined_;          // what the levels are of
+    std::optional<RefinementEnd> end_;
     std::optional<double> grid_r_;
     BackgroundTask task_{this};
 };

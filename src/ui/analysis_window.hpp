@@ -17,7 +17,7 @@
 #include <functional>
 
 #include "ui/field_panel.hpp"
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window_logic.hpp"
 
 namespace karvento {
 
@@ -28,10 +28,12 @@ class AnalysisWindow : public QWidget {
 public:
     // `main_changed` is called when the window has drawn into the main
     // window (the density view), which then repaints.
-    AnalysisWindow(MainFormLogic& logic, std::function<void()> main_changed);
+    AnalysisWindow(MainWindowLogic& logic, std::function<void()> main_changed);
 
     // The figures again, for the result the main window has now.
     void Refresh();
+    // Its inputs and its analyses, for the report.
+    AnalysisState State() const;
 
     QLineEdit* input(FieldInput f) const { return inputs_[static_cast<std::size_t>(f)]; }
     QLabel* hint(FieldInput f) const { return hints_[static_cast<std::size_t>(f)]; }
@@ -49,7 +51,7 @@ private:
     void DrawBar();
     void Remember() const;
 
-    MainFormLogic& logic_;
+    MainWindowLogic& logic_;
     std::function<void()> main_changed_;
     QTabWidget* tabs_ = nullptr;
     std::array<QLineEdit*, kFieldInputCount> inputs_{};

@@ -1,34 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two small interfaces through which the main window's behaviour talks
-// to the toolkit: the named controls of Form1, and the dialogs and windows.
+// to the toolkit: the named controls of the main window, and the dialogs
+// and windows.
 // The desktop program implements them with Qt widgets; tests use fakes.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "analysis/figures.hpp"
 #include "drawing/colours.hpp"
+#include "io/report_page.hpp"
 
 namespace karvento {
 
-// Every control of the main window, by its name. After L_maus2 come the
-// tool row (open, save, save as, export picture, undo, redo, analysis) and
-// the line that reads out the point under the mouse.
+// Every control of the main window, by what it is. After the two hidden
+// labels of the last press and release come the tool row (open, save, save
+// as, export picture, undo, redo, analysis, report) and the line that reads
+// out the point under the mouse.
 enum class Control {
-    B_text, L_raster, CB_raster, B_plus, B_minus, B_wid1, P_rfl1, L_rfl1, B_wid2, P_rfl2, L_rfl2,
-    CB_rfl2, B_iso, B_rechnen, B_ranz, B_aequi, L_anzaequi, CB_anzaequi, RG_anz_wahl, L_anz_gl,
-    P_elektr, L_elektr, RG_higr, B_ende, L_maus1, L_maus2,
-    B_oeffnen, B_speichern, B_speichern_unter, B_bild, B_rueckgaengig, B_wiederholen, B_analyse, L_punkt,
+    ExplanationButton, RasterLabel, RasterList,
+    PlusButton, MinusButton, Resistor1Button, Sheet1Swatch, Sheet1Label,
+    Resistor2Button, Sheet2Swatch, Sheet2Label, Sheet2List, InsulatorButton,
+    CalculateButton, ResistanceButton, EquipotentialsButton, LineCountLabel, LineCountList, ViewChoice,
+    EquationCountLabel, ElectrodeNotePanel, ElectrodeNoteLabel, BackgroundChoice, QuitButton,
+    PressLabel, ReleaseLabel,
+    OpenButton, SaveButton, SaveAsButton, ExportButton, UndoButton, RedoButton, AnalysisButton, ReportButton,
+    ReadoutLabel,
 };
-inline constexpr int kControlCount = static_cast<int>(Control::L_punkt) + 1;
+inline constexpr int kControlCount = static_cast<int>(Control::ReadoutLabel) + 1;
 
 class Controls {
 public:
     virtual ~Controls() = default;
 
     // Main window: title line, and client size with the window at (0, 0).
-    virtual void SetFormCaption(const std::string& caption) = 0;
-    virtual void PlaceForm(int client_width, int client_height) = 0;
+    virtual void SetWindowCaption(const std::string& caption) = 0;
+    virtual void PlaceWindow(int client_width, int client_height) = 0;
 
     virtual void SetBounds(Control c, int left, int top, int width, int height) = 0;
     virtual void SetEnabled(Control c, bool enabled) = 0;
@@ -45,6 +53,18 @@ public:
     // from the program raises no click.
     virtual int ItemIndex(Control c) const = 0;
     virtual void SetItemIndex(Control c, int index) = 0;
+};
+
+// What the analysis window holds, for the report and the pictures' legend:
+// the inputs of its figures (those that are numbers) and the analyses it
+// ran on the arrangement as it is now, for material 1 at 1 ohm per square.
+struct AnalysisState {
+    std::optional<double> cell_size_um;
+    std::optional<OperatingPoint> operating_point;
+    std::optional<MaterialTcr> tcr;
+    std::optional<double> power_limit_w_per_mm2;
+    std::optional<ReportTrim> trim;
+    std::optional<ReportContinuum> continuum;
 };
 
 enum class MessageKind { Warning, Error, Information };
@@ -65,14 +85,22 @@ public:
     virtual std::optional<std::string> AskOpenFileName() = 0;
     virtual std::optional<std::string> AskSaveFileName(const std::string& suggestion) = 0;
     virtual std::optional<std::string> AskExportFileName(const std::string& suggestion) = 0;
+    virtual std::optional<std::string> AskReportFileName(const std::string& suggestion) = 0;
 
-    virtual void ShowForm2() = 0;   // the explanatory text, without modality
-    virtual void HideForm2() = 0;
-    // The progress window: on the screen when ShowForm3 returns, gone when HideForm3 returns.
-    virtual void ShowForm3() = 0;
-    virtual void HideForm3() = 0;
+    // Prints the report through the print dialog; the reason when printing
+    // fails, nothing when it is printed or the user cancels.
+    virtual std::optional<std::string> PrintReport(const ReportPage& page) = 0;
+    // What the analysis window holds; nothing before it is first shown.
+    virtual std::optional<AnalysisState> Analysis() = 0;
+
+    virtual void ShowExplanation() = 0;   // the explanatory text, without modality
+    virtual void HideExplanation() = 0;
+    // The progress window: on the screen when ShowProgress returns, gone when
+    // HideProgress returns.
+    virtual void ShowProgress() = 0;
+    virtual void HideProgress() = 0;
     // Closes the main window, which ends the program.
-    virtual void CloseForm1() = 0;
+    virtual void CloseMainWindow() = 0;
     // The analysis window, without modality; told when the result changes.
     virtual void ShowAnalysis() = 0;
     virtual void ResultChanged() = 0;

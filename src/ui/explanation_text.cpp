@@ -5,7 +5,7 @@ namespace karvento {
 
 namespace {
 
-std::vector<std::string> BuildMemo1()
+std::vector<std::string> BuildExplanation()
 {
     const std::string separator(144, '=');
     return {
@@ -60,13 +60,13 @@ std::vector<std::string> BuildMemo1()
 
 }  // namespace
 
-const std::vector<std::string>& Memo1Lines()
+const std::vector<std::string>& ExplanationLines()
 {
-    static const std::vector<std::string> lines = BuildMemo1();
+    static const std::vector<std::string> lines = BuildExplanation();
     return lines;
 }
 
-const std::vector<std::string>& Memo2Lines()
+const std::vector<std::string>& WarningLines()
 {
     static const std::vector<std::string> lines = {
         "ACHTUNG BEI DER EINGABE DER BEIDEN ELEKTRODEN:",
@@ -79,6 +79,6 @@ const std::vector<std::string>& Memo2Lines()
     return lines;
 }
 
-int Memo1WarningLine() { return 20; }
+int ExplanationWarningLine() { return 20; }
 
 }  // namespace karvento

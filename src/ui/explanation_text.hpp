@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The texts of the explanatory window Form2: the explanation in Memo1 and
-// the red warning about the electrodes in Memo2, one string per line.
+// The texts of the explanation window: the explanation, and the red
+// warning about the electrodes shown over its empty lines, one string per line.
 #pragma once
 
 #include <string>
@@ -8,10 +8,10 @@
 
 namespace karvento {
 
-const std::vector<std::string>& Memo1Lines();
-const std::vector<std::string>& Memo2Lines();
+const std::vector<std::string>& ExplanationLines();
+const std::vector<std::string>& WarningLines();
 
-// Index of the first of the empty lines of Memo1 that Memo2 covers.
-int Memo1WarningLine();
+// Index of the first of the empty lines of the explanation that the warning covers.
+int ExplanationWarningLine();
 
 }  // namespace karvento

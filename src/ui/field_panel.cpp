@@ -18,16 +18,6 @@ std::string Percent(Extended share) { return FormatC("%.3Lf %%", share * 100); }
 
 std::string Cell(const HotSpot& h) { return "Zelle (" + std::to_string(h.column) + ", " + std::to_string(h.row) + ")"; }
 
-const char* OperatingUnit(OperatingQuantity q)
-{
-    switch (q) {
-    case OperatingQuantity::CurrentMilliampere: return "mA";
-    case OperatingQuantity::VoltageVolt: return "V";
-    case OperatingQuantity::PowerMilliwatt: return "mW";
-    }
-    return "";
-}
-
 }  // namespace
 
 std::optional<double> ParseFieldNumber(const std::string& text)
@@ -84,12 +74,12 @@ FieldPanelView ComputeFieldPanel(const CurrentField* field, const FieldPanelInpu
     if (field->peak_current) {
         const HotSpot& h = *field->peak_current;
         out += "Größte Stromdichte: " + FormatC("%.4Lg", h.value) + " A je Zellbreite in " + Cell(h) + ", das " +
-               FormatC("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels\n";
+               FormatC("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels über den stromführenden Film\n";
     }
     if (field->peak_power) {
         const HotSpot& h = *field->peak_power;
-        out += "Größte Leistung: " + FormatC("%.4Lg", h.value) + " W in " + Cell(h) + ", das " +
-               FormatC("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels\n";
+        out += "Heißester Punkt (größte Leistungsdichte): " + FormatC("%.4Lg", h.value) + " W je Zelle in " + Cell(h) +
+               ", das " + FormatC("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels über den stromführenden Film\n";
     }
     const auto& share = field->power_share;
     out += "Anteile an der Leistung (= Empfindlichkeit von R): Widerstand 1 " +
@@ -119,7 +109,8 @@ FieldPanelView ComputeFieldPanel(const CurrentField* field, const FieldPanelInpu
            " µm Zellgröße: I = " + Number(f->current_a * 1e3) + " mA, U = " + Number(f->voltage_v) +
            " V, P = " + Number(f->power_w * 1e3) + " mW\n";
     out += "Stromdichte: höchstens " + Number(f->peak_current_density_a_per_mm) + " A/mm, im Mittel " +
-           Number(f->mean_current_density_a_per_mm) + " A/mm\n";
+           Number(f->mean_current_density_a_per_mm) + " A/mm (Zellwerte in der Auflösung der Zeichnung; Mittel über "
+           "den stromführenden Film)\n";
     out += "Leistungsdichte: höchstens " + Number(f->peak_power_density_w_per_mm2) + " W/mm², im Mittel " +
            Number(f->mean_power_density_w_per_mm2) + " W/mm²";
     if (f->within_limit)

@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kExposeLimit{3000};
 // Outer size of the text window.
-constexpr int kForm2Width = 1000;
-constexpr int kForm2Height = 700;
+constexpr int kExplanationWidth = 1000;
+constexpr int kExplanationHeight = 700;
 
 // The frame the window system puts around a window like the main window.
 // It is known only for a window on the screen, so an invisible stand-in is
@@ -37,33 +37,33 @@ QMargins MeasureFrame(Qt::WindowFlags flags)
 }  // namespace
 
 Program::Program(Dialogs* dialogs)
-    : qt_dialogs_(&form1_, &form2_, &form3_),
-      logic_(form1_, dialogs ? *dialogs : qt_dialogs_),
-      analysis_(logic_, [this] { form1_.update(); })
+    : qt_dialogs_(&main_window_, &explanation_window_, &progress_window_),
+      logic_(main_window_, dialogs ? *dialogs : qt_dialogs_),
+      analysis_(logic_, [this] { main_window_.update(); })
 {
     qt_dialogs_.SetAnalysisWindow(&analysis_);
-    form1_.SetLogic(&logic_);
-    form2_.SetCloseHandler([this] { logic_.B_ende_textClick(); });
+    main_window_.SetLogic(&logic_);
+    explanation_window_.SetCloseHandler([this] { logic_.OnExplanationCloseClicked(); });
 }
 
 bool Program::Start(int requested_width, int requested_height, const std::string& file)
 {
-    const QMargins frame = MeasureFrame(form1_.windowFlags());
+    const QMargins frame = MeasureFrame(main_window_.windowFlags());
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();
 
-    logic_.FormCreate({area.width(), area.height(), frame.left(), frame.top(), frame.right(), frame.bottom(),
+    logic_.OnCreate({area.width(), area.height(), frame.left(), frame.top(), frame.right(), frame.bottom(),
                        requested_width, requested_height});
     if (logic_.startup_failed()) return false;   // the window never appears
     if (!file.empty()) logic_.OpenFileAtStart(file);
 
-    form1_.show();
-    WaitUntilExposed(&form1_, kExposeLimit);
-    form1_.update();
+    main_window_.show();
+    WaitUntilExposed(&main_window_, kExposeLimit);
+    main_window_.update();
 
-    form2_.resize(std::max(1, kForm2Width - frame.left() - frame.right()),
-                  std::max(1, kForm2Height - frame.top() - frame.bottom()));
-    CentreOnScreen(&form2_);
+    explanation_window_.resize(std::max(1, kExplanationWidth - frame.left() - frame.right()),
+                  std::max(1, kExplanationHeight - frame.top() - frame.bottom()));
+    CentreOnScreen(&explanation_window_);
     return true;
 }
 

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "ui/analysis_window.hpp"
-#include "ui/form1_window.hpp"
-#include "ui/form2_window.hpp"
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window.hpp"
+#include "ui/explanation_window.hpp"
+#include "ui/progress_window.hpp"
+#include "ui/main_window_logic.hpp"
 #include "ui/qt_dialogs.hpp"
 
 namespace karvento {
@@ -26,18 +27,18 @@ public:
     // screen is refused: the window is then never shown.
     bool Start(int requested_width = 0, int requested_height = 0, const std::string& file = {});
 
-    Form1Window& form1() { return form1_; }
-    Form2Window& form2() { return form2_; }
-    Form3Window& form3() { return form3_; }
-    MainFormLogic& logic() { return logic_; }
+    MainWindow& main_window() { return main_window_; }
+    ExplanationWindow& explanation_window() { return explanation_window_; }
+    ProgressWindow& progress_window() { return progress_window_; }
+    MainWindowLogic& logic() { return logic_; }
     AnalysisWindow& analysis() { return analysis_; }
 
 private:
-    Form1Window form1_;
-    Form2Window form2_;
-    Form3Window form3_;
+    MainWindow main_window_;
+    ExplanationWindow explanation_window_;
+    ProgressWindow progress_window_;
     QtDialogs qt_dialogs_;
-    MainFormLogic logic_;
+    MainWindowLogic logic_;
     AnalysisWindow analysis_;
 };
 

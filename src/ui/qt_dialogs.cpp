@@ -3,12 +3,16 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <chrono>
 
+#include "io/report.hpp"
 #include "ui/analysis_window.hpp"
-#include "ui/form2_window.hpp"
+#include "ui/explanation_window.hpp"
+#include "ui/progress_window.hpp"
 #include "ui/qt_widgets.hpp"
 
 namespace karvento {
@@ -78,8 +82,8 @@ std::unique_ptr<QMessageBox> BuildMessageBox(MessageKind kind, const std::string
 Answer QtDialogs::Message(MessageKind kind, const std::string& text, MessageButtons buttons)
 {
     // The main window shows what the handler has drawn so far while the box is open.
-    if (form1_->isVisible()) form1_->repaint();
-    const std::unique_ptr<QMessageBox> box = BuildMessageBox(kind, text, buttons, form1_);
+    if (main_window_->isVisible()) main_window_->repaint();
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(kind, text, buttons, main_window_);
     box->exec();
     if (buttons == MessageButtons::Ok) return Answer::Ok;
     QAbstractButton* clicked = box->clickedButton();
@@ -108,50 +112,78 @@ std::optional<std::string> AskFileName(QWidget* parent, bool save, const QString
 
 std::optional<std::string> QtDialogs::AskOpenFileName()
 {
-    return AskFileName(form1_, false, "Anordnung öffnen", "Karvento-Anordnungen (*.kvt);;Alle Dateien (*)", "kvt", "");
+    return AskFileName(main_window_, false, "Anordnung öffnen", "Karvento-Anordnungen (*.kvt);;Alle Dateien (*)", "kvt", "");
 }
 
 std::optional<std::string> QtDialogs::AskSaveFileName(const std::string& suggestion)
 {
-    return AskFileName(form1_, true, "Anordnung speichern unter", "Karvento-Anordnungen (*.kvt)", "kvt", suggestion);
+    return AskFileName(main_window_, true, "Anordnung speichern unter", "Karvento-Anordnungen (*.kvt)", "kvt", suggestion);
 }
 
 std::optional<std::string> QtDialogs::AskExportFileName(const std::string& suggestion)
 {
-    return AskFileName(form1_, true, "Bild exportieren", "PNG-Bilder (*.png)", "png", suggestion);
+    return AskFileName(main_window_, true, "Bild exportieren",
+                       "PNG-Bilder (*.png);;SVG-Grafiken (*.svg);;PDF-Dokumente (*.pdf)", "png", suggestion);
 }
 
-void QtDialogs::ShowForm2()
+std::optional<std::string> QtDialogs::AskReportFileName(const std::string& suggestion)
 {
-    form2_->show();
-    form2_->raise();
-    form2_->activateWindow();
+    return AskFileName(main_window_, true, "Bericht speichern", "PDF-Dokumente (*.pdf)", "pdf", suggestion);
 }
 
-void QtDialogs::HideForm2() { form2_->hide(); }
+std::optional<std::string> QtDialogs::PrintReport(const ReportPage& page)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdString("Karvento – Bericht: " + page.file_name));
+    QPrintDialog dialog(&printer, main_window_);
+    dialog.setWindowTitle("Bericht drucken");
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    QPainter painter;
+    if (!painter.begin(&printer)) return std::string("Der Drucker nimmt keinen Auftrag an.");
+    const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    PaintReport(painter, area, printer.resolution() / 25.4, page);
+    if (!painter.end()) return std::string("Der Druckauftrag konnte nicht abgeschlossen werden.");
+    return std::nullopt;
+}
 
-void QtDialogs::ShowForm3()
+std::optional<AnalysisState> QtDialogs::Analysis()
+{
+    if (!analysis_ || !analysis_shown_) return std::nullopt;
+    return analysis_->State();
+}
+
+void QtDialogs::ShowExplanation()
+{
+    explanation_window_->show();
+    explanation_window_->raise();
+    explanation_window_->activateWindow();
+}
+
+void QtDialogs::HideExplanation() { explanation_window_->hide(); }
+
+void QtDialogs::ShowProgress()
 {
     // The solve blocks the event loop: the main window's picture and the
     // progress window must be on the screen before it starts.
-    form1_->repaint();
-    CentreOnScreen(form3_);
-    form3_->show();
-    form3_->raise();
-    WaitUntilExposed(form3_, kExposeLimit);
-    form3_->repaint();
+    main_window_->repaint();
+    CentreOnScreen(progress_window_);
+    progress_window_->show();
+    progress_window_->raise();
+    WaitUntilExposed(progress_window_, kExposeLimit);
+    progress_window_->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void QtDialogs::HideForm3()
+void QtDialogs::HideProgress()
 {
-    form3_->hide();
+    progress_window_->hide();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtDialogs::ShowAnalysis()
 {
     if (!analysis_) return;
+    analysis_shown_ = true;
     analysis_->Refresh();
     analysis_->show();
     analysis_->raise();
@@ -163,10 +195,10 @@ void QtDialogs::ResultChanged()
     if (analysis_) analysis_->Refresh();
 }
 
-void QtDialogs::CloseForm1()
+void QtDialogs::CloseMainWindow()
 {
     // Queued: the request may come from inside the paint event.
-    QMetaObject::invokeMethod(form1_, [form1 = form1_] { form1->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(main_window_, [main_window = main_window_] { main_window->close(); }, Qt::QueuedConnection);
 }
 
 }  // namespace karvento

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Dialogs interface in Qt: German message boxes centred on the screen,
-// and showing and hiding the text and progress windows.
+// the file dialogs, the print dialog of the report, and showing and hiding
+// the text, progress and analysis windows.
 #pragma once
 
 #include <QMessageBox>
@@ -11,8 +12,8 @@
 namespace karvento {
 
 class AnalysisWindow;
-class Form2Window;
-class Form3Window;
+class ExplanationWindow;
+class ProgressWindow;
 
 // A message box as the program shows it: title "Warnung", "Fehler" or
 // "Informationen" with the matching icon, the buttons "OK", or "&Ja" and
@@ -23,7 +24,10 @@ std::unique_ptr<QMessageBox> BuildMessageBox(MessageKind kind, const std::string
 
 class QtDialogs : public Dialogs {
 public:
-    QtDialogs(QWidget* form1, Form2Window* form2, Form3Window* form3) : form1_(form1), form2_(form2), form3_(form3) {}
+    QtDialogs(QWidget* main_window, ExplanationWindow* explanation_window, ProgressWindow* progress_window)
+        : main_window_(main_window), explanation_window_(explanation_window), progress_window_(progress_window)
+    {
+    }
     // The analysis window, once it exists.
     void SetAnalysisWindow(AnalysisWindow* analysis) { analysis_ = analysis; }
 
@@ -31,19 +35,23 @@ public:
     std::optional<std::string> AskOpenFileName() override;
     std::optional<std::string> AskSaveFileName(const std::string& suggestion) override;
     std::optional<std::string> AskExportFileName(const std::string& suggestion) override;
-    void ShowForm2() override;
-    void HideForm2() override;
-    void ShowForm3() override;
-    void HideForm3() override;
-    void CloseForm1() override;
+    std::optional<std::string> AskReportFileName(const std::string& suggestion) override;
+    std::optional<std::string> PrintReport(const ReportPage& page) override;
+    std::optional<AnalysisState> Analysis() override;
+    void ShowExplanation() override;
+    void HideExplanation() override;
+    void ShowProgress() override;
+    void HideProgress() override;
+    void CloseMainWindow() override;
     void ShowAnalysis() override;
     void ResultChanged() override;
 
 private:
-    QWidget* form1_;
-    Form2Window* form2_;
-    Form3Window* form3_;
+    QWidget* main_window_;
+    ExplanationWindow* explanation_window_;
+    ProgressWindow* progress_window_;
     AnalysisWindow* analysis_ = nullptr;
+    bool analysis_shown_ = false;
 };
 
 }  // namespace karvento

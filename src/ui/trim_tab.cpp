@@ -40,7 +40,7 @@ void SetRed(QLabel* label)
 
 }  // namespace
 
-TrimTab::TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidget* parent)
+TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWidget* parent)
     : QWidget(parent), logic_(logic), main_changed_(std::move(main_changed))
 {
     auto* column = new QVBoxLayout(this);
@@ -186,6 +186,7 @@ void TrimTab::Simulate()
 
     simulated_ = logic_.arrangement();
     simulated_target_ = target;
+    simulated_cut_ = Cut();
     result_.reset();
     apply_->setEnabled(false);
     simulate_->setEnabled(false);
@@ -241,6 +242,12 @@ void TrimTab::ShowChart()
     view->setMinimumHeight(240);
     chart_box_->addWidget(view);
     chart_ = view;
+}
+
+std::optional<ReportTrim> TrimTab::ForReport() const
+{
+    if (!result_ || !simulated_ || !(*simulated_ == logic_.arrangement())) return std::nullopt;
+    return ReportTrim{simulated_cut_, simulated_target_, *result_};
 }
 
 void TrimTab::Apply()

@@ -19,15 +19,16 @@
 #include <optional>
 
 #include "analysis/sweep.hpp"
+#include "io/report_page.hpp"
 #include "model/arrangement.hpp"
 #include "ui/background_task.hpp"
-#include "ui/main_form_logic.hpp"
+#include "ui/main_window_logic.hpp"
 
 namespace karvento {
 
 class TrimTab : public QWidget {
 public:
-    TrimTab(MainFormLogic& logic, std::function<void()> main_changed, QWidget* parent);
+    TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWidget* parent);
 
     // The cut as the inputs give it now.
     CutShape Cut() const;
@@ -51,6 +52,9 @@ public:
     // The chart of R and the sensitivity of the last sweep (nothing before one).
     QWidget* chart() const { return chart_; }
     const std::optional<SweepResult>& result() const { return result_; }
+    // The cut, its target and the sweep of the last simulation, when it ran
+    // on the arrangement as it is now; nothing otherwise.
+    std::optional<ReportTrim> ForReport() const;
 
 private:
     void ShowInputsOfKind();
@@ -60,7 +64,7 @@ private:
     void Apply();
     void ShowChart();
 
-    MainFormLogic& logic_;
+    MainWindowLogic& logic_;
     std::function<void()> main_changed_;
     QFormLayout* form_;
     QComboBox* kind_;
@@ -86,6 +90,7 @@ private:
     // The arrangement the last sweep ran on, and what it found.
     std::optional<Arrangement> simulated_;
     std::optional<double> simulated_target_;
+    CutShape simulated_cut_;
     std::optional<SweepResult> result_;
     BackgroundTask task_{this};
 };

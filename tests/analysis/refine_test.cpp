@@ -121,7 +121,9 @@ TEST(Refinement, TightToleranceOnATinyLBend)
         const double truth = 10.0 + kCorner;
         EXPECT_LE(std::abs(result.estimate.r - truth), result.estimate.error) << tolerance;
         EXPECT_LE(result.estimate.error, tolerance * result.estimate.r) << tolerance;
-        if (tolerance < 1e-5) EXPECT_GT(result.levels.back().k, 64);
+        if (tolerance < 1e-5) {
+            EXPECT_GT(result.levels.back().k, 64);
+        }
     }
 }
 

@@ -488,11 +488,66 @@ run "$examples/strip.kvt" --large --figures
 check "large within limits" test "$out" = "$strip_figures"
 check "large within limits quiet" test -z "$err"
 
+# The pastes: the first line is R for material 1 at sheet1 ohm per square,
+# the file's cell size stands in for --cell-size, and 10 mA into the strip
+# at 100 ohm per square takes 100 times the power of 1 ohm per square.
+{ printf 'sheet1 100\nsheet2 1k\npitch 500\n'; grep -v '^[a-z#]' "$examples/strip.kvt"; } >"$work/paste.kvt"
+run "$work/paste.kvt" --current 10
+check "paste exit" test "$rc" -eq 0
+check "paste first line" grep -q '^199\.999999' <<<"$(head -1 <<<"$out")"
+check "paste report" test "$(sed -n 6p <<<"$out")" = "   R_ges =      200.000 Ohm"
+check "paste cell size from the file" grep -qx 'Cell size: 500 um' <<<"$out"
+check "paste power" grep -qx 'Operating point: 10 mA, 2 V, 20 mW' <<<"$out"
+run "$examples/strip.kvt" --current 10 --cell-size 500
+check "unit paste power" grep -qx 'Operating point: 10 mA, 0.02 V, 0.2 mW' <<<"$out"
+run "$work/paste.kvt" --current 10 --cell-size 250
+check "cell size given wins" grep -qx 'Cell size: 250 um' <<<"$out"
+run "$work/paste.kvt"
+check "paste without figures" test "$(wc -l <<<"$out")" -eq 6
+# The sweep and its target are in the paste's ohms as well.
+run "$work/paste.kvt" --cut plunge:5,1:up:2 --target 205
+check "paste target reached" grep -q '^End: the target is reached' <<<"$out"
+check "paste sweep start" grep -q '^Start: R = 200 ohm uncut' <<<"$out"
+{ printf 'sheet2 1k\nrsheet2 10\n'; grep -v '^[a-z#]' "$examples/strip.kvt"; } >"$work/twice.kvt"
+run "$work/twice.kvt"
+check "sheet2 and rsheet2 exit" test "$rc" -eq 2
+check "sheet2 and rsheet2 message" test "$err" = "$work/twice.kvt:2:1: sheet2 and rsheet2 both give the sheet resistance of material 2"
+
 run --help
 check "help cut" grep -q -- '--cut CUT' <<<"$out"
 check "help cut forms" grep -q 'serpentine:X,Y:DIR:LEN:PITCH:COUNT' <<<"$out"
 check "help continuum" grep -q -- '--continuum' <<<"$out"
 check "help large" grep -q -- '--large' <<<"$out"
+
+# Vector pictures beside --png (their content: tests/io).
+run "$examples/strip.kvt" --svg "$work/v.svg" --pdf "$work/v.pdf" --view equipotentials --lines 5
+check "vector exit" test "$rc" -eq 0
+check "vector report unchanged" test "$(sed -n 6p <<<"$out")" = "   R_ges =        2.000 Ohm"
+check "svg written" grep -q '<svg' "$work/v.svg"
+check "pdf written" test "$(head -c 5 "$work/v.pdf")" = "%PDF-"
+for option in --view --dark --lines --scale; do
+    value=$(case $option in --view) echo network;; --lines) echo 5;; --scale) echo log;; esac)
+    run "$examples/strip.kvt" $option $value
+    check "$option alone exit" test "$rc" -eq 2
+    check "$option alone message" test "$(head -1 <<<"$err")" = "karvento-solve: $option requires --png, --svg or --pdf"
+done
+run "$examples/strip.kvt" --svg "$work/same.svg" --pdf "$work/same.svg"
+check "svg and pdf same file exit" test "$rc" -eq 2
+check "svg and pdf same file message" grep -q 'name the same file' <<<"$err"
+run "$examples/strip.kvt" --pdf /dev/full
+check "pdf full disk exit" test "$rc" -eq 3
+check "pdf full disk message" test "$err" = "karvento-solve: cannot write /dev/full: No space left on device"
+# A refused calculation: the region view is drawn all the same, the
+# equipotential view is not.
+run "$work/short.kvt" --svg "$work/r.svg"
+check "refused svg exit" test "$rc" -eq 1
+check "refused svg regions written" grep -q '<svg' "$work/r.svg"
+run "$work/short.kvt" --pdf "$work/r.pdf" --view equipotentials
+check "refused pdf exit" test "$rc" -eq 1
+check "refused pdf equipotentials not written" test ! -e "$work/r.pdf"
+run "$work/wide.kvt" --large --svg "$work/wide.svg"
+check "large svg exit" test "$rc" -eq 2
+check "large svg not written" test ! -e "$work/wide.svg"
 
 echo "cli: $passes passed, $failures failed"
 test "$failures" -eq 0

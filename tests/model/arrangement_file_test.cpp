@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -25,7 +26,9 @@ TEST(ArrangementFile, ReadsHeaderCommentsAndGrid)
         "# zweite Zeile\n"
         ".22.   \n",
         "a.kvt");
-    EXPECT_EQ(a.sheet_index, 2);
+    EXPECT_EQ(a.sheet1, 1.0L);
+    EXPECT_EQ(a.sheet2, 0.25L);
+    EXPECT_FALSE(a.pitch_um);
     EXPECT_EQ(a.raster, 20);
     EXPECT_EQ(a.lines, 25);
     EXPECT_EQ(a.columns, 4);
@@ -39,11 +42,34 @@ TEST(ArrangementFile, ReadsHeaderCommentsAndGrid)
 TEST(ArrangementFile, DefaultsAndEquivalentSheetSpellings)
 {
     const ArrangementFile a = ParseArrangement("+-", "d.kvt");
-    EXPECT_EQ(a.sheet_index, kStartupSheetResistanceIndex);
+    EXPECT_EQ(a.sheet1, 1.0L);
+    EXPECT_EQ(a.sheet2, 10.0L);
+    EXPECT_FALSE(a.pitch_um);
     EXPECT_EQ(a.raster, 40);
     EXPECT_EQ(a.lines, 10);
-    EXPECT_EQ(ParseArrangement("rsheet2 10.0\n+", "x").sheet_index, 8);
-    EXPECT_EQ(ParseArrangement("rsheet2 1\n+", "x").sheet_index, 4);
+    EXPECT_EQ(ParseArrangement("rsheet2 10.0\n+", "x").sheet2, 10.0L);
+    EXPECT_EQ(ParseArrangement("rsheet2 1\n+", "x").sheet2, 1.0L);
+}
+
+// The pastes and the cell size: any spelling of a sheet resistance, the
+// cell size in micrometres, rsheet2 with a sheet1 of its own.
+TEST(ArrangementFile, ReadsPastesAndCellSize)
+{
+    const ArrangementFile a = ParseArrangement("sheet1 100\nsheet2 4k7\npitch 12.5\n+2-\n", "p.kvt");
+    EXPECT_EQ(a.sheet1, 100.0L);
+    EXPECT_EQ(a.sheet2, 4700.0L);
+    EXPECT_EQ(a.pitch_um, 12.5L);
+    const Arrangement arrangement = ToArrangement(a);
+    EXPECT_EQ(arrangement.sheet1, 100.0L);
+    EXPECT_EQ(arrangement.pitch_um, 12.5L);
+    EXPECT_EQ(arrangement.edge_conductance[4], 0.5L / (4700.0L / 100.0L));
+
+    EXPECT_EQ(ParseArrangement("sheet2 2.5M\nsheet1 10k\n+", "x").sheet2, 2.5e6L);
+    const ArrangementFile old = ParseArrangement("sheet1 1k\nrsheet2 0.5\n+", "x");
+    EXPECT_EQ(old.sheet1, 1000.0L);
+    EXPECT_EQ(old.sheet2, 0.5L);
+    // Without a pitch the arrangement has cells of 100 µm.
+    EXPECT_EQ(ToArrangement(ParseArrangement("+", "x")).pitch_um, kStartupPitchUm);
 }
 
 struct BadFile {
@@ -56,13 +82,24 @@ const BadFile kBadFiles[] = {
     {"+ä-\n", "f.kvt:1:2: unknown character 'ä' (expected . + - 1 2)"},
     {"+.-\n+.\n", "f.kvt:2:3: row has 2 cells, the first row 3"},
     {"+.\n+.-\n", "f.kvt:2:3: row has more cells than the first row (2)"},
-    {"colour red\n+-\n", "f.kvt:1:1: unknown header key 'colour' (expected rsheet2, raster or lines)"},
+    {"colour red\n+-\n", "f.kvt:1:1: unknown header key 'colour' (expected sheet1, sheet2, rsheet2, pitch, raster or lines)"},
     {"raster 18\n+-\n", "f.kvt:1:8: bad raster value '18' (expected 16, 20, ..., 60)"},
     {"raster 64\n+-\n", "f.kvt:1:8: bad raster value '64' (expected 16, 20, ..., 60)"},
     {"raster forty\n+-\n", "f.kvt:1:8: bad raster value 'forty' (expected 16, 20, ..., 60)"},
     {"lines 7\n+-\n", "f.kvt:1:7: bad lines value '7' (expected 5, 10, 15, 20 or 25)"},
     {"rsheet2 0.3\n+-\n", "f.kvt:1:9: bad rsheet2 value '0.3' (expected one of 0.1 0.2 0.25 0.5 1.0 2.0 4.0 5.0 10)"},
     {"rsheet2 1e1\n+-\n", "f.kvt:1:9: bad rsheet2 value '1e1' (expected one of 0.1 0.2 0.25 0.5 1.0 2.0 4.0 5.0 10)"},
+    {"sheet2 10\nrsheet2 10\n+-\n", "f.kvt:2:1: sheet2 and rsheet2 both give the sheet resistance of material 2"},
+    {"rsheet2 10\nsheet2 10\n+-\n", "f.kvt:2:1: sheet2 and rsheet2 both give the sheet resistance of material 2"},
+    {"sheet1 10 k\n+-\n", "f.kvt:1:10: unexpected text after the value of 'sheet1'"},
+    {"sheet1 4x7\n+-\n", "f.kvt:1:8: bad sheet1 value '4x7' (expected ohm per square, e.g. 100, 4k7, 10k or 2.5M)"},
+    {"sheet2 -5\n+-\n", "f.kvt:1:8: bad sheet2 value '-5' (expected ohm per square, e.g. 100, 4k7, 10k or 2.5M)"},
+    {"sheet2 0\n+-\n", "f.kvt:1:8: sheet2 value '0' is outside 1u to 1T ohm per square"},
+    {"sheet1 2T\n+-\n", "f.kvt:1:8: sheet1 value '2T' is outside 1u to 1T ohm per square"},
+    {"sheet1 1\nsheet2 1.1M\n+-\n", "f.kvt:2:1: sheet2 / sheet1 is 1.1e+06, outside 1e-6 to 1e6"},
+    {"sheet2 1\nsheet1 2M\n\n# the grid\n+-\n", "f.kvt:2:1: sheet2 / sheet1 is 5e-07, outside 1e-6 to 1e6"},
+    {"pitch 0\n+-\n", "f.kvt:1:7: bad pitch value '0' (expected the side of a cell in micrometres, 0.001 to 1000000)"},
+    {"pitch 10k\n+-\n", "f.kvt:1:7: bad pitch value '10k' (expected the side of a cell in micrometres, 0.001 to 1000000)"},
     {"raster\n+-\n", "f.kvt:1:7: header 'raster' has no value"},
     {"raster 20 40\n+-\n", "f.kvt:1:10: unexpected text after the value of 'raster'"},
     {"lines 5\nlines 10\n+-\n", "f.kvt:2:1: header 'lines' given twice"},
@@ -181,7 +218,16 @@ TEST(ArrangementFile, WriteThenReadGivesAnEqualArrangement)
             for (int j = 0; j < ny; ++j) a.quad[i][j] = static_cast<Material>(rng() % kMaterialCount);
         a.raster = static_cast<std::uint16_t>(16 + 4 * (rng() % 12));
         a.line_count = static_cast<std::uint16_t>(5 * (1 + rng() % 5));
-        a.edge_conductance[4] = SheetConductance(static_cast<int>(rng() % kSheetResistanceCount));
+        // Material 1 at 1 ohm per square and material 2 from the list (the
+        // older files' form), or both pastes and the cell size anywhere in range.
+        if (trial % 2 == 0) {
+            SetSheetResistances(a, 1.0L, kSheetResistances[rng() % kSheetResistanceCount]);
+        } else {
+            std::uniform_real_distribution<long double> decade(-3.0L, 6.0L), spread(-5.9L, 5.9L);
+            const Extended sheet1 = std::pow(10.0L, decade(rng));
+            SetSheetResistances(a, sheet1, sheet1 * std::pow(10.0L, spread(rng)));
+            a.pitch_um = std::pow(10.0L, decade(rng));
+        }
         cases.push_back({a, {nx, ny}});
     }
     for (const auto& [a, size] : cases) {
@@ -202,7 +248,12 @@ TEST(ArrangementFile, WriteTheFileThenReadGivesTheSameFile)
         ArrangementFile file;
         file.columns = columns;
         file.rows = rows;
-        file.sheet_index = static_cast<int>(rng() % kSheetResistanceCount);
+        file.sheet2 = kSheetResistances[rng() % kSheetResistanceCount];
+        if (rows % 2 == 0) {
+            file.sheet1 = 4700.0L;
+            file.sheet2 *= 1000.0L;
+        }
+        file.pitch_um = 25.0L;
         file.raster = 16 + 4 * static_cast<int>(rng() % 12);
         file.lines = 5 * (1 + static_cast<int>(rng() % 5));
         for (int k = 0; k < columns * rows; ++k) file.cells.push_back(static_cast<Material>(rng() % kMaterialCount));
@@ -210,7 +261,9 @@ TEST(ArrangementFile, WriteTheFileThenReadGivesTheSameFile)
         const ArrangementFile back = ParseArrangement(text, "round-trip", kLargeFileLimits);
         EXPECT_EQ(back.columns, columns);
         EXPECT_EQ(back.rows, rows);
-        EXPECT_EQ(back.sheet_index, file.sheet_index);
+        EXPECT_EQ(back.sheet1, file.sheet1);
+        EXPECT_EQ(back.sheet2, file.sheet2);
+        EXPECT_EQ(back.pitch_um, file.pitch_um);
         EXPECT_EQ(back.raster, file.raster);
         EXPECT_EQ(back.lines, file.lines);
         EXPECT_TRUE(back.cells == file.cells);
@@ -220,11 +273,25 @@ TEST(ArrangementFile, WriteTheFileThenReadGivesTheSameFile)
     }
 }
 
-TEST(ArrangementFile, WriterRefusesASheetResistanceNotInTheList)
+TEST(ArrangementFile, WriterRefusesAConductanceThatItsSheetResistancesDoNotGive)
 {
     Arrangement a;
     a.edge_conductance[4] = 0.3L;
     EXPECT_THROW(FormatArrangementFile(a, 2, 2), std::invalid_argument);
+}
+
+// Older files come back as they were written; other pastes in sheet1 and
+// sheet2, in their shortest spellings.
+TEST(ArrangementFile, WriterKeepsTheOlderFormWhereItSaysTheSame)
+{
+    Arrangement a;
+    SetSheetResistances(a, 1.0L, 0.25L);
+    EXPECT_EQ(FormatArrangementFile(a, 1, 1), "rsheet2 0.25\nraster 40\nlines 10\npitch 100\n.\n");
+    SetSheetResistances(a, 100.0L, 4700.0L);
+    a.pitch_um = 12.5L;
+    EXPECT_EQ(FormatArrangementFile(a, 1, 1), "sheet1 100\nsheet2 4k7\nraster 40\nlines 10\npitch 12.5\n.\n");
+    SetSheetResistances(a, 1.0L, 4.7L);   // not in the list
+    EXPECT_EQ(FormatArrangementFile(a, 1, 1).substr(0, 20), "sheet1 1\nsheet2 4.7\n");
 }
 
 }  // namespace

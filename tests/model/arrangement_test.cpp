@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -48,6 +49,44 @@ TEST(Arrangement, SheetConductanceOfMaterialTwo)
     EXPECT_EQ(SheetConductance(0), 0.5L / 0.1L);
     EXPECT_EQ(SheetConductance(-1), 0.05L);                   // unknown index: 10 ohm
     EXPECT_EQ(SheetConductance(9), 0.05L);
+}
+
+// The network sees the ratio of the pastes: material 1 at 1 ohm per square
+// and material 2 from the list give the list's conductance bit for bit, and
+// so does any material 1 whose ratio to material 2 is a list value.
+TEST(Arrangement, PastesGiveTheConductanceOfTheirRatio)
+{
+    for (int k = 0; k < kSheetResistanceCount; ++k) {
+        EXPECT_EQ(RatioConductance(1.0L, kSheetResistances[k]), SheetConductance(k)) << k;
+        for (Extended sheet1 : {100.0L, 1000.0L, 4.0L, 1e6L})
+            EXPECT_EQ(RatioConductance(sheet1, sheet1 * kSheetResistances[k]), SheetConductance(k)) << k << " " << sheet1;
+    }
+    Arrangement a;
+    SetSheetResistances(a, 100.0L, 4700.0L);
+    EXPECT_EQ(a.sheet1, 100.0L);
+    EXPECT_EQ(a.sheet2, 4700.0L);
+    EXPECT_EQ(a.edge_conductance[4], 0.5L / 47.0L);
+    EXPECT_EQ(a.edge_conductance[3], 0.5L);   // material 1 stays the network's unit
+    EXPECT_EQ(PhysicalResistance(a, 2.0L), 200.0L);
+}
+
+TEST(Arrangement, PastesWithinTheirRanges)
+{
+    EXPECT_FALSE(CheckSheetResistances(1.0L, 1e6L));
+    EXPECT_FALSE(CheckSheetResistances(1e6L, 1.0L));
+    EXPECT_FALSE(CheckSheetResistances(1e-6L, 1e-6L));
+    EXPECT_FALSE(CheckSheetResistances(1e12L, 1e12L));
+    EXPECT_EQ(CheckSheetResistances(1.0L, 1.0000001e6L), SheetProblem::Ratio);
+    EXPECT_EQ(CheckSheetResistances(1e7L, 9.9L), SheetProblem::Ratio);
+    EXPECT_EQ(CheckSheetResistances(0.0L, 1.0L), SheetProblem::Sheet1Range);
+    EXPECT_EQ(CheckSheetResistances(1.0L, 2e12L), SheetProblem::Sheet2Range);
+    EXPECT_EQ(CheckSheetResistances(1.0L, std::numeric_limits<Extended>::quiet_NaN()), SheetProblem::Sheet2Range);
+    Arrangement a;
+    EXPECT_THROW(SetSheetResistances(a, 1.0L, 2e6L), RangeError);
+    EXPECT_EQ(a, Arrangement{});   // refused: nothing changed
+    EXPECT_TRUE(PitchAllowed(0.001L));
+    EXPECT_FALSE(PitchAllowed(0.0L));
+    EXPECT_FALSE(PitchAllowed(2e6L));
 }
 
 TEST(GridGeometry, CornerNumbering)

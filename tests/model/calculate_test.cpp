@@ -218,6 +218,44 @@ TEST_F(CalculateTest, HooksRunInOrderAndTheProgressEndsAlsoOnFailure)
     EXPECT_EQ(trace, "csf");
 }
 
+// The pastes: the network is that of their ratio, so pastes of 100 and
+// 1000 ohm per square give every bit of 1 and 10, and the resistance of the
+// pastes is 100 times as large. A strip of material 2 alone at 4k7 between
+// electrodes has L/H squares of 4.7 kohm (to a few parts in 1e9: the
+// electrodes are not ideal).
+TEST_F(CalculateTest, PastesScaleTheResistance)
+{
+    Fill(2, 2, 5, 4, Material::Wid1);   // 4 long, 3 high
+    Fill(6, 2, 7, 4, Material::Wid2);   // 2 long
+    Fill(1, 2, 1, 4, Material::Plus);
+    Fill(8, 2, 8, 4, Material::Minus);
+    ASSERT_EQ(Calculate(), CalcOutcome::Success);
+    const Extended reference = s.r_total;
+    const Solution unit = s;
+    EXPECT_NEAR(static_cast<double>(reference), 4.0 / 3 + 2.0 * 10 / 3, 1e-7);
+
+    SetSheetResistances(a, 100.0L, 1000.0L);
+    ASSERT_EQ(Calculate(), CalcOutcome::Success);
+    for (int k = 1; k <= g.node_count; ++k) ASSERT_EQ(s.potential[k], unit.potential[k]) << k;
+    EXPECT_EQ(PhysicalResistance(a, s.r_total), 100.0L * reference);
+
+    ClearQuad(a);
+    Fill(2, 2, 5, 4, Material::Wid2);
+    Fill(1, 2, 1, 4, Material::Plus);
+    Fill(6, 2, 6, 4, Material::Minus);
+    SetSheetResistances(a, 100.0L, 4700.0L);
+    ASSERT_EQ(Calculate(), CalcOutcome::Success);
+    EXPECT_NEAR(static_cast<double>(PhysicalResistance(a, s.r_total)) / (4700.0 * 4 / 3), 1.0, 1e-7);
+    // The extremes of the ratio solve as well; there the stand-ins for the
+    // ideal electrodes (1 nOhm) and insulator (1 GOhm) are only 1e3 away
+    // from the film, which shows in the fourth digit.
+    for (const Extended ratio : {1e-6L, 1e6L}) {
+        SetSheetResistances(a, 1.0L, ratio);
+        ASSERT_EQ(Calculate(), CalcOutcome::Success);
+        EXPECT_NEAR(static_cast<double>(s.r_total / (ratio * 4 / 3)), 1.0, 3e-3) << static_cast<double>(ratio);
+    }
+}
+
 // Random arrangements with all five materials: the production run agrees
 // bit for bit with the dense elimination of the same assembled matrix.
 TEST_F(CalculateTest, RandomArrangementsMatchTheDenseAlgorithm)

@@ -18,7 +18,7 @@ source "$(dirname "$0")/x11_session.sh"
 # Opens and closes the resistance box: once it is up, every earlier event
 # has been handled and the window repainted.
 settle() {
-    click $(button $B_RANZ)
+    click $(button $RESISTANCE_BUTTON)
     wait_for "the resistance box" window_visible '^Informationen$'
     key_to_window '^Informationen$' Return
     wait_for "the resistance box to close" window_gone '^Informationen$'
@@ -32,8 +32,8 @@ wait_for "the arrangement" pixels_are $(cell_px 8 5) $WID1
 xdotool mousemove "$SCREEN_W" "$SCREEN_H"
 save_shot "$OUT" window-regions
 
-click $(button $B_RECHNEN)
-click $(button $B_AEQUI)
+click $(button $CALCULATE_BUTTON)
+click $(button $EQUIPOTENTIALS_BUTTON)
 settle
 save_shot "$OUT" window-equipotentials
 
@@ -43,15 +43,15 @@ sleep 0.5
 save_shot "$OUT" window-work
 xdotool mousemove $((AREA_RIGHT + 5)) 300 mouseup 1   # released outside the grid: nothing painted
 
-click $(radio $RG_ANZ_WAHL 1)
+click $(radio $VIEW_CHOICE 1)
 settle
 save_shot "$OUT" window-network
 
-click $(radio $RG_HIGR 1)
+click $(radio $BACKGROUND_CHOICE 1)
 settle
 save_shot "$OUT" window-dark
 
-click $(button $B_ENDE)
+click $(button $QUIT_BUTTON)
 sleep 0.5
 window_visible '^Warnung$' && key_to_window '^Warnung$' n
 wait_for "the program to end" program_ended

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "drawing/render.hpp"
-#include "main_form_fixture.hpp"
+#include "main_window_fixture.hpp"
 #include "model/arrangement_file.hpp"
 #include "model/calculate.hpp"
-#include "ui/form1_layout.hpp"
+#include "ui/main_window_layout.hpp"
 
 namespace karvento::test {
 namespace {
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTitle = "PROGRAMM    K A R V E N T O          VERSION 02.01   STAND 06.09.2015";
 
-class DocumentTest : public MainFormTest {
+class DocumentTest : public MainWindowLogicTest {
 protected:
     void SetUp() override
     {
@@ -48,7 +48,7 @@ protected:
     void SaveAs(const std::string& path)
     {
         dialogs.file_names.push_back(path);
-        form.B_speichernClick();
+        window.OnSaveClicked();
     }
 
     fs::path folder;
@@ -60,20 +60,20 @@ TEST_F(DocumentTest, SavingWritesTheVisibleGridThatTheCommandLineCalculatesToThe
 {
     Start();
     DrawStrip();
-    Choose(Control::CB_rfl2, 2);   // 0.25 ohm
-    form.CB_rfl2Click();
+    Choose(Control::Sheet2List, 2);   // 0.25 ohm
+    window.OnSheet2Chosen();
     Drag(Material::Wid2, 2, 2, 3, 3);
-    EXPECT_EQ(controls.form_caption, std::string(kTitle) + "   –   Unbenannt *");
+    EXPECT_EQ(controls.window_caption, std::string(kTitle) + "   –   Unbenannt *");
 
     const std::string path = Path("strip.kvt");
     SaveAs(path);
     EXPECT_EQ(dialogs.suggestions.back(), "Anordnung.kvt");
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(form.modified());
-    EXPECT_EQ(controls.form_caption, std::string(kTitle) + "   –   strip.kvt");
+    EXPECT_FALSE(window.modified());
+    EXPECT_EQ(controls.window_caption, std::string(kTitle) + "   –   strip.kvt");
     EXPECT_EQ(Read(path), FormatArrangementFile(a, g.nx, g.ny));
 
-    form.B_rechne();
+    window.OnCalculateClicked();
     ASSERT_TRUE(sol.result_valid);
     // What karvento-solve does with the file: the same network, the same bits.
     const ArrangementFile file = ReadArrangementFile(path);
@@ -88,7 +88,7 @@ TEST_F(DocumentTest, SavingWritesTheVisibleGridThatTheCommandLineCalculatesToThe
 
     // Ctrl+S again writes to the same file without asking.
     Drag(Material::Wid1, 2, 2, 2, 2);
-    form.B_speichernClick();
+    window.OnSaveClicked();
     EXPECT_EQ(dialogs.file_dialogs.size(), 1u);
     EXPECT_EQ(Read(path), FormatArrangementFile(a, g.nx, g.ny));
 }
@@ -104,12 +104,12 @@ TEST_F(DocumentTest, AFailedSaveSaysWhyKeepsTheOldFileAndStaysModified)
     Drag(Material::Wid2, 1, 1, 1, 1);
     const std::string elsewhere = Path("gone/other.kvt");   // a folder that does not exist
     dialogs.file_names.push_back(elsewhere);
-    form.B_speichern_unterClick();
+    window.OnSaveAsClicked();
     ExpectOneMessage(MessageKind::Error, MessageButtons::Ok,
                      "Die Anordnung konnte nicht in „" + elsewhere +
                          "“ gespeichert werden:\r\rNo such file or directory");
-    EXPECT_TRUE(form.modified());
-    EXPECT_EQ(form.file_path(), path);
+    EXPECT_TRUE(window.modified());
+    EXPECT_EQ(window.file_path(), path);
     EXPECT_EQ(Read(path), before);
     EXPECT_FALSE(fs::exists(Path("gone")));
 }
@@ -126,11 +126,11 @@ TEST_F(DocumentTest, OpeningSetsEverythingAsTheUsersActionsWouldAndStartsAFreshH
                 "....122-..\n");
     Start();
     DrawStrip();
-    form.B_rechne();
+    window.OnCalculateClicked();
     ASSERT_TRUE(sol.result_valid);
     dialogs.answers = {Answer::No};   // do not save the strip
     dialogs.file_names.push_back(path);
-    form.B_oeffnenClick();
+    window.OnOpenClicked();
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Die Anordnung wurde geändert.\r\rÄnderungen speichern?");
@@ -138,25 +138,25 @@ TEST_F(DocumentTest, OpeningSetsEverythingAsTheUsersActionsWouldAndStartsAFreshH
     EXPECT_EQ(a.raster, 20);
     EXPECT_EQ(a.line_count, 25);
     EXPECT_EQ(a.edge_conductance[4], 1.0L);
-    EXPECT_EQ(controls[Control::CB_raster].item, 1);
-    EXPECT_EQ(controls[Control::CB_rfl2].item, 3);
-    EXPECT_EQ(controls[Control::CB_anzaequi].item, 4);
+    EXPECT_EQ(controls[Control::RasterList].item, 1);
+    EXPECT_EQ(controls[Control::Sheet2List].item, 3);
+    EXPECT_EQ(controls[Control::LineCountList].item, 4);
     // The file's bottom row is row 0, its first column column 0.
     EXPECT_EQ(a.quad[1][2], Material::Plus);
     EXPECT_EQ(a.quad[7][0], Material::Minus);
     EXPECT_EQ(a.quad[6][0], Material::Wid2);
     EXPECT_EQ(a.quad[kStripFirstColumn + 1][kStripFirstRow], Material::Iso);   // the strip is gone
     EXPECT_FALSE(sol.result_valid);
-    for (Control c : {Control::B_ranz, Control::B_aequi, Control::CB_anzaequi}) EXPECT_FALSE(controls[c].enabled);
-    EXPECT_TRUE(controls[Control::B_rechnen].enabled);
+    for (Control c : {Control::ResistanceButton, Control::EquipotentialsButton, Control::LineCountList}) EXPECT_FALSE(controls[c].enabled);
+    EXPECT_TRUE(controls[Control::CalculateButton].enabled);
     EXPECT_EQ(CellColour(1, 2), colours.material(Material::Plus));   // the region view
-    EXPECT_FALSE(form.modified());
-    EXPECT_FALSE(controls[Control::B_rueckgaengig].enabled);
-    EXPECT_EQ(controls.form_caption, std::string(kTitle) + "   –   bent.kvt");
+    EXPECT_FALSE(window.modified());
+    EXPECT_FALSE(controls[Control::UndoButton].enabled);
+    EXPECT_EQ(controls.window_caption, std::string(kTitle) + "   –   bent.kvt");
     EXPECT_EQ(g.raster, 20);
     EXPECT_EQ(g.nx, (1920 - 275 - 20) / 20);
 
-    form.B_rechne();
+    window.OnCalculateClicked();
     EXPECT_TRUE(sol.result_valid);
 }
 
@@ -178,13 +178,13 @@ TEST_F(DocumentTest, AFileThatCannotBeReadLeavesTheArrangementAsItWas)
         if (!c.name.empty()) Write(path, c.text);
         dialogs.messages.clear();
         dialogs.answers = {Answer::No};   // the unsaved strip is given up
-        form.FileDropped(path);
+        window.FileDropped(path);
         ASSERT_EQ(dialogs.messages.size(), 2u) << c.name;
         const ShownMessage& shown = dialogs.messages.back();
         EXPECT_EQ(shown.kind, MessageKind::Error) << c.name;
         EXPECT_EQ(shown.text, "Die Datei „" + path + "“ kann nicht gelesen werden.\r\r" + c.message) << c.name;
         EXPECT_TRUE(a == before) << c.name;
-        EXPECT_TRUE(form.modified());
+        EXPECT_TRUE(window.modified());
     }
 }
 
@@ -199,28 +199,28 @@ TEST_F(DocumentTest, AFileTooLargeForTheScreenIsOfferedAFinerRaster)
     Start();
 
     dialogs.answers = {Answer::No};
-    form.OpenFileAtStart(path);
+    window.OpenFileAtStart(path);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               "Die Anordnung in „wide.kvt“ braucht 40 × 3 Zellen und passt beim Raster 44 nicht auf diesen "
               "Bildschirm.\r\rSoll sie mit dem Raster 40 geöffnet werden?");
-    EXPECT_TRUE(form.file_path().empty());
+    EXPECT_TRUE(window.file_path().empty());
     EXPECT_EQ(a.raster, 40);
     EXPECT_EQ(a.quad[0][0], Material::Iso);
 
     dialogs.answers = {Answer::Yes};
-    form.OpenFileAtStart(path);
+    window.OpenFileAtStart(path);
     EXPECT_EQ(a.raster, 40);
     EXPECT_EQ(a.quad[0][0], Material::Plus);
     EXPECT_EQ(a.quad[39][2], Material::Minus);
-    EXPECT_TRUE(form.modified());   // it differs from the file until saved
+    EXPECT_TRUE(window.modified());   // it differs from the file until saved
 
     // Wider than any raster allows on a smaller screen: refused, with the
     // window it needs.
     FakeControls small_controls;
     ScriptedDialogs small_dialogs;
-    MainFormLogic small{small_controls, small_dialogs};
-    small.FormCreate({1366, 768});
+    MainWindowLogic small{small_controls, small_dialogs};
+    small.OnCreate({1366, 768});
     std::string wider;
     for (int j = 0; j < 3; ++j) wider += "+" + std::string(68, '1') + "-\n";
     Write(Path("wider.kvt"), wider);
@@ -241,10 +241,10 @@ TEST_F(DocumentTest, InsulatorBeyondTheGridIsDroppedAndTheFileStaysUnmodified)
     const std::string path = Path("margin.kvt");
     Write(path, text);
     Start();
-    form.OpenFileAtStart(path);
+    window.OpenFileAtStart(path);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(a.quad[3][0], Material::Minus);
-    EXPECT_FALSE(form.modified());
+    EXPECT_FALSE(window.modified());
 }
 
 // ---------------------------------------------------------------- unsaved changes
@@ -266,16 +266,16 @@ TEST_F(DocumentTest, UnsavedChangesAreAskedForOnEveryWayOut)
     for (const Case& c : cases) {
         FakeControls fake_controls;
         ScriptedDialogs fake_dialogs;
-        MainFormLogic logic{fake_controls, fake_dialogs};
-        logic.FormCreate({1920, 1080});
-        logic.B_wid1Click();
-        logic.FormMouseDown(100, 100);
-        logic.FormMouseUp(100, 100);
+        MainWindowLogic logic{fake_controls, fake_dialogs};
+        logic.OnCreate({1920, 1080});
+        logic.OnResistor1Clicked();
+        logic.OnMousePress(100, 100);
+        logic.OnMouseRelease(100, 100);
         ASSERT_TRUE(logic.modified());
         const std::string path = c.save_works ? Path("closing.kvt") : Path("missing/closing.kvt");
         fake_dialogs.answers.assign(c.answers.begin(), c.answers.end());
         fake_dialogs.file_names.push_back(path);
-        EXPECT_EQ(logic.FormCloseQuery(), c.closes) << c.name;
+        EXPECT_EQ(logic.OnCloseQuery(), c.closes) << c.name;
         EXPECT_EQ(fake_dialogs.messages.front().text, "Die Anordnung wurde geändert.\r\rÄnderungen speichern?");
         EXPECT_EQ(fs::exists(path), c.answers[0] == Answer::Yes && c.save_works) << c.name;
 
@@ -283,7 +283,7 @@ TEST_F(DocumentTest, UnsavedChangesAreAskedForOnEveryWayOut)
         fake_dialogs.messages.clear();
         fake_dialogs.answers.assign(c.answers.begin(), c.answers.end());
         fake_dialogs.file_names.push_back(path);
-        logic.B_endeClick();
+        logic.OnQuitClicked();
         const bool asked = !fake_dialogs.messages.empty();
         EXPECT_EQ(fake_dialogs.close_requests, c.closes ? 1 : 0) << c.name;
         EXPECT_EQ(asked, !(c.closes && c.answers[0] == Answer::Yes)) << c.name;   // saved: nothing to ask
@@ -294,9 +294,9 @@ TEST_F(DocumentTest, UnsavedChangesAreAskedForOnEveryWayOut)
     Start();
     DrawStrip();
     dialogs.answers = {Answer::Cancel};
-    form.B_oeffnenClick();
+    window.OnOpenClicked();
     EXPECT_TRUE(dialogs.file_dialogs.empty());
-    EXPECT_TRUE(form.modified());
+    EXPECT_TRUE(window.modified());
     EXPECT_EQ(a.quad[kStripFirstColumn][kStripFirstRow], Material::Wid1);
 }
 
@@ -305,14 +305,14 @@ TEST_F(DocumentTest, TheLineCountBelongsToTheFileButIsNoStepOfTheHistory)
     Start();
     DrawStrip();
     SaveAs(Path("lines.kvt"));
-    Choose(Control::CB_anzaequi, 4);
-    form.CB_anzaequiClick();
-    EXPECT_TRUE(form.modified());
-    EXPECT_FALSE(controls[Control::B_wiederholen].enabled);
-    EXPECT_EQ(controls[Control::B_rueckgaengig].tooltip, "Rückgängig: Rechteck: negative Elektrode (Strg+Z)");
-    form.B_speichernClick();
+    Choose(Control::LineCountList, 4);
+    window.OnLineCountChosen();
+    EXPECT_TRUE(window.modified());
+    EXPECT_FALSE(controls[Control::RedoButton].enabled);
+    EXPECT_EQ(controls[Control::UndoButton].tooltip, "Rückgängig: Rechteck: negative Elektrode (Strg+Z)");
+    window.OnSaveClicked();
     EXPECT_NE(Read(Path("lines.kvt")).find("lines 25\n"), std::string::npos);
-    EXPECT_FALSE(form.modified());
+    EXPECT_FALSE(window.modified());
 }
 
 // ---------------------------------------------------------------- history
@@ -320,37 +320,37 @@ TEST_F(DocumentTest, TheLineCountBelongsToTheFileButIsNoStepOfTheHistory)
 TEST_F(DocumentTest, UndoAndRedoOfRectanglesBehaveLikeEdits)
 {
     Start();
-    EXPECT_FALSE(controls[Control::B_rueckgaengig].enabled);
-    EXPECT_FALSE(controls[Control::B_wiederholen].enabled);
+    EXPECT_FALSE(controls[Control::UndoButton].enabled);
+    EXPECT_FALSE(controls[Control::RedoButton].enabled);
     DrawStrip();
-    form.B_rechne();
+    window.OnCalculateClicked();
     ASSERT_TRUE(sol.result_valid);
     const Arrangement strip = a;
 
     Drag(Material::Wid2, kStripFirstColumn, kStripFirstRow, kStripFirstColumn + 1, kStripFirstRow + 1);
-    EXPECT_EQ(controls[Control::B_rueckgaengig].tooltip, "Rückgängig: Rechteck: Widerstand 2 (Strg+Z)");
-    form.B_rechne();
+    EXPECT_EQ(controls[Control::UndoButton].tooltip, "Rückgängig: Rechteck: Widerstand 2 (Strg+Z)");
+    window.OnCalculateClicked();
     ASSERT_TRUE(sol.result_valid);
 
-    form.B_rueckgaengigClick();
+    window.OnUndoClicked();
     EXPECT_TRUE(a == strip);
     EXPECT_FALSE(sol.result_valid);
-    for (Control c : {Control::B_ranz, Control::B_aequi, Control::CB_anzaequi}) EXPECT_FALSE(controls[c].enabled);
+    for (Control c : {Control::ResistanceButton, Control::EquipotentialsButton, Control::LineCountList}) EXPECT_FALSE(controls[c].enabled);
     EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), colours.material(Material::Wid1));
-    EXPECT_TRUE(controls[Control::B_wiederholen].enabled);
-    EXPECT_EQ(controls[Control::B_wiederholen].tooltip, "Wiederholen: Rechteck: Widerstand 2 (Strg+Y)");
+    EXPECT_TRUE(controls[Control::RedoButton].enabled);
+    EXPECT_EQ(controls[Control::RedoButton].tooltip, "Wiederholen: Rechteck: Widerstand 2 (Strg+Y)");
 
-    form.B_wiederholenClick();
+    window.OnRedoClicked();
     EXPECT_EQ(a.quad[kStripFirstColumn][kStripFirstRow], Material::Wid2);
     EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), colours.material(Material::Wid2));
 
     // Back to where the file was saved: no longer modified.
-    for (int k = 0; k < 4; ++k) form.B_rueckgaengigClick();
+    for (int k = 0; k < 4; ++k) window.OnUndoClicked();
     EXPECT_TRUE(a == Arrangement{});
-    EXPECT_FALSE(form.modified());
-    EXPECT_FALSE(controls[Control::B_rueckgaengig].enabled);
-    EXPECT_TRUE(controls[Control::B_rechnen].enabled);   // the flags stay, as after painting over
-    form.B_rueckgaengigClick();                           // nothing left: no error
+    EXPECT_FALSE(window.modified());
+    EXPECT_FALSE(controls[Control::UndoButton].enabled);
+    EXPECT_TRUE(controls[Control::CalculateButton].enabled);   // the flags stay, as after painting over
+    window.OnUndoClicked();                           // nothing left: no error
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -361,44 +361,44 @@ TEST_F(DocumentTest, UndoingARasterChangeBringsBackTheCellsAndTheRaster)
     const Arrangement strip = a;
     const GridGeometry grid40 = g;
     dialogs.answers = {Answer::Yes};
-    Choose(Control::CB_raster, 0);
-    form.CB_rasterClick();
+    Choose(Control::RasterList, 0);
+    window.OnRasterChosen();
     ASSERT_EQ(a.raster, 16);
-    EXPECT_FALSE(controls[Control::B_rechnen].enabled);
-    EXPECT_EQ(controls[Control::B_rueckgaengig].tooltip, "Rückgängig: Raster 40 → 16 (Strg+Z)");
+    EXPECT_FALSE(controls[Control::CalculateButton].enabled);
+    EXPECT_EQ(controls[Control::UndoButton].tooltip, "Rückgängig: Raster 40 → 16 (Strg+Z)");
 
-    form.B_rueckgaengigClick();
+    window.OnUndoClicked();
     EXPECT_TRUE(a == strip);
     EXPECT_TRUE(g == grid40);
-    EXPECT_EQ(controls[Control::CB_raster].item, 6);
-    EXPECT_TRUE(controls[Control::B_rechnen].enabled);
-    EXPECT_EQ(controls[Control::L_anz_gl].caption, EquationCountCaption(grid40));
+    EXPECT_EQ(controls[Control::RasterList].item, 6);
+    EXPECT_TRUE(controls[Control::CalculateButton].enabled);
+    EXPECT_EQ(controls[Control::EquationCountLabel].caption, EquationCountCaption(grid40));
     EXPECT_EQ(CellColour(kStripFirstColumn, kStripFirstRow), colours.material(Material::Wid1));
 
-    form.B_wiederholenClick();
+    window.OnRedoClicked();
     EXPECT_EQ(a.raster, 16);
-    EXPECT_EQ(controls[Control::CB_raster].item, 0);
+    EXPECT_EQ(controls[Control::RasterList].item, 0);
     EXPECT_EQ(a.quad[kStripFirstColumn][kStripFirstRow], Material::Iso);
-    EXPECT_FALSE(controls[Control::B_rechnen].enabled);
+    EXPECT_FALSE(controls[Control::CalculateButton].enabled);
 }
 
 TEST_F(DocumentTest, UndoingASheetResistanceChangeBringsBackTheValueAndItsListItem)
 {
     Start();
     DrawStrip();
-    Choose(Control::CB_rfl2, 0);
-    form.CB_rfl2Click();
+    Choose(Control::Sheet2List, 0);
+    window.OnSheet2Chosen();
     EXPECT_EQ(a.edge_conductance[4], 5.0L);
-    EXPECT_EQ(controls[Control::B_rueckgaengig].tooltip, "Rückgängig: R_Fläche 2 = 0.1 Ohm (Strg+Z)");
-    form.B_rechne();
-    form.B_rueckgaengigClick();
+    EXPECT_EQ(controls[Control::UndoButton].tooltip, "Rückgängig: R_Fläche 2 = 0.1 Ohm (Strg+Z)");
+    window.OnCalculateClicked();
+    window.OnUndoClicked();
     EXPECT_EQ(a.edge_conductance[4], 0.05L);
-    EXPECT_EQ(controls[Control::CB_rfl2].item, 8);
+    EXPECT_EQ(controls[Control::Sheet2List].item, 8);
     EXPECT_FALSE(sol.result_valid);
     // Choosing the value already chosen is no step: the redo stays.
-    form.CB_rfl2Click();
-    EXPECT_TRUE(controls[Control::B_wiederholen].enabled);
-    EXPECT_EQ(controls[Control::B_wiederholen].tooltip, "Wiederholen: R_Fläche 2 = 0.1 Ohm (Strg+Y)");
+    window.OnSheet2Chosen();
+    EXPECT_TRUE(controls[Control::RedoButton].enabled);
+    EXPECT_EQ(controls[Control::RedoButton].tooltip, "Wiederholen: R_Fläche 2 = 0.1 Ohm (Strg+Y)");
 }
 
 // ---------------------------------------------------------------- picture export
@@ -407,11 +407,11 @@ TEST_F(DocumentTest, ExportWritesTheDrawingAreaAsShown)
 {
     Start();
     DrawStrip();
-    form.B_rechne();
-    form.B_aequiClick();
+    window.OnCalculateClicked();
+    window.OnEquipotentialsClicked();
     const std::string path = Path("picture.png");
     dialogs.file_names.push_back(path);
-    form.B_bildClick();
+    window.OnExportClicked();
     EXPECT_EQ(dialogs.suggestions.back(), "Anordnung.png");
     EXPECT_TRUE(dialogs.messages.empty());
     const QImage image = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
@@ -420,13 +420,13 @@ TEST_F(DocumentTest, ExportWritesTheDrawingAreaAsShown)
     int differences = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            const Colour c = form.canvas().pixel(x, y);
+            const Colour c = window.canvas().pixel(x, y);
             differences += image.pixel(x, y) != qRgb(c.r, c.g, c.b);
         }
     EXPECT_EQ(differences, 0);
 
     dialogs.file_names.push_back("/dev/full");
-    form.B_bildClick();
+    window.OnExportClicked();
     ExpectOneMessage(MessageKind::Error, MessageButtons::Ok,
                      "Das Bild konnte nicht in „/dev/full“ gespeichert werden:\r\rNo space left on device");
 }
@@ -437,17 +437,17 @@ TEST_F(DocumentTest, ReadOutNamesTheCellAndAfterACalculationThePotential)
 {
     Start();
     DrawStrip();
-    form.FormMouseMove(CellCentreX(kStripFirstColumn), CellCentreY(kStripFirstRow), false);
-    EXPECT_EQ(controls[Control::L_punkt].caption, "Zelle (5, 10): Widerstand 1");
-    form.FormMouseMove(g.grid_right + 5, 100, false);
-    EXPECT_EQ(controls[Control::L_punkt].caption, "");
+    window.OnMouseMove(CellCentreX(kStripFirstColumn), CellCentreY(kStripFirstRow), false);
+    EXPECT_EQ(controls[Control::ReadoutLabel].caption, "Zelle (5, 10): Widerstand 1");
+    window.OnMouseMove(g.grid_right + 5, 100, false);
+    EXPECT_EQ(controls[Control::ReadoutLabel].caption, "");
 
-    form.B_rechne();
+    window.OnCalculateClicked();
     // The strip runs from x = 5 to x = 9 cells (Plus at its left, Minus at
     // its right edge): half-way the potential is half of the Plus's.
     const int middle_x = g.grid_left + (kStripFirstColumn + kStripLength / 2) * g.raster;
-    form.FormMouseMove(middle_x, CellCentreY(kStripFirstRow + 1), false);
-    const std::string text = controls[Control::L_punkt].caption;
+    window.OnMouseMove(middle_x, CellCentreY(kStripFirstRow + 1), false);
+    const std::string text = controls[Control::ReadoutLabel].caption;
     EXPECT_EQ(text.substr(0, text.find('\n')), "Zelle (7, 11): Widerstand 1");
     EXPECT_NE(text.find("Potential 0.5000 · U₊ = 0.66666"), std::string::npos) << text;
     EXPECT_NE(text.find(" V (bei 1 A)"), std::string::npos) << text;
@@ -459,80 +459,80 @@ TEST_F(DocumentTest, TheAnalysisWindowIsToldOfEveryResultAndItsEnd)
 {
     Start();
     DrawStrip();
-    form.B_analyseClick();
+    window.OnAnalysisClicked();
     EXPECT_EQ(dialogs.analysis_shows, 1);
-    EXPECT_EQ(form.field(), nullptr);
-    form.B_rechne();
-    ASSERT_NE(form.field(), nullptr);
+    EXPECT_EQ(window.field(), nullptr);
+    window.OnCalculateClicked();
+    ASSERT_NE(window.field(), nullptr);
     EXPECT_EQ(dialogs.result_changes, 1);
-    EXPECT_NEAR(static_cast<double>(form.field()->total_power), 4.0 / 3.0, 1e-8);
+    EXPECT_NEAR(static_cast<double>(window.field()->total_power), 4.0 / 3.0, 1e-8);
     Drag(Material::Wid2, 1, 1, 1, 1);   // an edit ends the result
-    EXPECT_EQ(form.field(), nullptr);
+    EXPECT_EQ(window.field(), nullptr);
     EXPECT_EQ(dialogs.result_changes, 2);
-    form.B_rechne();
-    form.B_rechne();                     // a new run ends the old result first
+    window.OnCalculateClicked();
+    window.OnCalculateClicked();                     // a new run ends the old result first
     EXPECT_EQ(dialogs.result_changes, 5);
-    EXPECT_NE(form.field(), nullptr);
+    EXPECT_NE(window.field(), nullptr);
 }
 
 TEST_F(DocumentTest, WithoutRoomForTheLineTheReadOutIsTheAreasTooltip)
 {
-    form.FormCreate({1366, 768, 4, 28, 4, 4});   // client area 1358 × 704
-    EXPECT_FALSE(controls[Control::L_punkt].visible);
+    window.OnCreate({1366, 768, 4, 28, 4, 4});   // client area 1358 × 704
+    EXPECT_FALSE(controls[Control::ReadoutLabel].visible);
     // The tool row stands upright right of the control column.
-    EXPECT_EQ(controls[Control::B_oeffnen].left, 1366 - 31);
-    EXPECT_EQ(controls[Control::B_wiederholen].top, 5 + 5 * 28);
-    form.FormMouseMove(CellCentreX(2), CellCentreY(3), false);
+    EXPECT_EQ(controls[Control::OpenButton].left, 1366 - 31);
+    EXPECT_EQ(controls[Control::RedoButton].top, 5 + 5 * 28);
+    window.OnMouseMove(CellCentreX(2), CellCentreY(3), false);
     EXPECT_EQ(controls.area_tooltip, "Zelle (2, 3): Isolator");
 
     FakeControls tall_controls;
     ScriptedDialogs tall_dialogs;
-    MainFormLogic tall{tall_controls, tall_dialogs};
-    tall.FormCreate({1920, 1080});
-    EXPECT_TRUE(tall_controls[Control::L_punkt].visible);
-    EXPECT_EQ(tall_controls[Control::B_oeffnen].left, 1920 - 255);
-    EXPECT_EQ(tall_controls[Control::B_oeffnen].top, 696);
-    EXPECT_EQ(tall_controls[Control::B_wiederholen].left, 1920 - 255 + 5 * 32);
+    MainWindowLogic tall{tall_controls, tall_dialogs};
+    tall.OnCreate({1920, 1080});
+    EXPECT_TRUE(tall_controls[Control::ReadoutLabel].visible);
+    EXPECT_EQ(tall_controls[Control::OpenButton].left, 1920 - 255);
+    EXPECT_EQ(tall_controls[Control::OpenButton].top, 696);
+    EXPECT_EQ(tall_controls[Control::RedoButton].left, 1920 - 255 + 5 * 32);
 }
 
 TEST_F(DocumentTest, ADragShowsTheRectangleItWouldPaint)
 {
     Start();
-    form.B_wid1Click();
-    EXPECT_FALSE(form.drag_outline());
-    form.FormMouseDown(CellCentreX(4), CellCentreY(6));
-    form.FormMouseMove(CellCentreX(2), CellCentreY(8), true);
-    auto outline = form.drag_outline();
+    window.OnResistor1Clicked();
+    EXPECT_FALSE(window.drag_outline());
+    window.OnMousePress(CellCentreX(4), CellCentreY(6));
+    window.OnMouseMove(CellCentreX(2), CellCentreY(8), true);
+    auto outline = window.drag_outline();
     ASSERT_TRUE(outline);
     EXPECT_EQ(outline->left, g.grid_left + 2 * g.raster);
     EXPECT_EQ(outline->right, g.grid_left + 5 * g.raster);
     EXPECT_EQ(outline->top, g.grid_bottom - 9 * g.raster);
     EXPECT_EQ(outline->bottom, g.grid_bottom - 6 * g.raster);
     // Outside the grid the outline stays where it was.
-    form.FormMouseMove(g.grid_right + 40, 5, true);
-    EXPECT_EQ(form.drag_outline()->left, outline->left);
+    window.OnMouseMove(g.grid_right + 40, 5, true);
+    EXPECT_EQ(window.drag_outline()->left, outline->left);
     // The release paints exactly those cells and the outline goes; the
     // canvas never held it.
-    form.FormMouseUp(CellCentreX(2), CellCentreY(8));
-    EXPECT_FALSE(form.drag_outline());
+    window.OnMouseRelease(CellCentreX(2), CellCentreY(8));
+    EXPECT_FALSE(window.drag_outline());
     EXPECT_TRUE(QuadEquals(Material::Wid1, 2, 6, 4, 8));
     // Moving without a button shows none; a press outside the grid none either.
-    form.FormMouseMove(CellCentreX(3), CellCentreY(3), false);
-    EXPECT_FALSE(form.drag_outline());
-    form.FormMouseDown(g.grid_right + 5, 5);
-    form.FormMouseMove(CellCentreX(3), CellCentreY(3), true);
-    EXPECT_FALSE(form.drag_outline());
+    window.OnMouseMove(CellCentreX(3), CellCentreY(3), false);
+    EXPECT_FALSE(window.drag_outline());
+    window.OnMousePress(g.grid_right + 5, 5);
+    window.OnMouseMove(CellCentreX(3), CellCentreY(3), true);
+    EXPECT_FALSE(window.drag_outline());
 }
 
 TEST_F(DocumentTest, TheActiveMaterialButtonStaysSelected)
 {
     Start();
-    const Control buttons[] = {Control::B_plus, Control::B_minus, Control::B_wid1, Control::B_wid2, Control::B_iso};
+    const Control buttons[] = {Control::PlusButton, Control::MinusButton, Control::Resistor1Button, Control::Resistor2Button, Control::InsulatorButton};
     for (Control c : buttons) EXPECT_FALSE(controls[c].checked);
-    form.B_wid2Click();
-    for (Control c : buttons) EXPECT_EQ(controls[c].checked, c == Control::B_wid2);
-    form.B_isoClick();
-    for (Control c : buttons) EXPECT_EQ(controls[c].checked, c == Control::B_iso);
+    window.OnResistor2Clicked();
+    for (Control c : buttons) EXPECT_EQ(controls[c].checked, c == Control::Resistor2Button);
+    window.OnInsulatorClicked();
+    for (Control c : buttons) EXPECT_EQ(controls[c].checked, c == Control::InsulatorButton);
 }
 
 }  // namespace

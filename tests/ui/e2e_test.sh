@@ -45,7 +45,7 @@ layout 40 1600 900
 wait_for "the main window at 1600x900" window_visible 'K A R V E N T O'
 wait_for "the frame of a 1600x900 window" pixels_are $((AREA_RIGHT - 1)) 300 $BLACK $AREA_RIGHT 300 $WHITE \
     $GRID_LEFT $GRID_TOP $BLACK
-click $(button $B_ENDE)
+click $(button $QUIT_BUTTON)
 wait_for "the program to end" program_ended
 app_pid=""
 echo "ok: --size on a 2560x1440 screen"
@@ -64,9 +64,9 @@ wait_for "the frame and grid" pixels_are $((AREA_RIGHT - 1)) 300 $BLACK $GRID_LE
 # (painted with the right mouse button, dragged downwards) and a Minus column
 # to its right (dragged from upper right to lower left).
 S0=5; S1=8; R0=10; R1=12
-paint "$B_WID1" $S0 $R0 $S1 $R1
-paint "$B_PLUS" $((S0 - 1)) $R1 $((S0 - 1)) $R0 3
-paint "$B_MINUS" $((S1 + 1)) $R1 $((S1 + 1)) $R0
+paint "$RESISTOR1_BUTTON" $S0 $R0 $S1 $R1
+paint "$PLUS_BUTTON" $((S0 - 1)) $R1 $((S0 - 1)) $R0 3
+paint "$MINUS_BUTTON" $((S1 + 1)) $R1 $((S1 + 1)) $R0
 wait_for "the painted cells" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $S1 $R1) $WID1 \
     $(cell_px $((S0 - 1)) $R0) $PLUS $(cell_px $((S1 + 1)) $R1) $MINUS \
     $(cell_px $((S1 + 2)) $R1) $WHITE $(cell_px $S0 $((R1 + 1))) $WHITE
@@ -74,21 +74,21 @@ echo "ok: regions painted"
 
 # A stray Plus cell: the positive electrode is two regions, so the
 # calculation is refused with a warning and there is no result.
-paint "$B_PLUS" $((S1 + 4)) $((R1 + 4)) $((S1 + 4)) $((R1 + 4))
-click $(button $B_RECHNEN)
+paint "$PLUS_BUTTON" $((S1 + 4)) $((R1 + 4)) $((S1 + 4)) $((R1 + 4))
+click $(button $CALCULATE_BUTTON)
 wait_for "the warning about the split electrode" window_visible '^Warnung$'
 key_to_window '^Warnung$' Return
 wait_for "the warning to close" window_gone '^Warnung$'
-click $(button $B_RANZ)
+click $(button $RESISTANCE_BUTTON)
 sleep 0.5
 window_gone '^Informationen$' || fail "a refused calculation must not offer a resistance"
-paint "$B_ISO" $((S1 + 4)) $((R1 + 4)) $((S1 + 4)) $((R1 + 4))
+paint "$INSULATOR_BUTTON" $((S1 + 4)) $((R1 + 4)) $((S1 + 4)) $((R1 + 4))
 echo "ok: a stray electrode cell is refused"
 
 # Calculation, then the equipotential lines: 10 lines at the levels k/11
 # cross the strip where x = S1 + 1 - 4 k / 11 (in cells).
-click $(button $B_RECHNEN)
-click $(button $B_AEQUI)
+click $(button $CALCULATE_BUTTON)
+click $(button $EQUIPOTENTIALS_BUTTON)
 PROBE_Y=$((GRID_BOTTOM - (R0 + 1) * RASTER - RASTER / 4))
 [ $(((PROBE_Y - GRID_TOP) % 2)) -eq 1 ] || PROBE_Y=$((PROBE_Y - 1))   # between two grid dots
 lines_across_strip() {
@@ -107,7 +107,7 @@ wait_for "ten equipotential lines across the strip" lines_across_strip
 echo "ok: equipotential lines"
 
 # The resistance box, closed with the keyboard.
-click $(button $B_RANZ)
+click $(button $RESISTANCE_BUTTON)
 wait_for "the resistance box" window_visible '^Informationen$'
 key_to_window '^Informationen$' Return
 wait_for "the resistance box to close" window_gone '^Informationen$'
@@ -136,7 +136,7 @@ echo "ok: density view from the analysis window"
 
 # The network view: a resistor on the left side of insulator cell (20, 20),
 # its body outlined in black with a white inside; the Plus cells filled.
-click $(radio $RG_ANZ_WAHL 1)
+click $(radio $VIEW_CHOICE 1)
 RX=$((GRID_LEFT + 20 * RASTER)); RY=$((GRID_BOTTOM - 21 * RASTER))
 Q=$((RASTER / 4)); E=$((RASTER / 8))
 wait_for "the resistor network" pixels_are $((RX - E)) $((RY + 2 * Q)) $BLACK $((RX + E)) $((RY + 2 * Q)) $BLACK \
@@ -145,21 +145,21 @@ wait_for "the resistor network" pixels_are $((RX - E)) $((RY + 2 * Q)) $BLACK $(
 echo "ok: network view"
 
 # The dark scheme redraws the lines (the result is still valid), in white on black.
-click $(radio $RG_HIGR 1)
+click $(radio $BACKGROUND_CHOICE 1)
 wait_for "the dark scheme" pixels_are $(cell_px 1 1) $BLACK $(cell_px $S0 $R0) 00af00 $(cell_px $((S0 - 1)) $R0) ff0000
-click $(radio $RG_HIGR 0)
+click $(radio $BACKGROUND_CHOICE 0)
 wait_for "the light scheme again" pixels_are $(cell_px 1 1) $WHITE $(cell_px $S0 $R0) $WID1
 echo "ok: colour schemes"
 
 # The raster: one step of the mouse wheel over the combo box picks 44.
 # Answered No, everything stays; answered Yes, the grid is empty at raster 44.
-xdotool mousemove $(cb_raster) click 5
+xdotool mousemove $(raster_list) click 5
 wait_for "the raster question" window_visible '^Warnung$'
 key_to_window '^Warnung$' n
 wait_for "the raster question to close" window_gone '^Warnung$'
 wait_for "the arrangement kept" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $((S0 - 1)) $R0) $PLUS
 
-xdotool mousemove $(cb_raster) click 5
+xdotool mousemove $(raster_list) click 5
 wait_for "the raster question again" window_visible '^Warnung$'
 key_to_window '^Warnung$' j
 wait_for "the raster question to close" window_gone '^Warnung$'
@@ -171,7 +171,7 @@ wait_for "the empty grid at raster 44" pixels_are $((GRID_LEFT + RASTER)) $((GRI
 echo "ok: raster question answered No, then Yes"
 
 # The exit button asks about the unsaved changes; "Nein" ends the program.
-click $(button $B_ENDE)
+click $(button $QUIT_BUTTON)
 wait_for "the question about unsaved changes" window_visible '^Warnung$'
 key_to_window '^Warnung$' n
 wait_for "the program to end" program_ended
@@ -194,9 +194,9 @@ start_x 1920 1080
 start_program
 layout 40
 wait_for "the main window" window_visible "$main_title"
-paint "$B_WID1" $S0 $R0 $S1 $R1
-paint "$B_PLUS" $((S0 - 1)) $R0 $((S0 - 1)) $R1
-paint "$B_MINUS" $((S1 + 1)) $R0 $((S1 + 1)) $R1
+paint "$RESISTOR1_BUTTON" $S0 $R0 $S1 $R1
+paint "$PLUS_BUTTON" $((S0 - 1)) $R0 $((S0 - 1)) $R1
+paint "$MINUS_BUTTON" $((S1 + 1)) $R0 $((S1 + 1)) $R1
 wait_for "the strip" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $((S1 + 1)) $R1) $MINUS
 wait_for "the modified mark in the title" window_visible 'Unbenannt \*$'
 
@@ -209,7 +209,7 @@ key_to_window '^Anordnung speichern unter$' Return
 wait_for "the save dialog to close" window_gone '^Anordnung speichern unter$'
 wait_for "the file name in the title" window_visible 'session\.kvt$'
 grep -q '\.+1111-\.' "$saved" || fail "the saved file does not hold the strip: $(cat "$saved")"
-click $(button $B_ENDE)     # saved: nothing to ask
+click $(button $QUIT_BUTTON)     # saved: nothing to ask
 wait_for "the program to end" program_ended
 app_pid=""
 echo "ok: saved with the keyboard"
@@ -222,7 +222,7 @@ wait_for "the cells of the file" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $
 echo "ok: opened at start"
 
 # A drag taken back with Ctrl+Z.
-paint "$B_WID2" $S0 $R0 $S1 $R0
+paint "$RESISTOR2_BUTTON" $S0 $R0 $S1 $R0
 wait_for "the new rectangle" pixels_are $(cell_px $S0 $R0) $WID2
 key_to_window "$main_title" ctrl+z
 wait_for "the rectangle taken back" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $S1 $R0) $WID1
@@ -245,6 +245,35 @@ read -r px py <<<"$(cell_px $S0 $R0)"
 [ "$(png_pixel $((AREA_RIGHT - 1)) $((AREA_BOTTOM - 1)))" = "$BLACK" ] || fail "the picture ends inside the frame"
 echo "ok: picture export"
 
+# The same dialog writes an SVG by its ending: the view's shapes.
+vector="$work/picture.svg"
+key_to_window "$main_title" ctrl+e
+wait_for "the export dialog" window_visible '^Bild exportieren$'
+type_into_window '^Bild exportieren$' "$vector"
+key_to_window '^Bild exportieren$' Return
+wait_for "the export dialog to close" window_gone '^Bild exportieren$'
+wait_for "the SVG picture" test -s "$vector"
+grep -q '<svg' "$vector" || fail "the export is no SVG"
+grep -q '<rect' "$vector" || fail "the SVG has no cells"
+echo "ok: SVG export"
+
+# The report: its tool button's shortcut saves a PDF, Ctrl+P opens the
+# print dialog (cancelled here).
+report="$work/report.pdf"
+key_to_window "$main_title" ctrl+shift+p
+wait_for "the report dialog" window_visible '^Bericht speichern$'
+type_into_window '^Bericht speichern$' "$report"
+key_to_window '^Bericht speichern$' Return
+wait_for "the report dialog to close" window_gone '^Bericht speichern$'
+wait_for "the report" test -s "$report"
+pdftotext "$report" - | grep -q 'Karvento – Bericht' || fail "the report has no title"
+pdftotext "$report" - | grep -q 'session.kvt' || fail "the report does not name the file"
+key_to_window "$main_title" ctrl+p
+wait_for "the print dialog" window_visible '^Bericht drucken$'
+key_to_window '^Bericht drucken$' Escape
+wait_for "the print dialog to close" window_gone '^Bericht drucken$'
+echo "ok: report"
+
 # A save into a read-only folder fails with an error box and leaves the old
 # file there byte for byte.
 readonly_dir="$work/readonly"
@@ -261,7 +290,7 @@ if mount -t tmpfs -o size=1m tmpfs "$readonly_dir" 2>/dev/null; then
     type_into_window '^Anordnung öffnen$' "$readonly_dir/session.kvt"
     key_to_window '^Anordnung öffnen$' Return
     wait_for "the open dialog to close" window_gone '^Anordnung öffnen$'
-    paint "$B_WID2" $S0 $R1 $S1 $R1
+    paint "$RESISTOR2_BUTTON" $S0 $R1 $S1 $R1
     wait_for "the change" pixels_are $(cell_px $S0 $R1) $WID2
     key_to_window "$main_title" ctrl+s
     wait_for "the error box" window_visible '^Fehler$'
@@ -275,7 +304,7 @@ else
     echo "skipped: a failed save (no way to make a read-only folder here)"
 fi
 
-click $(button $B_ENDE)
+click $(button $QUIT_BUTTON)
 wait_for "the question about unsaved changes" window_visible '^Warnung$'
 key_to_window '^Warnung$' n
 wait_for "the program to end" program_ended

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ui/controls.hpp"
-#include "ui/form1_layout.hpp"
+#include "ui/main_window_layout.hpp"
 
 namespace karvento::test {
 
@@ -32,7 +32,7 @@ class FakeControls : public Controls {
 public:
     FakeControls()
     {
-        for (const ControlDesign& design : Form1Controls()) {
+        for (const ControlDesign& design : MainWindowControls()) {
             (*this)[design.id].caption = design.caption;
             (*this)[design.id].item = design.item_index;
         }
@@ -40,8 +40,8 @@ public:
 
     FakeControl& operator[](Control c) { return controls[static_cast<std::size_t>(c)]; }
 
-    void SetFormCaption(const std::string& caption) override { form_caption = caption; }
-    void PlaceForm(int width, int height) override
+    void SetWindowCaption(const std::string& caption) override { window_caption = caption; }
+    void PlaceWindow(int width, int height) override
     {
         client_width = width;
         client_height = height;
@@ -65,7 +65,7 @@ public:
     void SetItemIndex(Control c, int index) override { (*this)[c].item = index; }
 
     std::array<FakeControl, kControlCount> controls{};
-    std::string form_caption;
+    std::string window_caption;
     std::string area_tooltip;
     int client_width = -1, client_height = -1;
 };
@@ -101,16 +101,27 @@ public:
         suggestions.push_back(suggestion);
         return NextFileName("export");
     }
-    void ShowForm2() override { form2_visible = true; }
-    void HideForm2() override { form2_visible = false; }
-    void ShowForm3() override
+    std::optional<std::string> AskReportFileName(const std::string& suggestion) override
     {
-        form3_visible = true;
-        ++form3_shows;
-        if (on_show_form3) on_show_form3();
+        suggestions.push_back(suggestion);
+        return NextFileName("report");
     }
-    void HideForm3() override { form3_visible = false; }
-    void CloseForm1() override { ++close_requests; }
+    std::optional<std::string> PrintReport(const ReportPage& page) override
+    {
+        printed.push_back(page);
+        return print_failure;
+    }
+    std::optional<AnalysisState> Analysis() override { return analysis; }
+    void ShowExplanation() override { explanation_visible = true; }
+    void HideExplanation() override { explanation_visible = false; }
+    void ShowProgress() override
+    {
+        progress_visible = true;
+        ++progress_shows;
+        if (on_show_progress) on_show_progress();
+    }
+    void HideProgress() override { progress_visible = false; }
+    void CloseMainWindow() override { ++close_requests; }
     void ShowAnalysis() override { ++analysis_shows; }
     void ResultChanged() override { ++result_changes; }
 
@@ -129,15 +140,18 @@ public:
     std::vector<ShownMessage> messages;
     std::deque<Answer> answers;          // answers to Yes/No questions, in order
     std::deque<std::optional<std::string>> file_names;  // what the file dialogs return, in order
-    std::vector<std::string> file_dialogs;              // the file dialogs shown: open, save, export
+    std::vector<std::string> file_dialogs;              // the file dialogs shown: open, save, export, report
     std::vector<std::string> suggestions;               // the names they offered
-    std::function<void()> on_show_form3; // runs while the progress window is up
-    bool form2_visible = false;
-    bool form3_visible = false;
-    int form3_shows = 0;
+    std::function<void()> on_show_progress; // runs while the progress window is up
+    bool explanation_visible = false;
+    bool progress_visible = false;
+    int progress_shows = 0;
     int analysis_shows = 0;
     int result_changes = 0;
     int close_requests = 0;
+    std::vector<ReportPage> printed;            // the reports handed to the print dialog
+    std::optional<std::string> print_failure;   // what printing answers
+    std::optional<AnalysisState> analysis;      // what the analysis window holds
 };
 
 }  // namespace karvento::test

@@ -8,13 +8,13 @@
 
 #include "analysis/exact_film.hpp"
 #include "drawing/cut_path.hpp"
-#include "main_form_fixture.hpp"
+#include "main_window_fixture.hpp"
 #include "ui/trim_panel.hpp"
 
 namespace karvento::test {
 namespace {
 
-TEST_F(MainFormTest, PickingTheStartOfACutPaintsNothing)
+TEST_F(MainWindowLogicTest, PickingTheStartOfACutPaintsNothing)
 {
     Start();
     DrawStrip();
@@ -24,7 +24,7 @@ TEST_F(MainFormTest, PickingTheStartOfACutPaintsNothing)
         std::optional<Direction> direction;
     } pick;
     const auto begin = [&] {
-        form.BeginCutPick([&](int column, int row, std::optional<Direction> direction) {
+        window.BeginCutPick([&](int column, int row, std::optional<Direction> direction) {
             pick = {column, row, direction};
         });
     };
@@ -37,47 +37,47 @@ TEST_F(MainFormTest, PickingTheStartOfACutPaintsNothing)
                           {6, 10, 6, 10, std::nullopt}};
     for (const Case& c : cases) {
         begin();
-        EXPECT_TRUE(form.picking());
-        form.FormMouseDown(CellCentreX(c.c0), CellCentreY(c.r0));
-        form.FormMouseUp(CellCentreX(c.c1), CellCentreY(c.r1));
-        EXPECT_FALSE(form.picking());
+        EXPECT_TRUE(window.picking());
+        window.OnMousePress(CellCentreX(c.c0), CellCentreY(c.r0));
+        window.OnMouseRelease(CellCentreX(c.c1), CellCentreY(c.r1));
+        EXPECT_FALSE(window.picking());
         EXPECT_EQ(pick.column, c.c0);
         EXPECT_EQ(pick.row, c.r0);
         EXPECT_EQ(pick.direction, c.direction);
     }
     EXPECT_TRUE(a == before);
-    EXPECT_FALSE(controls[Control::B_wiederholen].enabled);
+    EXPECT_FALSE(controls[Control::RedoButton].enabled);
     // A release off the grid leaves the pick waiting; painting works again after it.
     begin();
-    form.FormMouseDown(CellCentreX(6), CellCentreY(10));
-    form.FormMouseUp(g.grid_right + 30, 5);
-    EXPECT_TRUE(form.picking());
-    form.FormMouseDown(CellCentreX(6), CellCentreY(10));
-    form.FormMouseUp(CellCentreX(6), CellCentreY(11));
+    window.OnMousePress(CellCentreX(6), CellCentreY(10));
+    window.OnMouseRelease(g.grid_right + 30, 5);
+    EXPECT_TRUE(window.picking());
+    window.OnMousePress(CellCentreX(6), CellCentreY(10));
+    window.OnMouseRelease(CellCentreX(6), CellCentreY(11));
     Drag(Material::Wid2, 1, 1, 1, 1);
     EXPECT_EQ(a.quad[1][1], Material::Wid2);
 }
 
-TEST_F(MainFormTest, ACutIsOneStepOfTheHistory)
+TEST_F(MainWindowLogicTest, ACutIsOneStepOfTheHistory)
 {
     Start();
     DrawStrip();
-    form.B_rechne();
+    window.OnCalculateClicked();
     const std::vector<std::pair<int, int>> cells = {{6, 10}, {6, 11}, {7, 11}};
-    form.ShowCutPath(cells);
-    EXPECT_EQ(form.canvas().pixel(CellCentreX(6), CellCentreY(10)), kKerfStartColour);
-    EXPECT_EQ(form.canvas().pixel(CellCentreX(7), CellCentreY(11)), kKerfColour);
+    window.ShowCutPath(cells);
+    EXPECT_EQ(window.canvas().pixel(CellCentreX(6), CellCentreY(10)), kKerfStartColour);
+    EXPECT_EQ(window.canvas().pixel(CellCentreX(7), CellCentreY(11)), kKerfColour);
     EXPECT_EQ(CellColour(6, 10), colours.material(Material::Wid1));   // the material shows around the kerf
     EXPECT_TRUE(sol.result_valid);                                      // showing the path changes nothing
 
-    form.ApplyCut(cells);
+    window.ApplyCut(cells);
     for (const auto& [i, j] : cells) EXPECT_EQ(a.quad[i][j], Material::Iso);
     EXPECT_FALSE(sol.result_valid);
-    EXPECT_EQ(controls[Control::B_rueckgaengig].tooltip, "Rückgängig: Abgleichschnitt (3 Zellen) (Strg+Z)");
-    form.B_rueckgaengigClick();
+    EXPECT_EQ(controls[Control::UndoButton].tooltip, "Rückgängig: Abgleichschnitt (3 Zellen) (Strg+Z)");
+    window.OnUndoClicked();
     for (const auto& [i, j] : cells) EXPECT_EQ(a.quad[i][j], Material::Wid1);
 
-    form.ApplyCut({{g.nx, 0}});   // outside the grid: refused, nothing cut
+    window.ApplyCut({{g.nx, 0}});   // outside the grid: refused, nothing cut
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(a.quad[g.nx][0], Material::Iso);
@@ -154,6 +154,13 @@ TEST(TrimTexts, RefinementSummaryComparesTheShapeWithTheGrid)
     const std::string without = RefinementSummary(levels, estimate, std::nullopt, std::nullopt);
     EXPECT_NE(without.find("R des Gitters: 2 Ohm (Analyse, k = 1)"), std::string::npos) << without;
     EXPECT_EQ(without.find("Ordnung"), std::string::npos) << without;
+    // Solvers apart by more than 1e-6: the analysis solver's grid R beside the exact one.
+    const std::string apart = RefinementSummary(levels, estimate, 1.9998, std::nullopt);
+    EXPECT_NE(apart.find("R des Gitters: 1.9998 Ohm (exakte Rechnung)\n"
+                         "R des Gitters im Analyse-Löser (k = 1): 2 Ohm, +1.00e-04 relativ zur exakten Rechnung\n"),
+              std::string::npos)
+        << apart;
+    EXPECT_EQ(text.find("Analyse-Löser"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -153,12 +153,12 @@ cell_y() { echo $((GRID_BOTTOM - $1 * RASTER - RASTER / 2)); }
 # A pixel of cell (column, row) near its lower-left corner, clear of signs.
 cell_px() { echo "$((GRID_LEFT + $1 * RASTER + 3)) $((GRID_BOTTOM - $2 * RASTER - 3))"; }
 
-# Centre of a control of the column: top and height from the form table.
+# Centre of a control of the column: top and height from the table of controls.
 button() {   # top height
     echo "$((COLUMN_LEFT + 110)) $(($1 + $2 / 2))"
 }
-B_PLUS="62 38"; B_MINUS="105 38"; B_WID1="148 38"; B_WID2="215 38"; B_ISO="283 38"
-B_RECHNEN="328 25"; B_RANZ="360 38"; B_AEQUI="405 25"; B_ENDE="665 25"
+PLUS_BUTTON="62 38"; MINUS_BUTTON="105 38"; RESISTOR1_BUTTON="148 38"; RESISTOR2_BUTTON="215 38"; INSULATOR_BUTTON="283 38"
+CALCULATE_BUTTON="328 25"; RESISTANCE_BUTTON="360 38"; EQUIPOTENTIALS_BUTTON="405 25"; QUIT_BUTTON="665 25"
 
 # Radio item k of a two-column group 220 pixels wide: the items start 8
 # pixels in, 102 pixels apart, 15 pixels below the group's top; the
@@ -166,9 +166,9 @@ B_RECHNEN="328 25"; B_RANZ="360 38"; B_AEQUI="405 25"; B_ENDE="665 25"
 radio() {   # group_top item
     echo "$((COLUMN_LEFT + 8 + $2 * 102 + 7)) $(($1 + 15 + 9))"
 }
-RG_ANZ_WAHL=460; RG_HIGR=620
+VIEW_CHOICE=460; BACKGROUND_CHOICE=620
 # The raster combo box: 40 x 22 at (W - 75, 35).
-cb_raster() { echo "$((WINDOW_W - 75 + 12)) $((35 + 11))"; }
+raster_list() { echo "$((WINDOW_W - 75 + 12)) $((35 + 11))"; }
 
 paint() {   # button column1 row1 column2 row2 [mouse button]
     click $(button $1)

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/checks.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+
+#include "model/format.hpp"
+
+namespace karvento::cli {
+
+namespace {
+
+struct QuantityInfo {
+    Quantity quantity;
+    const char* name;
+    const char* unit;                         // as results are shown
+    std::initializer_list<const char*> units;  // spellings accepted after a value
+    bool prefixes;                            // whether SI prefixes apply
+    const char* needs;
+};
+
+// In the order of Quantity.
+const QuantityInfo kQuantities[] = {
+    {Quantity::R, "r", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true, "a calculation"},
+    {Quantity::RContinuum, "r_continuum", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true,
+     "the continuum estimate (refine, or solve --continuum)"},
+    {Quantity::RError, "r_error", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true,
+     "the continuum estimate (refine, or solve --continuum)"},
+    {Quantity::RTrimmed, "r_trimmed", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true,
+     "a trim sweep (trim, or solve --cut)"},
+    {Quantity::JMax, "j_max", "A/mm", {"A/mm"}, true,
+     "--cell-size and an operating point (--current, --voltage or --power)"},
+    {Quantity::PdMax, "pd_max", "W/mm^2", {"W/mm2", "W/mm^2", "W/mm\u00b2"}, true,
+     "--cell-size and an operating point (--current, --voltage or --power)"},
+    {Quantity::Tcr, "tcr", "ppm/K", {"ppm/K", "ppm"}, false, "--tcr1 or --tcr2"},
+};
+static_assert(std::size(kQuantities) == kQuantityCount);
+
+const QuantityInfo& Info(Quantity q) { return kQuantities[static_cast<int>(q)]; }
+
+struct Prefix {
+    const char* text;
+    double factor;
+};
+const Prefix kPrefixes[] = {{"p", 1e-12}, {"n", 1e-9},  {"u", 1e-6}, {"\u00b5", 1e-6}, {"\u03bc", 1e-6},
+                            {"m", 1e-3},  {"k", 1e3},   {"K", 1e3},  {"M", 1e6},       {"G", 1e9}};
+
+bool EndsWith(std::string_view s, std::string_view end)
+{
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// The factor of a prefix, or nothing.
+std::optional<double> PrefixFactor(std::string_view text)
+{
+    for (const Prefix& p : kPrefixes)
+        if (text == p.text) return p.factor;
+    return std::nullopt;
+}
+
+// The factor that takes a number followed by `suffix` (a prefix, the unit,
+// both or neither) to the quantity's unit, or nothing.
+std::optional<double> SuffixFactor(const QuantityInfo& q, std::string_view suffix)
+{
+    if (suffix.empty()) return 1.0;
+    for (std::string_view unit : q.units) {
+        if (suffix == unit) return 1.0;
+        if (q.prefixes && EndsWith(suffix, unit))
+            if (const auto factor = PrefixFactor(suffix.substr(0, suffix.size() - unit.size()))) return factor;
+    }
+    if (q.prefixes) return PrefixFactor(suffix);
+    return std::nullopt;
+}
+
+// A finite number at the start of `text` (a leading "+" allowed), and the rest.
+std::optional<double> LeadingNumber(std::string_view& text)
+{
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
+    text = digits.substr(static_cast<std::size_t>(end - digits.data()));
+    return value;
+}
+
+std::string UnitsAccepted(const QuantityInfo& q)
+{
+    std::string text;
+    for (std::string_view unit : q.units) text += (text.empty() ? "" : ", ") + std::string(unit);
+    return text;
+}
+
+// A number with its suffix in the quantity's unit, or why not.
+std::variant<double, std::string> Amount(const QuantityInfo& q, std::string_view text, const char* what)
+{
+    std::string_view rest = text;
+    const auto number = LeadingNumber(rest);
+    if (!number) return std::string(what) + " \"" + Excerpt(text) + "\" is not a finite number";
+    const auto factor = SuffixFactor(q, rest);
+    if (!factor)
+        return std::string(what) + " \"" + Excerpt(text) + "\": unknown unit \"" + Excerpt(rest) + "\" for " + q.name +
+               " (" + (q.prefixes ? "an SI prefix and/or " : "") + UnitsAccepted(q) + ")";
+    return *number * *factor;
+}
+
+struct Operator {
+    const char* text;
+    Comparison comparison;
+};
+// Longest first.
+const Operator kOperators[] = {{"<=", Comparison::LessEqual}, {">=", Comparison::GreaterEqual},
+                               {"==", Comparison::Within},    {"=", Comparison::Within},
+                               {"<", Comparison::Less},       {">", Comparison::Greater}};
+
+// A value the user wrote, as short as it reads back.
+std::string Written(double v)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, result.ptr);
+}
+
+// A value of the results, with the digits a tolerance check may need.
+std::string Result(double v) { return FormatC("%.9g", v); }
+
+std::string Allowed(const Check& c)
+{
+    const std::string unit = std::string(" ") + QuantityUnit(c.quantity);
+    switch (c.comparison) {
+    case Comparison::Within: return Written(c.value - c.tolerance) + " to " + Written(c.value + c.tolerance) + unit;
+    case Comparison::Less: return "less than " + Written(c.value) + unit;
+    case Comparison::LessEqual: return "at most " + Written(c.value) + unit;
+    case Comparison::Greater: return "more than " + Written(c.value) + unit;
+    case Comparison::GreaterEqual: return "at least " + Written(c.value) + unit;
+    }
+    return {};
+}
+
+}  // namespace
+
+const char* QuantityName(Quantity q) { return Info(q).name; }
+const char* QuantityUnit(Quantity q) { return Info(q).unit; }
+const char* QuantityNeeds(Quantity q) { return Info(q).needs; }
+
+std::variant<Check, std::string> ParseCheck(std::string_view given)
+{
+    const std::string quoted = "check \"" + Excerpt(given, 60) + "\": ";
+    std::string text;
+    for (char c : given)
+        if (c != ' ' && c != '\t') text += c;
+    std::string_view s = text;
+
+    // 1. The name, up to the operator.
+    const std::size_t op_at = s.find_first_of("<>=");
+    if (op_at == std::string_view::npos) return quoted + "expected NAME OP VALUE, e.g. r=1k+-1% or r>=990";
+    std::string name(s.substr(0, op_at));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const QuantityInfo* q = nullptr;
+    for (const QuantityInfo& info : kQuantities)
+        if (name == info.name) q = &info;
+    if (q == nullptr) {
+        std::string names;
+        for (const QuantityInfo& info : kQuantities) names += (names.empty() ? "" : ", ") + std::string(info.name);
+        return quoted + "unknown quantity \"" + Excerpt(name) + "\" (one of " + names + ")";
+    }
+    s.remove_prefix(op_at);
+
+    // 2. The operator.
+    Check check;
+    check.text = std::string(given);
+    check.quantity = q->quantity;
+    const Operator* op = nullptr;
+    for (const Operator& o : kOperators)
+        if (s.substr(0, std::char_traits<char>::length(o.text)) == o.text) {
+            op = &o;
+            break;
+        }
+    s.remove_prefix(std::char_traits<char>::length(op->text));
+    check.comparison = op->comparison;
+
+    // 3. The value and the tolerance.
+    std::size_t tol_at = s.find("\u00b1");
+    std::size_t tol_length = 2;
+    if (tol_at == std::string_view::npos) {
+        tol_at = s.find("+-");
+        tol_length = 2;
+    }
+    const std::string_view value_text = s.substr(0, tol_at);
+    if (value_text.empty()) return quoted + "no value after " + op->text;
+    auto value = Amount(*q, value_text, "the value");
+    if (const auto* problem = std::get_if<std::string>(&value)) return quoted + *problem;
+    check.value = std::get<double>(value);
+    if (tol_at == std::string_view::npos) {
+        if (check.comparison == Comparison::Within)
+            return quoted + "\"=\" needs a tolerance, e.g. " + q->name + "=" + Written(check.value) + "+-1%";
+        return check;
+    }
+    if (check.comparison != Comparison::Within) return quoted + "a tolerance goes only with \"=\"";
+    std::string_view tolerance_text = s.substr(tol_at + tol_length);
+    if (EndsWith(tolerance_text, "%")) {
+        tolerance_text.remove_suffix(1);
+        std::string_view rest = tolerance_text;
+        const auto percent = LeadingNumber(rest);
+        if (!percent || !rest.empty()) return quoted + "the tolerance \"" + Excerpt(tolerance_text) + "%\" is not a number";
+        check.tolerance = std::abs(check.value) * *percent / 100.0;
+    } else {
+        auto tolerance = Amount(*q, tolerance_text, "the tolerance");
+        if (const auto* problem = std::get_if<std::string>(&tolerance)) return quoted + *problem;
+        check.tolerance = std::get<double>(tolerance);
+    }
+    if (!(check.tolerance >= 0.0) || !std::isfinite(check.tolerance))
+        return quoted + "the tolerance must be a finite number of at least 0";
+    return check;
+}
+
+std::vector<CheckOutcome> Evaluate(const std::vector<Check>& checks, const Measured& measured)
+{
+    std::vector<CheckOutcome> outcomes;
+    for (const Check& c : checks) {
+        CheckOutcome o{&c, measured[static_cast<int>(c.quantity)], false};
+        if (o.value && std::isfinite(*o.value)) {
+            const double v = *o.value;
+            switch (c.comparison) {
+            case Comparison::Within: o.pass = std::abs(v - c.value) <= c.tolerance; break;
+            case Comparison::Less: o.pass = v < c.value; break;
+            case Comparison::LessEqual: o.pass = v <= c.value; break;
+            case Comparison::Greater: o.pass = v > c.value; break;
+            case Comparison::GreaterEqual: o.pass = v >= c.value; break;
+            }
+        }
+        outcomes.push_back(o);
+    }
+    return outcomes;
+}
+
+std::string OutcomeLine(const CheckOutcome& o)
+{
+    const Check& c = *o.check;
+    const std::string name = QuantityName(c.quantity);
+    const std::string text = "check " + Excerpt(c.text, 60);
+    if (!o.value || !std::isfinite(*o.value)) return text + " failed: " + name + " is not known";
+    const std::string value = name + " = " + Result(*o.value) + " " + QuantityUnit(c.quantity);
+    if (o.pass) return text + ": pass (" + value + ")";
+    return text + " failed: " + value + ", allowed " + Allowed(c);
+}
+
+}  // namespace karvento::cli

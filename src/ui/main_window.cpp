@@ -1,0 +1,437 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/main_window.hpp"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "ui/main_window_layout.hpp"
+#include "ui/qt_widgets.hpp"
+
+namespace karvento {
+
+namespace {
+
+// Radio groups show their items in columns below the title.
+constexpr int kRadioColumns = 2;
+constexpr int kRadioInset = 8;
+constexpr int kRadioTop = 15;
+
+QRect RadioItemRect(int group_width, int group_height, int index)
+{
+    const int column_width = (group_width - 2 * kRadioInset) / kRadioColumns;
+    return {kRadioInset + (index % kRadioColumns) * column_width, kRadioTop, column_width,
+            group_height - kRadioTop - 2};
+}
+
+// The handler of each button and tool button.
+constexpr std::pair<Control, void (MainWindowLogic::*)()> kClickHandlers[] = {
+    {Control::ExplanationButton, &MainWindowLogic::OnExplanationClicked},
+    {Control::PlusButton, &MainWindowLogic::OnPlusClicked},
+    {Control::MinusButton, &MainWindowLogic::OnMinusClicked},
+    {Control::Resistor1Button, &MainWindowLogic::OnResistor1Clicked},
+    {Control::Resistor2Button, &MainWindowLogic::OnResistor2Clicked},
+    {Control::InsulatorButton, &MainWindowLogic::OnInsulatorClicked},
+    {Control::CalculateButton, &MainWindowLogic::OnCalculateClicked},
+    {Control::ResistanceButton, &MainWindowLogic::OnResistanceClicked},
+    {Control::EquipotentialsButton, &MainWindowLogic::OnEquipotentialsClicked},
+    {Control::QuitButton, &MainWindowLogic::OnQuitClicked},
+    {Control::OpenButton, &MainWindowLogic::OnOpenClicked},
+    {Control::SaveButton, &MainWindowLogic::OnSaveClicked},
+    {Control::SaveAsButton, &MainWindowLogic::OnSaveAsClicked},
+    {Control::ExportButton, &MainWindowLogic::OnExportClicked},
+    {Control::UndoButton, &MainWindowLogic::OnUndoClicked},
+    {Control::RedoButton, &MainWindowLogic::OnRedoClicked},
+    {Control::AnalysisButton, &MainWindowLogic::OnAnalysisClicked},
+    {Control::ReportButton, &MainWindowLogic::OnReportClicked},
+};
+
+void (MainWindowLogic::*ClickHandler(Control c))()
+{
+    for (const auto& [control, handler] : kClickHandlers)
+        if (control == c) return handler;
+    return nullptr;
+}
+
+// The platform theme's icon, or a standard one of the style where the
+// theme has none.
+QIcon ToolIcon(const QWidget* widget, const std::string& name)
+{
+    static const std::pair<const char*, QStyle::StandardPixmap> kFallbacks[] = {
+        {"document-open", QStyle::SP_DialogOpenButton}, {"document-save", QStyle::SP_DialogSaveButton},
+        {"document-save-as", QStyle::SP_DriveFDIcon},   {"image-x-generic", QStyle::SP_FileDialogContentsView},
+        {"edit-undo", QStyle::SP_ArrowBack},            {"edit-redo", QStyle::SP_ArrowForward},
+        {"utilities-system-monitor", QStyle::SP_FileDialogInfoView},
+        {"x-office-document", QStyle::SP_FileDialogDetailedView},
+    };
+    QStyle::StandardPixmap fallback = QStyle::SP_FileIcon;
+    for (const auto& [theme_name, pixmap] : kFallbacks)
+        if (name == theme_name) fallback = pixmap;
+    return QIcon::fromTheme(QString::fromStdString(name), widget->style()->standardIcon(fallback));
+}
+
+// A drop-down list as wide as its widest item.
+void FitPopupToItems(QComboBox* combo)
+{
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    combo->view()->setMinimumWidth(widest + 2 * combo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 24);
+}
+
+// Narrows the letter spacing of a one-line label until its text fits the width.
+void FitTextToWidth(QLabel* label, int width)
+{
+    QFont font = label->font();
+    for (int spacing = 100; spacing >= 80; --spacing) {
+        font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) + 2 * label->margin() <= width) break;
+    }
+    label->setFont(font);
+}
+
+}  // namespace
+
+MainWindow::MainWindow()
+{
+    setWindowTitle(ToQString(TitleLine()));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font("Arial");
+    font.setPixelSize(11);
+    setFont(font);
+    SetBackground(this, {255, 255, 255});
+    setAutoFillBackground(false);   // the canvas covers the client area
+    resize(1139, 822);
+    setMouseTracking(true);   // the point read-out follows the mouse
+    setAcceptDrops(true);     // a dropped .kvt file is opened
+    BuildControls();
+    // Ctrl+P prints the report (the report's tool button saves it as a PDF).
+    auto* print = new QAction("Bericht drucken…", this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    addAction(print);
+    connect(print, &QAction::triggered, this, [this] { Forward(&MainWindowLogic::OnPrintClicked); });
+}
+
+void MainWindow::BuildControls()
+{
+    for (const ControlDesign& design : MainWindowControls()) {
+        Entry& e = entry(design.id);
+        QWidget* parent = design.parent ? entry(*design.parent).widget : this;
+        const QString caption = ToQString(design.caption);
+        switch (design.kind) {
+        case ControlKind::Button: {
+            auto* button = new QPushButton(parent);
+            button->resize(design.width, design.height);
+            e.label = AddWrappingCaption(button, caption);
+            e.widget = button;
+            const Control id = design.id;
+            connect(button, &QPushButton::clicked, this, [this, id] { Forward(ClickHandler(id)); });
+            break;
+        }
+        case ControlKind::ToolButton: {
+            auto* button = new QToolButton(parent);
+            auto* action = new QAction(ToolIcon(this, design.icon), caption, this);
+            action->setToolTip(caption);
+            QList<QKeySequence> keys;
+            for (const std::string& key : design.shortcuts) keys << QKeySequence(QString::fromStdString(key));
+            action->setShortcuts(keys);
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);   // the shortcuts work wherever the focus is in the window
+            button->setDefaultAction(action);
+            button->setAutoRaise(true);
+            button->setIconSize(QSize(design.width - 8, design.height - 8));
+            const Control id = design.id;
+            connect(action, &QAction::triggered, this, [this, id] { Forward(ClickHandler(id)); });
+            e.widget = button;
+            e.action = action;
+            break;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(caption, parent);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(design.wrap);
+            e.label = label;
+            e.widget = label;
+            break;
+        }
+        case ControlKind::Panel: {
+            auto* panel = new QWidget(parent);
+            SetBackground(panel, design.colour.value_or(Colour{240, 240, 240}));
+            e.widget = panel;
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox(parent);
+            for (const std::string& item : design.items) combo->addItem(ToQString(item));
+            combo->setCurrentIndex(design.item_index);
+            combo->setMaxVisibleItems(design.rows);
+            // The narrow boxes need every pixel for their text.
+            combo->setStyleSheet("QComboBox { padding-left: 1px; }");
+            FitPopupToItems(combo);
+            e.combo = combo;
+            e.widget = combo;
+            void (MainWindowLogic::*handler)() = nullptr;
+            if (design.id == Control::RasterList) handler = &MainWindowLogic::OnRasterChosen;
+            if (design.id == Control::Sheet2List) handler = &MainWindowLogic::OnSheet2Chosen;
+            if (design.id == Control::LineCountList) handler = &MainWindowLogic::OnLineCountChosen;
+            connect(combo, &QComboBox::activated, this, [this, handler](int) { Forward(handler); });
+            break;
+        }
+        case ControlKind::RadioGroup: {
+            auto* box = new QGroupBox(caption, parent);
+            box->resize(design.width, design.height);
+            auto* group = new QButtonGroup(box);
+            group->setExclusive(true);
+            for (int i = 0; i < static_cast<int>(design.items.size()); ++i) {
+                auto* radio = new QRadioButton(ToQString(design.items[static_cast<std::size_t>(i)]), box);
+                radio->setGeometry(RadioItemRect(design.width, design.height, i));
+                group->addButton(radio, i);
+            }
+            if (design.item_index >= 0) group->button(design.item_index)->setChecked(true);
+            e.box = box;
+            e.group = group;
+            e.widget = box;
+            // Only a change of the selection is a click.
+            auto handler = design.id == Control::BackgroundChoice ? &MainWindowLogic::OnBackgroundChosen : &MainWindowLogic::OnViewChosen;
+            connect(group, &QButtonGroup::idToggled, this, [this, handler](int, bool checked) {
+                if (checked) Forward(handler);
+            });
+            break;
+        }
+        }
+        if (design.colour && design.kind != ControlKind::Panel) SetBackground(e.widget, *design.colour);
+        e.widget->setGeometry(ControlLeft(design, width()), design.top, design.width, design.height);
+    }
+}
+
+void MainWindow::Forward(void (MainWindowLogic::*handler)())
+{
+    if (!logic_ || !handler) return;
+    (logic_->*handler)();
+    update();
+}
+
+// ---------------------------------------------------------------- events
+
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    if (!logic_) return;
+    logic_->OnPaint();
+    const Canvas& canvas = logic_->canvas();
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
+    if (canvas.width() <= 0 || canvas.height() <= 0) return;
+    const QImage image(reinterpret_cast<const uchar*>(canvas.pixels().data()), canvas.width(), canvas.height(),
+                       canvas.width() * 4, QImage::Format_RGB32);
+    painter.drawImage(event->rect().topLeft(), image, event->rect());
+    // The cells a release would paint, outlined over the picture (not in it).
+    if (const auto outline = logic_->drag_outline()) {
+        const Colour c = logic_->colours().frame_colour;
+        painter.setPen(QPen(QColor(c.r, c.g, c.b), 2, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(QPoint(outline->left, outline->top), QPoint(outline->right, outline->bottom)));
+    }
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (!logic_) return;
+    const QPoint p = event->position().toPoint();
+    logic_->OnMousePress(p.x(), p.y());
+    update();
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!logic_) return;
+    const QPoint p = event->position().toPoint();
+    logic_->OnMouseRelease(p.x(), p.y());
+    update();
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click is a press like any other.
+    mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!logic_) return;
+    const QPoint p = event->position().toPoint();
+    const bool had_outline = logic_->drag_outline().has_value();
+    logic_->OnMouseMove(p.x(), p.y(), event->buttons() != Qt::NoButton);
+    if (had_outline || logic_->drag_outline()) update();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Unsaved changes are asked for; closing the main window then ends the
+    // program, whatever else is open.
+    if (logic_ && !logic_->OnCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+namespace {
+
+// The one local file a drag carries, or nothing.
+QString DraggedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile()) return {};
+    return data->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = DraggedFile(event->mimeData());
+    if (path.isEmpty() || !logic_) return;
+    event->acceptProposedAction();
+    const std::string file = path.toStdString();
+    // Opened once the drop is over: opening may ask questions in boxes.
+    QMetaObject::invokeMethod(this, [this, file] {
+        logic_->FileDropped(file);
+        update();
+    }, Qt::QueuedConnection);
+}
+
+bool MainWindow::event(QEvent* e)
+{
+    // The read-out as the drawing area's tooltip, where the window has no
+    // room for its line.
+    if (e->type() == QEvent::ToolTip && logic_) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const GridGeometry& g = logic_->grid();
+        if (!area_tooltip_.empty() && help->pos().x() < g.area_right && help->pos().y() < g.area_bottom)
+            QToolTip::showText(help->globalPos(), ToQString(area_tooltip_), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------- Controls
+
+void MainWindow::SetWindowCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
+
+void MainWindow::PlaceWindow(int client_width, int client_height)
+{
+    setFixedSize(client_width, client_height);
+    move(0, 0);
+}
+
+void MainWindow::SetBounds(Control c, int left, int top, int width, int height)
+{
+    Entry& e = entry(c);
+    // A single-line label grows to its text, so the font never cuts it off;
+    // the opaque coloured labels keep their designed width and set their
+    // letters closer instead.
+    if (e.label == e.widget && !e.label->wordWrap()) {
+        if (e.label->autoFillBackground())
+            FitTextToWidth(e.label, width);
+        else
+            width = std::max(width, e.label->sizeHint().width());
+    }
+    e.widget->setGeometry(left, top, width, height);
+    if (e.label && e.label != e.widget) e.label->setGeometry(3, 1, std::max(0, width - 6), std::max(0, height - 2));
+    if (e.group)
+        for (QAbstractButton* radio : e.group->buttons())
+            radio->setGeometry(RadioItemRect(width, height, e.group->id(radio)));
+}
+
+void MainWindow::SetEnabled(Control c, bool enabled)
+{
+    Entry& e = entry(c);
+    if (e.action) e.action->setEnabled(enabled);
+    e.widget->setEnabled(enabled);
+}
+
+void MainWindow::SetToolTip(Control c, const std::string& text)
+{
+    Entry& e = entry(c);
+    if (e.action) e.action->setToolTip(ToQString(text));
+    e.widget->setToolTip(ToQString(text));
+}
+
+void MainWindow::SetChecked(Control c, bool checked)
+{
+    if (auto* button = qobject_cast<QPushButton*>(entry(c).widget)) {
+        button->setCheckable(true);
+        button->setChecked(checked);
+    }
+}
+
+void MainWindow::SetAreaToolTip(const std::string& text)
+{
+    area_tooltip_ = text;
+    if (text.empty()) QToolTip::hideText();
+}
+
+void MainWindow::SetVisible(Control c, bool visible) { entry(c).widget->setVisible(visible); }
+
+void MainWindow::SetCaption(Control c, const std::string& caption)
+{
+    Entry& e = entry(c);
+    if (e.label) e.label->setText(ToQString(caption));
+    if (e.box) e.box->setTitle(ToQString(caption));
+}
+
+void MainWindow::SetColour(Control c, Colour colour) { SetBackground(entry(c).widget, colour); }
+
+int MainWindow::ItemIndex(Control c) const
+{
+    const Entry& e = entry(c);
+    if (e.combo) return e.combo->currentIndex();
+    if (e.group) return e.group->checkedId();
+    return -1;
+}
+
+void MainWindow::SetItemIndex(Control c, int index)
+{
+    Entry& e = entry(c);
+    if (e.combo) {
+        const QSignalBlocker blocker(e.combo);
+        e.combo->setCurrentIndex(index);
+    }
+    if (e.group) {
+        const QSignalBlocker blocker(e.group);
+        if (index < 0) {
+            // An exclusive group refuses to uncheck its checked button.
+            e.group->setExclusive(false);
+            for (QAbstractButton* radio : e.group->buttons()) radio->setChecked(false);
+            e.group->setExclusive(true);
+        } else if (QAbstractButton* radio = e.group->button(index)) {
+            radio->setChecked(true);
+        }
+    }
+}
+
+}  // namespace karvento

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The controls of the main window as designed: kind, place, size, caption,
+// items and initial selection, and the texts that start-up puts in.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/grid_geometry.hpp"
+#include "ui/controls.hpp"
+
+namespace karvento {
+
+enum class ControlKind { Button, Label, Panel, ComboBox, RadioGroup, ToolButton };
+
+struct ControlDesign {
+    Control id = Control::ExplanationButton;
+    ControlKind kind = ControlKind::Label;
+    bool from_right = true;     // left is W − left, W the window's outer width
+    int left = 0, top = 0, width = 0, height = 0;
+    std::string caption;   // designed caption; the title of a radio group
+    std::vector<std::string> items;
+    int item_index = -1;   // initial selection of a combo box or radio group
+    int rows = 8;          // rows a combo box shows when dropped down
+    std::optional<Colour> colour;  // a panel's or opaque label's colour
+    bool wrap = false;     // a label that wraps its caption
+    std::optional<Control> parent; // the control lies inside this panel
+    // A tool button: the icon's name in the platform's theme, and its
+    // keyboard shortcuts ("Ctrl+O"); the caption is its German tooltip.
+    std::string icon;
+    std::vector<std::string> shortcuts;
+};
+
+// All controls of the main window in the order start-up places them, the tool row
+// and the read-out line last.
+const std::vector<ControlDesign>& MainWindowControls();
+const ControlDesign& DesignOf(Control c);
+
+// Where the tool row and the read-out line go in a window of outer width
+// window_width whose client area is client_width × client_height. The row
+// lies below "Programm beenden" where the window is tall enough, otherwise
+// it stands upright in the strip right of the control column. The read-out
+// line below the row is shown only where it fits entirely.
+struct Bounds {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+};
+Bounds ToolBounds(Control c, int window_width, int client_width, int client_height);
+bool IsToolControl(Control c);
+
+// Left edge of a control in a window of outer width W.
+inline int ControlLeft(const ControlDesign& design, int window_width)
+{
+    return design.from_right ? window_width - design.left : design.left;
+}
+
+// The caption of the main window from start-up on.
+std::string TitleLine();
+// The caption of the progress window.
+std::string ProgressCaption();
+// Captions that start-up puts in place of the designed ones.
+std::optional<std::string> StartupCaption(Control c);
+
+// The caption of EquationCountLabel: the raster and the number of equations of the grid.
+std::string EquationCountCaption(const GridGeometry& grid);
+
+// German names of the materials ("Widerstand 1").
+std::string MaterialName(Material m);
+// The text of list item `item` of the sheet resistances of material 2 ("0.25 Ohm").
+std::string SheetResistanceText(int item);
+
+// The error texts of the screen test.
+std::string ScreenTooLowMessage(int screen_height);
+std::string ScreenTooWideMessage(int screen_width);
+
+}  // namespace karvento

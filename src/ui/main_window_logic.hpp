@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The behaviour of the main window: every event handler of the main window (and the
+// button of the text window), working on the document, its layout, the
+// result and the drawing area's canvas. Free of widgets: it reaches the
+// windows only through the Controls and Dialogs interfaces. Every change of
+// the document is a step of Qt's undo stack.
+//
+// Every handler catches what goes wrong inside it and reports it in a
+// "Fehler" box; the program then goes on.
+#pragma once
+
+#include <QUndoStack>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/cut.hpp"
+#include "analysis/field.hpp"
+#include "drawing/canvas.hpp"
+#include "drawing/colours.hpp"
+#include "drawing/density_scale.hpp"
+#include "drawing/recording.hpp"
+#include "model/arrangement.hpp"
+#include "model/arrangement_change.hpp"
+#include "model/calculate.hpp"
+#include "model/grid_geometry.hpp"
+#include "model/solution.hpp"
+#include "ui/controls.hpp"
+
+namespace karvento {
+
+// The primary screen and the frame the window system puts around a window
+// (the title bar is part of frame_top). All margins are 0 without a window manager.
+struct ScreenGeometry {
+    int width = 0, height = 0;
+    int frame_left = 0, frame_top = 0, frame_right = 0, frame_bottom = 0;
+    // An outer window size asked for on the command line (0 × 0: none).
+    // The window then takes it, cut to the screen, in place of the
+    // screen's size, and the screen test judges that size.
+    int requested_width = 0, requested_height = 0;
+};
+
+// What the mouse and the material buttons leave behind between events.
+struct EditingState {
+    Material current_material = Material::Iso;
+    std::int32_t press_x = 0, press_y = 0, release_x = 0, release_y = 0;
+    // The cells of the last press and release; after a release they are the
+    // lower-left and upper-right cells of the rectangle painted.
+    std::uint8_t press_column = 0, press_row = 0, release_column = 0, release_row = 0;
+    // A rectangle of that material has been painted (cleared by start-up and
+    // a confirmed raster change); together they enable the calculate button.
+    bool has_plus = false, has_minus = false, has_wid1 = false, has_wid2 = false, has_iso = false;
+};
+
+// What the drawing area shows, so that it can be drawn again as shapes (the
+// vector pictures, the report).
+struct ShownView {
+    enum class Kind { Regions, Network, Equipotentials, Density, Cut };
+    Kind kind = Kind::Regions;
+    bool logarithmic = false;                 // the density view's scale
+    std::vector<std::pair<int, int>> cut;     // the cut's cells over the regions
+};
+
+// Records that a rectangle of material m was painted (has_plus and its siblings).
+void SetMaterialFlag(EditingState& e, Material m);
+void ClearMaterialFlags(EditingState& e);
+
+class MainWindowLogic {
+public:
+    MainWindowLogic(Controls& controls, Dialogs& dialogs);
+
+    // Events of the main window itself.
+    void OnCreate(const ScreenGeometry& screen);
+    void OnPaint();
+    void OnMousePress(int x, int y);
+    void OnMouseRelease(int x, int y);
+
+    // Material buttons.
+    void OnPlusClicked();
+    void OnMinusClicked();
+    void OnResistor1Clicked();
+    void OnResistor2Clicked();
+    void OnInsulatorClicked();
+
+    // Calculation and results.
+    void OnCalculateClicked();
+    void OnEquipotentialsClicked();
+    void OnLineCountChosen();
+    void OnResistanceClicked();
+    void OnViewChosen();
+
+    // Settings.
+    void OnBackgroundChosen();
+    void OnRasterChosen();
+    void OnSheet2Chosen();
+
+    // Windows.
+    void OnExplanationClicked();
+    void OnExplanationCloseClicked();
+    void OnQuitClicked();
+    // The close box: whether the window may close (unsaved changes are
+    // saved or given up first).
+    bool OnCloseQuery();
+
+    // The tool row and its shortcuts.
+    void OnOpenClicked();
+    void OnSaveClicked();
+    void OnSaveAsClicked();
+    void OnExportClicked();
+    void OnUndoClicked();
+    void OnRedoClicked();
+    void OnAnalysisClicked();
+    // The report ("Bericht"): saved as a PDF (the tool button), printed
+    // through the print dialog (Ctrl+P).
+    void OnReportClicked();
+    void OnPrintClicked();
+    // The report of what the window shows now: the file, the arrangement,
+    // R, the view (in the light scheme) and what the analysis window holds.
+    ReportPage ReportNow();
+    // What the drawing area shows, as shapes, with the legend of the
+    // vector pictures (R, the cell size's scale bar, the operating point of
+    // the analysis window) below it.
+    Recording ShownViewWithLegend(const ColourScheme& colours);
+    const ShownView& shown_view() const { return shown_; }
+    // The density view of the last result (the analysis window's button);
+    // nothing without a valid result.
+    void ShowDensityView(bool logarithmic);
+    // The colour range of that view for the current field.
+    DensityRange DensityRangeNow(bool logarithmic) const;
+
+    // The analysis window's laser cut: its path drawn over the region view;
+    // the cut made, as one step of the history; and its start cell and
+    // direction picked with the mouse: the next press on the grid gives the
+    // cell, the release the direction (none when it is in the same cell).
+    // A pick paints nothing.
+    void ShowCutPath(const std::vector<std::pair<int, int>>& cells);
+    void ApplyCut(const std::vector<std::pair<int, int>>& cells);
+    using CutPick = std::function<void(int column, int row, std::optional<Direction> direction)>;
+    void BeginCutPick(CutPick done);
+    bool picking() const { return static_cast<bool>(cut_pick_); }
+
+    // A file given on the command line (nothing is asked first) or dropped
+    // on the window (unsaved changes are asked for first).
+    void OpenFileAtStart(const std::string& path);
+    void FileDropped(const std::string& path);
+
+    // The mouse moved over the client area, with a button held or not: the
+    // point read-out and the outline of the rectangle a release would paint.
+    void OnMouseMove(int x, int y, bool button_held);
+    // The cells a release would paint, in client pixels, while a drag that
+    // started on the grid is under way.
+    struct PixelRect {
+        int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom inclusive
+    };
+    std::optional<PixelRect> drag_outline() const { return drag_outline_; }
+
+    // The document: its file, whether it has changes since it was opened or
+    // saved, and its history.
+    const std::string& file_path() const { return file_path_; }
+    bool modified() const;
+    const QUndoStack& history() const { return history_; }
+
+    // The drawing surface: the whole client area of the main window, kept between
+    // paints (the paint event shows it as it is).
+    const Canvas& canvas() const { return canvas_; }
+    // The document, the layout of the grid, the last result, the colours and
+    // the editing state, as the handlers leave them.
+    const Arrangement& arrangement() const { return arrangement_; }
+    Arrangement& arrangement() { return arrangement_; }
+    const GridGeometry& grid() const { return grid_; }
+    const Solution& solution() const { return solution_; }
+    // The current field of the valid result, or nothing.
+    const CurrentField* field() const { return field_ ? &*field_ : nullptr; }
+    const ColourScheme& colours() const { return colours_; }
+    const EditingState& editing() const { return editing_; }
+    EditingState& editing() { return editing_; }
+    bool light_background() const { return light_background_; }
+    bool startup_failed() const { return startup_failed_; }
+    bool closing_confirmed() const { return closing_confirmed_; }
+    // Outer size of the main window after start-up (title bar and frame included).
+    int window_width() const { return window_width_; }
+    int window_height() const { return window_height_; }
+
+    // Used by the steps of the history: makes or takes back one edit.
+    enum class EditKind { Paint, Raster, Sheet, Cells };
+    void ApplyEdit(const ArrangementChange& change, EditKind kind, bool forward, const EditingState& flags_before);
+
+private:
+    void Guard(const std::function<void()>& handler);
+    void Show(ShownView::Kind kind) { shown_ = ShownView{kind, false, {}}; }
+    // Pushes an edit on the history, which makes it.
+    void Edit(const std::string& name, const ArrangementChange& change, EditKind kind);
+    void RefreshDocumentControls();
+    void UpdateCalculateButton();
+    void ShowArrangement();
+    // Unsaved changes: saved (true when that worked), given up (true) or kept (false).
+    bool ConfirmDiscard();
+    bool SaveTo(const std::string& path);
+    bool SaveAs();
+    void OpenFile(const std::string& path);
+    void LoadArrangement(const Arrangement& a, const std::string& path, bool as_in_file);
+    std::string ReadoutText(int x, int y) const;
+    // The cell under a point of the grid (borders included), or nothing.
+    std::optional<std::pair<int, int>> CellAt(int x, int y) const;
+    void FinishCutPick(int x, int y);
+    void StartUp(const ScreenGeometry& screen);
+    void SelectMaterial(Material m);
+    void ApplyColours();
+    void UpdateLayout();
+    void DisableResultControls();
+    // The result is gone (result_valid false, no current field); the
+    // controls are left as they are.
+    void DropResult();
+    void InvalidateResult();
+    // Stores a point of the client area and its cell; false (and nothing
+    // stored) for a point outside the grid.
+    bool StorePoint(int x, int y, std::int32_t& point_x, std::int32_t& point_y, std::uint8_t& column,
+                    std::uint8_t& row);
+    void RunCalculation();
+    // Paints the rectangle between the stored press and release cells
+    // (ordered) with the current material: one step of the history.
+    void PaintRectangle();
+    // The resistance report of the last result, in an information box.
+    void ShowResistance();
+
+    Arrangement arrangement_;
+    GridGeometry grid_;
+    Solution solution_;
+    std::optional<CurrentField> field_;
+    std::unique_ptr<CalcWorkspace> workspace_ = std::make_unique<CalcWorkspace>();
+    bool light_background_ = true;
+    ColourScheme colours_ = SetColours(true);
+    EditingState editing_;
+    bool startup_failed_ = false;
+    bool closing_confirmed_ = false;
+    QUndoStack history_;
+    std::string file_path_;
+    std::uint16_t saved_line_count_ = 10;
+    bool dragging_ = false;
+    std::optional<PixelRect> drag_outline_;
+    bool readout_visible_ = true;
+    CutPick cut_pick_;
+    std::optional<std::pair<int, int>> pick_press_;
+    Controls& controls_;
+    Dialogs& dialogs_;
+    Canvas canvas_{0, 0};
+    ShownView shown_;
+    int window_width_ = 0, window_height_ = 0;
+};
+
+}  // namespace karvento

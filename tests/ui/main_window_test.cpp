@@ -1,0 +1,421 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Qt wiring of the desktop program on the offscreen platform with a
+// 1920 × 1080 screen: controls in place, events reaching the behaviour,
+// message boxes, the text and progress windows.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QChartView>
+#include <QLineSeries>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "fakes.hpp"
+#include "ui/explanation_text.hpp"
+#include "ui/accuracy_tab.hpp"
+#include "ui/program.hpp"
+#include "ui/trim_tab.hpp"
+
+using namespace karvento;
+
+namespace {
+
+QColor ToQ(Colour c) { return QColor(c.r, c.g, c.b); }
+
+QPoint CellCentre(const GridGeometry& g, int column, int row)
+{
+    return {g.grid_left + column * g.raster + g.raster / 2, g.grid_bottom - row * g.raster - g.raster / 2};
+}
+
+void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+
+void Drag(MainWindow& main_window, Qt::MouseButton button, QPoint from, QPoint to)
+{
+    QTest::mousePress(&main_window, button, {}, from);
+    QTest::mouseRelease(&main_window, button, {}, to);
+}
+
+QRadioButton* Radio(MainWindow& main_window, Control group, int index)
+{
+    return static_cast<QRadioButton*>(main_window.button_group(group)->button(index));
+}
+
+// Records whether a window was painted while it was shown.
+class PaintWatch : public QObject {
+public:
+    bool painted_while_shown = false;
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) shown = true;
+        if (event->type() == QEvent::Hide) shown = false;
+        if (event->type() == QEvent::Paint && shown) painted_while_shown = true;
+        return false;
+    }
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startupPlacesEveryControl()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        MainWindow& f = program.main_window();
+        QCOMPARE(f.geometry(), QRect(0, 0, 1920, 1080));
+        QCOMPARE(f.windowTitle(), QString("PROGRAMM    K A R V E N T O          VERSION 02.01   STAND 06.09.2015"));
+        QCOMPARE(f.widget(Control::ExplanationButton)->geometry(), QRect(1665, 5, 220, 25));
+        QCOMPARE(f.widget(Control::InsulatorButton)->geometry(), QRect(1665, 283, 220, 38));
+        QCOMPARE(f.widget(Control::RasterList)->geometry(), QRect(1845, 35, 40, 22));
+        QCOMPARE(f.widget(Control::ElectrodeNoteLabel)->parentWidget(), f.widget(Control::ElectrodeNotePanel));
+        QCOMPARE(f.widget(Control::ElectrodeNoteLabel)->geometry(), QRect(5, 5, 210, 70));
+
+        QLabel* caption = f.caption_label(Control::PlusButton);
+        QVERIFY(caption->wordWrap());
+        QVERIFY(caption->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(caption->text(), QString("     Positive Elektrode bearbeiten          R_Fläche = 1 nOhm"));
+
+        auto* raster = static_cast<QComboBox*>(f.widget(Control::RasterList));
+        QVERIFY(!raster->isEditable());
+        QCOMPARE(raster->count(), 12);
+        QCOMPARE(raster->currentText(), QString("40"));
+        QCOMPARE(raster->maxVisibleItems(), 12);
+        QCOMPARE(static_cast<QComboBox*>(f.widget(Control::LineCountList))->currentText(), QString(" 10"));
+        QCOMPARE(static_cast<QComboBox*>(f.widget(Control::Sheet2List))->currentText(), QString("10 Ohm"));
+
+        QCOMPARE(f.button_group(Control::ViewChoice)->checkedId(), -1);
+        QCOMPARE(f.button_group(Control::BackgroundChoice)->checkedId(), 0);
+        QVERIFY(!f.widget(Control::CalculateButton)->isEnabled());
+        QVERIFY(!f.widget(Control::ResistanceButton)->isEnabled());
+        QVERIFY(!f.widget(Control::PressLabel)->isVisible());
+        QVERIFY(f.widget(Control::QuitButton)->isVisible());
+        QCOMPARE(f.font().family(), QString("Arial"));
+        QCOMPARE(f.font().pixelSize(), 11);
+        QVERIFY(dialogs.messages.empty());
+
+        // The frame and the empty grid are on the screen.
+        const QImage shot = f.grab().toImage();
+        QCOMPARE(shot.pixelColor(1644, 300), QColor(Qt::black));
+        QCOMPARE(shot.pixelColor(30, 30), QColor(Qt::white));
+    }
+
+    void mouseDragsPaintWithAnyButtonAndStayOnScreen()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        MainWindow& f = program.main_window();
+        const MainWindowLogic& logic = program.logic();
+        const GridGeometry& g = logic.grid();
+        const Arrangement& a = logic.arrangement();
+
+        Click(f.widget(Control::Resistor1Button));
+        QCOMPARE(logic.editing().current_material, Material::Wid1);
+        Drag(f, Qt::LeftButton, CellCentre(g, 6, 2), CellCentre(g, 3, 4));
+        Click(f.widget(Control::PlusButton));
+        Drag(f, Qt::RightButton, CellCentre(g, 1, 2), CellCentre(g, 1, 4));
+        QCOMPARE(a.quad[3][2], Material::Wid1);
+        QCOMPARE(a.quad[6][4], Material::Wid1);
+        QCOMPARE(a.quad[1][3], Material::Plus);
+        QCOMPARE(a.quad[2][3], Material::Iso);
+
+        // What is painted stays on the screen when the window is painted again.
+        const QImage shot = f.grab().toImage();
+        QCOMPARE(shot.pixelColor(CellCentre(g, 5, 3)), ToQ(logic.colours().material(Material::Wid1)));
+        QCOMPARE(shot.pixelColor(CellCentre(g, 1, 2) + QPoint(-15, 15)), ToQ(logic.colours().material(Material::Plus)));
+    }
+
+    // Designed sizes are kept and every text shows whole: the coloured
+    // labels, the drop-down lists; the tool row has its shortcuts.
+    void textsFitTheirControlsAndToolsHaveShortcuts()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        MainWindow& f = program.main_window();
+        for (const auto& [label, width] : {std::pair{Control::Sheet1Label, 106}, std::pair{Control::Sheet2Label, 63}}) {
+            QLabel* l = f.caption_label(label);
+            QCOMPARE(l->width(), width);
+            QVERIFY(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= width);
+        }
+        for (Control c : {Control::RasterList, Control::Sheet2List, Control::LineCountList}) {
+            auto* combo = static_cast<QComboBox*>(f.widget(c));
+            for (int i = 0; i < combo->count(); ++i)
+                QVERIFY2(combo->view()->minimumWidth() > combo->fontMetrics().horizontalAdvance(combo->itemText(i)),
+                         qPrintable(combo->itemText(i)));
+        }
+        const auto keys = [&](Control c) { return f.action(c)->shortcuts(); };
+        QCOMPARE(keys(Control::OpenButton), QList<QKeySequence>{QKeySequence("Ctrl+O")});
+        QCOMPARE(keys(Control::SaveAsButton), QList<QKeySequence>{QKeySequence("Ctrl+Shift+S")});
+        QCOMPARE(keys(Control::RedoButton),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+        QVERIFY(!f.action(Control::OpenButton)->icon().isNull());
+        QCOMPARE(f.widget(Control::OpenButton)->geometry(), QRect(1665, 696, 28, 28));
+        QVERIFY(f.widget(Control::RedoButton)->geometry().right() <= 1665 + 219);
+        QVERIFY(!f.action(Control::UndoButton)->isEnabled());
+
+        // A rectangle makes undo possible; Ctrl+Z (the action) takes it back.
+        Click(f.widget(Control::Resistor1Button));
+        const GridGeometry& g = program.logic().grid();
+        Drag(f, Qt::LeftButton, CellCentre(g, 2, 2), CellCentre(g, 3, 3));
+        QVERIFY(f.action(Control::UndoButton)->isEnabled());
+        QVERIFY(f.windowTitle().endsWith("Unbenannt *"));
+        f.action(Control::UndoButton)->trigger();
+        QCOMPARE(program.logic().arrangement().quad[2][2], Material::Iso);
+        QVERIFY(!f.windowTitle().contains('*'));
+
+        // The progress window is an ordinary sizeable window.
+        QVERIFY(program.progress_window().minimumSize() != program.progress_window().maximumSize());
+    }
+
+    void radioGroupClicksOnlyOnAChangeOfSelection()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        MainWindow& f = program.main_window();
+        const GridGeometry& g = program.logic().grid();
+        Click(f.widget(Control::Resistor1Button));
+        Drag(f, Qt::LeftButton, CellCentre(g, 4, 4), CellCentre(g, 4, 4));
+        const QPoint cell = CellCentre(g, 4, 4) + QPoint(-15, 15);
+
+        Click(Radio(f, Control::ViewChoice, 1));   // network view: the cell is white
+        QCOMPARE(f.grab().toImage().pixelColor(cell), QColor(Qt::white));
+        program.logic().arrangement().quad[4][4] = Material::Plus;   // changed behind the view's back
+        Click(Radio(f, Control::ViewChoice, 1));   // same item: no click, no redraw
+        QCOMPARE(f.grab().toImage().pixelColor(cell), QColor(Qt::white));
+        Click(Radio(f, Control::ViewChoice, 0));
+        QCOMPARE(f.grab().toImage().pixelColor(cell), ToQ(program.logic().colours().material(Material::Plus)));
+
+        // Clearing the selection from the program raises no click and leaves no item checked.
+        f.SetItemIndex(Control::ViewChoice, -1);
+        QCOMPARE(f.button_group(Control::ViewChoice)->checkedId(), -1);
+        QVERIFY(!Radio(f, Control::ViewChoice, 0)->isChecked());
+        Click(Radio(f, Control::ViewChoice, 0));
+        QCOMPARE(f.button_group(Control::ViewChoice)->checkedId(), 0);
+    }
+
+    void rasterComboAsksAndRestoresItsSelection()
+    {
+        test::ScriptedDialogs dialogs;
+        Program program(&dialogs);
+        program.Start();
+        MainWindow& f = program.main_window();
+        auto* raster = static_cast<QComboBox*>(f.widget(Control::RasterList));
+        raster->setFocus();
+
+        dialogs.answers = {Answer::No};
+        QTest::keyClick(raster, Qt::Key_Down);   // the user picks "44"
+        QCOMPARE(dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(raster->currentText(), QString("40"));
+        QCOMPARE(program.logic().arrangement().raster, 40);
+
+        dialogs.answers = {Answer::Yes};
+        QTest::keyClick(raster, Qt::Key_Down);
+        QCOMPARE(raster->currentText(), QString("44"));
+        QCOMPARE(program.logic().arrangement().raster, 44);
+        QVERIFY(f.caption_label(Control::EquationCountLabel)->text().startsWith("Bei einem Rasterabstand von 44  Pixel"));
+    }
+
+    void messageBoxesAreGermanCentredAndAnswerFromTheKeyboard()
+    {
+        QWidget parent;
+        auto question = BuildMessageBox(MessageKind::Warning, "Erste Zeile\r\rDritte", MessageButtons::YesNo, &parent);
+        QCOMPARE(question->windowTitle(), QString("Warnung"));
+        QCOMPARE(question->icon(), QMessageBox::Warning);
+        QCOMPARE(question->text(), QString("Erste Zeile\n\nDritte"));
+        QCOMPARE(question->buttons().size(), 2);
+        QCOMPARE(question->defaultButton()->text(), QString("&Ja"));
+        QCOMPARE(question->escapeButton()->text(), QString("&Nein"));
+
+        question->show();
+        QVERIFY(QTest::qWaitForWindowExposed(question.get()));
+        const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+        QVERIFY((question->frameGeometry().center() - centre).manhattanLength() <= 2);
+        question->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(question.get()));
+        QTest::keyClick(question.get(), Qt::Key_N);   // the button animates its click
+        QTRY_VERIFY_WITH_TIMEOUT(question->clickedButton() != nullptr, 5000);
+        QCOMPARE(question->clickedButton()->text(), QString("&Nein"));
+
+        auto error = BuildMessageBox(MessageKind::Error, "x", MessageButtons::Ok, &parent);
+        QCOMPARE(error->windowTitle(), QString("Fehler"));
+        QCOMPARE(error->icon(), QMessageBox::Critical);
+        QCOMPARE(error->buttons().size(), 1);
+        QCOMPARE(error->buttons().front()->text(), QString("OK"));
+        auto info = BuildMessageBox(MessageKind::Information, "x", MessageButtons::Ok, &parent);
+        QCOMPARE(info->windowTitle(), QString("Informationen"));
+        QCOMPARE(info->icon(), QMessageBox::Information);
+    }
+
+    void textWindowShowsTheExplanationAndHidesAgain()
+    {
+        Program program;   // real dialogs: this test raises no message box
+        program.Start();
+        ExplanationWindow& text = program.explanation_window();
+        QVERIFY(!text.isVisible());
+        Click(program.main_window().widget(Control::ExplanationButton));
+        QVERIFY(text.isVisible());
+        QVERIFY(program.main_window().isVisible());   // not modal
+
+        QTextDocument* explanation = text.explanation()->document();
+        QCOMPARE(explanation->blockCount(), 46);
+        int separators = 0;
+        for (QTextBlock b = explanation->begin(); b.isValid(); b = b.next())
+            if (b.text() == QString(144, '=')) ++separators;
+        QCOMPARE(separators, 5);
+        QCOMPARE(text.warning()->document()->blockCount(), 5);
+        QCOMPARE(text.warning()->document()->begin().text(), QString("ACHTUNG BEI DER EINGABE DER BEIDEN ELEKTRODEN:"));
+        QCOMPARE(text.warning()->palette().color(QPalette::Text), QColor(Qt::red));
+
+        // The warning lies over the explanation's five empty lines and nothing else, wherever
+        // the text is scrolled to; every line can be scrolled into view.
+        QVERIFY(explanation->findBlockByNumber(ExplanationWarningLine() + 4).text().isEmpty());
+        QScrollBar* scroll = text.explanation()->verticalScrollBar();
+        QVERIFY(scroll->maximum() > 0);
+        for (const int position : {0, scroll->maximum() / 2, scroll->maximum()}) {
+            scroll->setValue(position);
+            const auto top_of = [&](int block) {
+                const QRect line = text.explanation()->cursorRect(QTextCursor(explanation->findBlockByNumber(block)));
+                return text.explanation()->viewport()->mapTo(&text, line.topLeft()).y();
+            };
+            const int note_top = text.warning()->mapTo(&text, QPoint(0, 0)).y();
+            const int note_bottom = note_top + text.warning()->height();
+            QVERIFY2(std::abs(top_of(ExplanationWarningLine()) - note_top) <= 2, qPrintable(QString::number(note_top)));
+            QVERIFY(top_of(ExplanationWarningLine() - 1) < note_top);
+            QVERIFY2(top_of(ExplanationWarningLine() + 5) >= note_bottom - 2, qPrintable(QString::number(note_bottom)));
+        }
+
+        Click(text.close_button());
+        QVERIFY(!text.isVisible());
+        Click(program.main_window().widget(Control::ExplanationButton));
+        QVERIFY(text.isVisible());
+        text.close();   // the close box only hides it
+        QVERIFY(!text.isVisible());
+        QVERIFY(program.main_window().isVisible());
+    }
+
+    void progressWindowIsPaintedDuringTheSolveAndGoneAfter()
+    {
+        Program program;   // real dialogs; the arrangement is valid, so no box appears
+        program.Start();
+        MainWindow& f = program.main_window();
+        const GridGeometry& g = program.logic().grid();
+        const struct {
+            Control button;
+            int column;
+        } drags[] = {{Control::Resistor1Button, 5}, {Control::PlusButton, 4}, {Control::MinusButton, 6}};
+        for (const auto& d : drags) {
+            Click(f.widget(d.button));
+            Drag(f, Qt::LeftButton, CellCentre(g, d.column, 3), CellCentre(g, d.column, 5));
+        }
+        QVERIFY(f.widget(Control::CalculateButton)->isEnabled());
+
+        PaintWatch watch;
+        program.progress_window().installEventFilter(&watch);
+        Click(f.widget(Control::CalculateButton));
+        QVERIFY(watch.painted_while_shown);
+        QVERIFY(!program.progress_window().isVisible());
+        QVERIFY(program.logic().solution().result_valid);
+        QVERIFY(f.widget(Control::ResistanceButton)->isEnabled());
+        QCOMPARE(program.progress_window().windowTitle(),
+                 QString("BITTE HABEN SIE ETWAS GEDULD, DAS PROGRAMM LÖST GERADE DAS LINEARE GLEICHUNGSSYSTEM FÜR "
+                         "DIE KNOTEN-POTENTIALE!"));
+    }
+
+    // The analysis window on a solved strip: the figures, the density view,
+    // a simulated cut made on the arrangement, and a refinement.
+    void analysisWindowShowsFiguresSimulatesACutAndRefines()
+    {
+        Program program;   // real dialogs: the analysis window itself; no message box appears
+        program.Start();
+        MainWindow& f = program.main_window();
+        const GridGeometry& g = program.logic().grid();
+        const struct {
+            Control button;
+            int c0, c1;
+        } drags[] = {{Control::Resistor1Button, 5, 14}, {Control::PlusButton, 4, 4}, {Control::MinusButton, 15, 15}};
+        for (const auto& d : drags) {
+            Click(f.widget(d.button));
+            Drag(f, Qt::LeftButton, CellCentre(g, d.c0, 2), CellCentre(g, d.c1, 7));
+        }
+        Click(f.widget(Control::CalculateButton));
+        QVERIFY(program.logic().solution().result_valid);
+
+        f.action(Control::AnalysisButton)->trigger();
+        AnalysisWindow& analysis = program.analysis();
+        QVERIFY(analysis.isVisible());
+        QVERIFY(analysis.figures()->text().contains("Widerstand bei 1 A: R = 1.66667 Ohm"));
+        QVERIFY(!analysis.colour_bar()->pixmap().isNull());
+        analysis.input(FieldInput::CellSize)->setText("-5");
+        QVERIFY(analysis.hint(FieldInput::CellSize)->isVisible());
+        analysis.input(FieldInput::CellSize)->setText("100");
+        QVERIFY(!analysis.hint(FieldInput::CellSize)->isVisible());
+
+        // The density view: the strip's cells in the colour map, not in material 1's colour.
+        Click(analysis.density_button());
+        const QColor strip = f.grab().toImage().pixelColor(CellCentre(g, 9, 4) + QPoint(-15, 15));
+        QVERIFY(strip != ToQ(program.logic().colours().material(Material::Wid1)));
+        QVERIFY(strip != QColor(Qt::white));
+
+        // A plunge of three cells from the strip's lower edge, simulated and made.
+        TrimTab& trim = *analysis.trim();
+        trim.kind()->setCurrentIndex(static_cast<int>(CutKind::Plunge));
+        trim.start_x()->setValue(9);
+        trim.start_y()->setValue(2);
+        trim.direction()->setCurrentIndex(static_cast<int>(Direction::Up));
+        trim.length()->setValue(3);
+        Click(trim.simulate_button());
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 10000);
+        QVERIFY2(trim.summary()->text().contains("Nach 3 geschnittenen Zellen"), qPrintable(trim.summary()->text()));
+        QVERIFY(trim.apply_button()->isEnabled());
+        auto* chart = qobject_cast<QChartView*>(trim.chart());
+        QVERIFY(chart != nullptr);
+        QCOMPARE(static_cast<QLineSeries*>(chart->chart()->series().at(0))->count(), 4);   // uncut and 3 cells
+        Click(trim.apply_button());
+        QCOMPARE(program.logic().arrangement().quad[9][4], Material::Iso);
+        QCOMPARE(program.logic().arrangement().quad[9][5], Material::Wid1);
+        QVERIFY(f.action(Control::UndoButton)->isEnabled());
+        QVERIFY(!trim.apply_button()->isEnabled());
+
+        // The drawn shape's resistance, level after level.
+        AccuracyTab& accuracy = *analysis.accuracy();
+        accuracy.tolerance()->setText("1e-3");
+        Click(accuracy.start_button());
+        QTRY_VERIFY_WITH_TIMEOUT(!accuracy.running(), 60000);
+        QVERIFY(accuracy.levels()->rowCount() >= 3);
+        QCOMPARE(accuracy.levels()->item(0, 0)->text(), QString("1"));
+        QVERIFY2(accuracy.summary()->text().contains("R der gezeichneten Form"), qPrintable(accuracy.summary()->text()));
+        analysis.close();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString dir = QDir::tempPath() + "/karvento-ui-test-runtime";
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
+    }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QStandardPaths::setTestModeEnabled(true);   // the analysis window's settings go to a test place
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"
