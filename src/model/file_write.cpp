@@ -59,9 +59,17 @@ struct Temporary {
 std::optional<std::string> MakeTemporary(const std::string& path, bool exists, Temporary& made)
 {
     namespace fs = std::filesystem;
+    // A link is followed: the file it names is replaced (or made, when the
+    // link dangles), the link stays.
     std::error_code ec;
     made.target = exists ? fs::canonical(path, ec) : fs::path(path);
     if (ec) return ec.message();
+    for (int hops = 0; !exists && fs::is_symlink(fs::symlink_status(made.target, ec)); ++hops) {
+        if (hops == 40) return Reason(ELOOP);
+        const fs::path next = fs::read_symlink(made.target, ec);
+        if (ec) return ec.message();
+        made.target = next.is_absolute() ? next : made.target.parent_path() / next;
+    }
     const fs::path folder = made.target.has_parent_path() ? made.target.parent_path() : fs::path(".");
     std::string hidden_name = ".";
     hidden_name += made.target.filename().string();
