@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "ui/import_dialog.hpp"
 #include "ui/main_window_layout.hpp"
 #include "ui/qt_widgets.hpp"
 
@@ -176,6 +178,15 @@ void FitWrappedText(QLabel* label)
     label->setFont(font);
 }
 
+// "Importieren…" for the window's document; the file is asked for when
+// `path` is empty.
+void ImportDrawing(QWidget* window, MainWindowLogic& logic, const std::string& path)
+{
+    RunImportDialog(window, logic.window_width(), logic.window_height(), logic.arrangement().pitch_um,
+                    [&logic](const Arrangement& a, const std::string& source) { logic.ImportArrangement(a, source); },
+                    path);
+}
+
 }  // namespace
 
 MainWindow::MainWindow()
@@ -199,6 +210,25 @@ MainWindow::MainWindow()
     print->setShortcutContext(Qt::WindowShortcut);
     addAction(print);
     connect(print, &QAction::triggered, this, [this] { Forward(&MainWindowLogic::OnPrintClicked); });
+    // "Importieren…" (Ctrl+I): a drawing or picture as the document; in the
+    // open button's menu beside "Öffnen…".
+    auto* import = new QAction("Importieren…", this);
+    import->setToolTip("Zeichnung oder Bild importieren… (Strg+I)");
+    import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    import->setShortcutContext(Qt::WindowShortcut);
+    addAction(import);
+    connect(import, &QAction::triggered, this, [this] {
+        if (!logic_) return;
+        ImportDrawing(this, *logic_, "");
+        if (after_event_) after_event_();
+        update();
+    });
+    auto* open = static_cast<QToolButton*>(entry(Control::OpenButton).widget);
+    auto* menu = new QMenu(open);
+    menu->addAction(entry(Control::OpenButton).action);
+    menu->addAction(import);
+    open->setMenu(menu);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void MainWindow::BuildControls()
@@ -446,7 +476,10 @@ void MainWindow::dropEvent(QDropEvent* event)
     const std::string file = path.toStdString();
     // Opened once the drop is over: opening may ask questions in boxes.
     QMetaObject::invokeMethod(this, [this, file] {
-        logic_->FileDropped(file);
+        if (IsDrawingFile(file))
+            ImportDrawing(this, *logic_, file);   // a drawing goes through the import dialog
+        else
+            logic_->FileDropped(file);
         if (after_event_) after_event_();
         update();
     }, Qt::QueuedConnection);

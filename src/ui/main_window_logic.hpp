@@ -202,6 +202,9 @@ public:
     // on the window (unsaved changes are asked for first).
     void OpenFileAtStart(const std::string& path);
     void FileDropped(const std::string& path);
+    // The arrangement of an imported drawing (its raster fits the window)
+    // becomes the document: one step of the history, named after the file.
+    void ImportArrangement(const Arrangement& a, const std::string& source);
     // The file of the document changed on disk (the window's file watcher).
     void FileChangedOnDisk();
 
@@ -265,7 +268,7 @@ public:
     std::pair<int, int> OccupiedSize() const;
 
     // Used by the steps of the history: makes or takes back one edit.
-    enum class EditKind { Paint, Raster, Sheet, Cells, Grid, Pitch };
+    enum class EditKind { Paint, Raster, Sheet, Cells, Grid, Pitch, Document };
     void ApplyEdit(const ArrangementChange& change, EditKind kind, bool forward, const EditingState& flags_before);
 
 private:
