@@ -134,6 +134,32 @@ NodeNumbering NumberNodes(const Film& film)
     return result;
 }
 
+FilmPart CarryingPart(const Film& film, const NodeNumbering& numbering)
+{
+    // 1. The box of the resistive cells in the conducting component.
+    int x0 = film.columns, y0 = film.rows, x1 = -1, y1 = -1;
+    for (int i = 0; i < film.columns; ++i) {
+        for (int j = 0; j < film.rows; ++j) {
+            if (!IsResistive(film.at(i, j)) || numbering.node[film.corner(i, j)] == kOutsideNode) continue;
+            x0 = std::min(x0, i);
+            y0 = std::min(y0, j);
+            x1 = std::max(x1, i);
+            y1 = std::max(y1, j);
+        }
+    }
+    if (x1 < 0) return {0, 0, film};
+    // 2. One cell more on every side for the electrode cells that touch it.
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(film.columns - 1, x1 + 1);
+    y1 = std::min(film.rows - 1, y1 + 1);
+    FilmPart part{x0, y0, Film(x1 - x0 + 1, y1 - y0 + 1)};
+    part.film.edge_conductance = film.edge_conductance;
+    for (int i = x0; i <= x1; ++i)
+        for (int j = y0; j <= y1; ++j) part.film.at(i - x0, j - y0) = film.at(i, j);
+    return part;
+}
+
 CellSides SidesOf(const Film& film, const NodeNumbering& numbering, int i, int j)
 {
     const auto c = CornersOf(film, i, j);

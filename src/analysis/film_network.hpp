@@ -62,6 +62,19 @@ struct NodalSystem {
     double* entry(int r, int c);
 };
 
+// A part of a film: its cells from column x0 and row y0 on.
+struct FilmPart {
+    int x0 = 0, y0 = 0;
+    Film film;
+};
+
+// The smallest box of cells that holds the film carrying current (numbered
+// in `numbering`, which must be Ok) and the cells around it, clipped to the
+// grid: the nodal equations of the part are those of the whole film, but
+// arrays sized to the grid shrink to what matters (a small layout in a large
+// grid of insulator).
+FilmPart CarryingPart(const Film& film, const NodeNumbering& numbering);
+
 NodalSystem AssembleSystem(const Film& film, const NodeNumbering& numbering);
 
 // The four side resistors of cell (i, j) as pairs of nodes (unknown index or

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/cut.hpp"
 #include "analysis/film.hpp"
 #include "analysis/film_network.hpp"
 
@@ -31,9 +32,12 @@ struct SolverFigures {
     long long factor_entries = 0;   // stored entries of the triangular factor
     double factor_flops = 0;        // floating-point operations of the factorisation
     std::size_t peak_bytes = 0;     // most memory held at once by the solver and its library
-    int updates = 0;                // cuts since compute() applied as factor downdates
+    int updates = 0;                // cuts (single cells or batches) since compute() applied as factor downdates
     int refactorisations = 0;       // cuts since compute() that needed a new factorisation (film cut off)
 };
+
+// What a cut solves for.
+enum class CutSolve { Potentials, Resistance };
 
 // Throws std::bad_alloc when memory runs out (the solver is then empty, its
 // status NotComputed, as before the first compute()).
@@ -55,6 +59,14 @@ public:
     // Returns NoConductingPath once the cut severs the film; a cell that is
     // not resistive (or a solver without a conducting film) is left alone.
     FilmStatus cut(int i, int j);
+    // Cuts several cells at once, as one step: their resistors leave the
+    // factor together, and corners left without any film around them are
+    // pinned (they keep an unknown of their own, at 0 V, that nothing joins)
+    // instead of being numbered anew. Cells that are not resistive film are
+    // skipped. CutSolve::Resistance solves for R alone (a solve along one
+    // path of the elimination tree, without the refinement: R to about
+    // 1e-11 after a hundred cuts); the potentials follow when solve() asks.
+    FilmStatus cut(const std::vector<CutCell>& cells, CutSolve what = CutSolve::Potentials);
 
     double resistance() const;   // NaN unless info() is Ok
     FilmSolution solve() const;  // resistance and corner potentials

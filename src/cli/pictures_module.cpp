@@ -40,7 +40,7 @@ ViewChoice Choose(const PictureJob& job, const PictureRequest& request)
         // The colour bar in A per cell width at 1 A, or in A/mm at the operating point.
         const FieldFigures& f = *job.figures;
         const DensityScale scale = request.scale == "log" ? DensityScale::Logarithmic : DensityScale::Linear;
-        c.unit = f.physical ? BarUnit{f.physical->current_density_per_unit, "A/mm"} : BarUnit{1.0, "A/cell"};
+        c.unit = f.physical ? BarUnit{f.physical->current_density_per_unit, "A/mm"} : BarUnit{1.0, "A per cell width"};
         c.range = DensityRangeOf(*job.arrangement, f.field, scale);
     }
     c.view = request.view == "network"          ? View::Network

@@ -7,6 +7,7 @@
 
 #include "model/arrangement.hpp"
 #include "model/band_matrix.hpp"
+#include "model/electrode_checks.hpp"
 #include "model/grid_geometry.hpp"
 #include "model/messages.hpp"
 #include "model/solution.hpp"
@@ -50,6 +51,31 @@ struct CalcWorkspace {
 // anything is assembled (plus_node and minus_node −1).
 CalcOutcome Calculate(const Arrangement& arrangement, const GridGeometry& grid, Solution& solution,
                       CalcWorkspace& workspace, const CalculationHooks& hooks = {});
+
+// After the electrode counts: each electrode must be one region, and a
+// resistance material must exist and join the electrodes. The first of
+// these refusals, or Success. `at(i, j)` is cell (i, j) of an nx × ny grid.
+template <typename CellAt>
+CalcOutcome ElectrodeRefusal(int nx, int ny, const CellAt& at)
+{
+    if (CountRegions(nx, ny, at, Material::Plus) > 1) return CalcOutcome::PlusRegions;
+    if (CountRegions(nx, ny, at, Material::Minus) > 1) return CalcOutcome::MinusRegions;
+    if (!HasResistanceMaterial(nx, ny, at)) return CalcOutcome::NoResistance;
+    if (!ElectrodesConnected(nx, ny, at)) return CalcOutcome::NoConduction;
+    return CalcOutcome::Success;
+}
+
+// Every refusal of the calculation run that the cells alone decide, in its
+// order, on a grid of any size: what Calculate would refuse before
+// assembling (or Success). `at(i, j)` is cell (i, j) of an nx × ny grid.
+template <typename CellAt>
+CalcOutcome RefusalOfCells(int nx, int ny, const CellAt& at)
+{
+    if (HasShortCircuit(nx, ny, at)) return CalcOutcome::ShortCircuit;
+    if (CountCells(nx, ny, at, Material::Plus) == 0) return CalcOutcome::MissingPlus;
+    if (CountCells(nx, ny, at, Material::Minus) == 0) return CalcOutcome::MissingMinus;
+    return ElectrodeRefusal(nx, ny, at);
+}
 
 // The message for a refused run ("\r" marks a line break); empty for Success.
 const char* OutcomeMessage(CalcOutcome outcome, Language language = Language::German);

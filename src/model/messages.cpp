@@ -53,6 +53,18 @@ constexpr Entry kCatalogue[] = {
     {M::FilmNoConductingPath, "no conducting path between the electrodes", "keine leitende Verbindung zwischen den Elektroden"},
     {M::FilmNotComputed, "nothing has been computed", "Es wurde nichts berechnet."},
 
+    {M::ShapeCornerContact,
+     "the current passes between cells {1} and {2}, which touch only at a corner: in the drawn shape a corner "
+     "point conducts nothing, so the shape has no value here (join the cells by a side, or part them)",
+     "Der Strom fließt zwischen den Zellen {1} und {2}, die sich nur an einer Ecke berühren: in der gezeichneten "
+     "Form leitet ein Eckpunkt nicht, deshalb hat die Form hier keinen Wert (die Zellen an einer Kante verbinden "
+     "oder trennen)."},
+    {M::ShapeIgnoredFilm,
+     "resistance material that reaches the current path only through corner points ({1}, the first at the corner "
+     "of cells {2} and {3}) carries no current in the drawn shape and is left out",
+     "Widerstandsmaterial, das den Strompfad nur über Eckpunkte erreicht ({1}, zuerst an der Ecke der Zellen {2} "
+     "und {3}), führt in der gezeichneten Form keinen Strom und bleibt unberücksichtigt."},
+
     {M::AnalysisArrangement, "The arrangement is inconsistent (grid size or material conductances).",
      "Die Anordnung ist unstimmig (Rastergröße oder Leitwerte der Materialien)."},
     {M::AnalysisPotentials, "The potentials do not belong to this arrangement or are not finite.",
@@ -71,6 +83,8 @@ constexpr Entry kCatalogue[] = {
      "Die Leistung muss größer als 0 sein (in mW)."},
     {M::AnalysisPowerLimit, "The power density limit must be a finite number of at least 0 (W/mm^2).",
      "Die Grenze der Leistungsdichte darf nicht negativ sein (in W/mm²)."},
+    {M::AnalysisPeakSize, "The peak size must be a finite number greater than 0 (micrometres).",
+     "Die Kantenlänge des Mittelungsquadrats muss größer als 0 sein (in µm)."},
     {M::AnalysisTcr1, "The temperature coefficient of material 1 must be a finite number (ppm/K).",
      "Der Temperaturkoeffizient von Material 1 muss eine Zahl sein (in ppm/K)."},
     {M::AnalysisTcr2, "The temperature coefficient of material 2 must be a finite number (ppm/K).",

@@ -36,6 +36,10 @@ enum class MessageId {
     FilmNoConductingPath,
     FilmNotComputed,
 
+    // The drawn shape where the grid conducts through a corner point.
+    ShapeCornerContact,        // {1}, {2} the two cells, "(x, y)"
+    ShapeIgnoredFilm,          // {1} "3 cells", {2}, {3} the cells of the first corner
+
     // Inputs and figures of the analyses, by AnalysisProblem.
     AnalysisArrangement,
     AnalysisPotentials,
@@ -46,6 +50,7 @@ enum class MessageId {
     AnalysisVoltage,
     AnalysisPower,
     AnalysisPowerLimit,
+    AnalysisPeakSize,
     AnalysisTcr1,
     AnalysisTcr2,
     AnalysisOutOfRange,

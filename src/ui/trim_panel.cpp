@@ -33,9 +33,11 @@ const char* EndText(RefinementEnd end)
     case RefinementEnd::Converged: return "Die verlangte Genauigkeit ist erreicht.";
     case RefinementEnd::MemoryBudget: return "Die nächste Stufe bräuchte mehr Speicher als erlaubt.";
     case RefinementEnd::OutOfMemory: return "Für die nächste Stufe reichte der Speicher nicht.";
+    case RefinementEnd::NodeLimit: return "Die nächste Stufe hätte zu viele Knoten.";
     case RefinementEnd::LevelLimit: return "Die feinste Stufe ist erreicht.";
     case RefinementEnd::Cancelled: return "Abgebrochen.";
     case RefinementEnd::NotSolvable: return "Die Anordnung ist nicht lösbar.";
+    case RefinementEnd::CornerContact: return "Der Strompfad führt über einen Eckpunkt.";
     }
     return "";
 }
@@ -117,6 +119,14 @@ std::string RefinementSummary(const std::vector<RefinementLevel>& levels, const 
     const double coarse = grid_r ? *grid_r : levels.front().r;
     out += "R des Gitters: " + FormatC("%.9g", coarse) + " Ohm" +
            (grid_r ? " (exakte Rechnung)" : " (Analyse, k = 1)") + "\n";
+    // The two solvers differ by more than rounding where the exact model's
+    // insulator leaks across thin gaps (or film was left out): shown.
+    if (grid_r) {
+        const double apart = levels.front().r / *grid_r - 1;
+        if (std::abs(apart) > 1e-6)
+            out += "R des Gitters im Analyse-Löser (k = 1): " + FormatC("%.9g", levels.front().r) + " Ohm, " +
+                   FormatC("%+.2e", apart) + " relativ zur exakten Rechnung\n";
+    }
     out += "Unterschied: " + FormatC("%+.4f", 100 * (estimate.r / coarse - 1)) + " %";
     if (end) out += std::string("\n") + EndText(*end);
     return out;

@@ -58,7 +58,7 @@ while read -r sub own foreign; do
 done <<'EOF'
 solve --potentials --csv
 density --cell-size --cut
-trim --target --continuum
+trim --kerf --potentials
 refine --tolerance --cut
 report --output --potentials
 EOF
@@ -133,6 +133,7 @@ density-physical|density "$examples/strip.kvt" --cell-size 500 --power 500 --pow
 density-pasted|density "$work/pasted.kvt" --current 10
 trim|trim "$examples/plunge.kvt" --cut plunge:50,0:up:40 --sweep "$work/sweep.csv"
 trim-target|trim "$examples/trim.kvt" --cut l:10,4:up:6:right:12 --target 3.4
+trim-shape|trim "$examples/plunge.kvt" --cut plunge:50,0:up:4 --continuum --tolerance 1e-3 --sweep "$work/shape-sweep.csv"
 refine|refine "$examples/corner.kvt" --levels "$work/levels.csv"
 refine-strip|refine "$examples/strip.kvt" --tolerance 0.5
 EOF
@@ -141,6 +142,20 @@ check "solve nodes" test "$(json 'd["nodes"]' "$work/solve.json")" = 91
 check "solve grid" test "$(json 'd["columns"], d["rows"], d["solver"]' "$work/solve.json")" = "12 6 exact"
 check "solve-all has every part" test "$(json '"figures" in d and len(d["steps"]) > 0 and d["trim"]["reached"] and len(d["levels"]) > 0' "$work/solve-all.json")" = True
 check "density physical" test "$(json 'round(d["figures"]["physical"]["pd_max_w_per_mm2"], 9), round(d["figures"]["physical"]["j_max_a_per_mm"], 9), d["figures"]["physical"]["within_limit"], round(d["figures"]["layout_tcr_ppm_per_k"], 6)' "$work/density-physical.json")" = "0.0625 0.25 True 300.0"
+# The averaged peak of a uniform strip is its density, to rounding.
+check "density averaged peak" test "$(json '(lambda a: (a["available"], a["size_um"], round(a["pd_w_per_mm2"], 9), round(a["j_a_per_mm"], 9), a["settled"]))(d["figures"]["physical"]["averaged_peak"])' "$work/density-physical.json")" = "(True, 25.0, 0.0625, 0.25, True)"
+# The sweep of the drawn shape: each step's continuum columns as in the CSV
+# (its error there to three digits), each above the grid's R.
+check "trim shape steps are the CSV's" "$python" -c '
+import csv, json, sys
+d = json.load(open(sys.argv[1]))
+rows = list(csv.DictReader(open(sys.argv[2])))
+steps = d["steps"]
+same = len(rows) == len(steps) == 4 and all(
+    float(r["r_continuum"]) == s["r_continuum_ohm"] and abs(float(r["r_error"]) - s["r_error_ohm"]) <= 5e-3 * s["r_error_ohm"] and
+    s["r_continuum_ohm"] > s["r_ohm"] for r, s in zip(rows, steps))
+shape = d["drawn_shape_sweep"]
+sys.exit(not (same and shape["kerf_cells"] == 1 and shape["corner_contact"] is None and len(d["levels"]) > 1))' "$work/trim-shape.json" "$work/shape-sweep.csv"
 # 10 mA through a strip 4 cells of 250 um wide: 0.01 A/mm, and 100 ohm per
 # square times its square, 0.01 W/mm2; the file's pitch is the cell size.
 check "density pastes" test "$(json 'round(d["r_ohm"], 6), d["sheet1_ohm"], d["pitch_um"], d["figures"]["physical"]["cell_size_um"], round(d["figures"]["physical"]["j_max_a_per_mm"], 9), round(d["figures"]["physical"]["pd_max_w_per_mm2"], 9)' "$work/density-pasted.json")" = "200.0 100.0 250.0 250.0 0.01 0.01"
@@ -263,7 +278,7 @@ check "check before FILE" test "$rc" -eq 0
 # A failed power limit exits with 4, its outputs written all the same.
 run density "$strip" $physical --power-limit 0.06 --csv "$work/limit.csv" --json "$work/limit.json"
 check "limit fail exit" test "$rc" -eq 4
-check "limit fail line" test "$err" = "karvento-cli density: the peak power density 0.0625 W/mm^2 exceeds the limit 0.06 W/mm^2"
+check "limit fail line" test "$err" = "karvento-cli density: the averaged peak power density 0.0625 W/mm^2 (over a 25 um square) exceeds the limit 0.06 W/mm^2"
 check "limit fail report" grep -qx 'Power density limit 0.06 W/mm^2: FAIL' <<<"$out"
 check "limit fail outputs" test -s "$work/limit.csv" -a "$(json 'd["figures"]["physical"]["within_limit"]' "$work/limit.json")" = False
 

@@ -154,6 +154,13 @@ TEST(TrimTexts, RefinementSummaryComparesTheShapeWithTheGrid)
     const std::string without = RefinementSummary(levels, estimate, std::nullopt, std::nullopt);
     EXPECT_NE(without.find("R des Gitters: 2 Ohm (Analyse, k = 1)"), std::string::npos) << without;
     EXPECT_EQ(without.find("Ordnung"), std::string::npos) << without;
+    // Solvers apart by more than 1e-6: the analysis solver's grid R beside the exact one.
+    const std::string apart = RefinementSummary(levels, estimate, 1.9998, std::nullopt);
+    EXPECT_NE(apart.find("R des Gitters: 1.9998 Ohm (exakte Rechnung)\n"
+                         "R des Gitters im Analyse-Löser (k = 1): 2 Ohm, +1.00e-04 relativ zur exakten Rechnung\n"),
+              std::string::npos)
+        << apart;
+    EXPECT_EQ(text.find("Analyse-Löser"), std::string::npos) << text;
 }
 
 }  // namespace
