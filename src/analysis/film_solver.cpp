@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "analysis/free_cores.hpp"
@@ -56,6 +57,7 @@ struct FilmSolver::Impl {
     cholmod_dense* work_e = nullptr;
 
     Film film;
+    Conductors conductors;
     FilmStatus status = FilmStatus::NotComputed;
     NodeNumbering numbering;
     NodalSystem system;
@@ -113,7 +115,7 @@ struct FilmSolver::Impl {
     FilmStatus factorise_and_solve()
     {
         release();
-        numbering = NumberNodes(film);
+        numbering = NumberConductors(film, conductors);
         if (numbering.status != FilmStatus::Ok) return fail(numbering.status);
         system = AssembleSystem(film, numbering);
 
@@ -206,6 +208,22 @@ struct FilmSolver::Impl {
         ++figures.updates;
     }
 
+    std::vector<double> potentials_for(std::span<const double> corner_current)
+    {
+        const auto& node = numbering.node;
+        std::vector<double> b(static_cast<std::size_t>(system.n), 0.0);
+        for (std::size_t c = 0; c < node.size(); ++c)
+            if (node[c] >= 0) b[static_cast<std::size_t>(node[c])] += corner_current[c];
+        std::vector<double> v;
+        solve_into(b, v);
+        std::vector<double> out(node.size());
+        for (std::size_t c = 0; c < node.size(); ++c) {
+            const int k = node[c];
+            out[c] = k >= 0 ? v[static_cast<std::size_t>(k)] : k == kGroundNode ? 0.0 : kNaN;
+        }
+        return out;
+    }
+
     FilmStatus cut(int i, int j)
     {
         if (!film.inside(i, j) || !IsResistive(film.at(i, j))) return status;
@@ -216,7 +234,7 @@ struct FilmSolver::Impl {
         // 1. Number the corners of the film as it will be after the cut.
         Film after = film;
         after.at(i, j) = Material::Iso;
-        NodeNumbering next = NumberNodes(after);
+        NodeNumbering next = NumberConductors(after, conductors);
         if (next.status != FilmStatus::Ok) {
             film = std::move(after);
             return fail(next.status);
@@ -242,12 +260,25 @@ FilmSolver::~FilmSolver() = default;
 FilmSolver::FilmSolver(FilmSolver&&) noexcept = default;
 FilmSolver& FilmSolver::operator=(FilmSolver&&) noexcept = default;
 
-FilmStatus FilmSolver::compute(const Film& film)
+FilmStatus FilmSolver::compute(const Film& film) { return compute(film, MaterialConductors(film)); }
+
+FilmStatus FilmSolver::compute(const Film& film, const Conductors& conductors)
 {
+    if (conductors.of_cell.size() != film.cells.size()) throw std::invalid_argument("conductors: one entry per cell");
     impl_->film = film;
+    impl_->conductors = conductors;
     impl_->figures = {};
     return impl_->factorise_and_solve();
 }
+
+std::vector<double> FilmSolver::potentials_for(std::span<const double> corner_current) const
+{
+    if (impl_->status != FilmStatus::Ok) return {};
+    if (corner_current.size() != impl_->numbering.node.size()) throw std::invalid_argument("potentials_for: one current per corner");
+    return impl_->potentials_for(corner_current);
+}
+
+const NodeNumbering& FilmSolver::numbering() const { return impl_->numbering; }
 
 FilmStatus FilmSolver::info() const { return impl_->status; }
 

@@ -36,5 +36,7 @@ std::unique_ptr<Subcommand> MakeSolveCommand();
 std::unique_ptr<Subcommand> MakeDensityCommand();
 std::unique_ptr<Subcommand> MakeTrimCommand();
 std::unique_ptr<Subcommand> MakeRefineCommand();
+// The terminal matrix (matrix_command.cpp).
+std::unique_ptr<Subcommand> MakeMatrixCommand();
 
 }  // namespace karvento::cli

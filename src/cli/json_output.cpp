@@ -37,6 +37,9 @@ const char* SweepEndName(SweepEnd end)
     return "not_solvable";
 }
 
+
+}  // namespace
+
 const char* RefinementEndName(RefinementEnd end)
 {
     switch (end) {
@@ -49,8 +52,6 @@ const char* RefinementEndName(RefinementEnd end)
     }
     return "not_solvable";
 }
-
-}  // namespace
 
 Json JsonHead(const std::string& command, const std::string& file, double r_ohm, bool exact, int columns, int rows)
 {

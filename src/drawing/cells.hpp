@@ -18,8 +18,14 @@ void ClearDrawingArea(Canvas& canvas, const GridGeometry& grid, const ColourSche
 // the row above the top line. Leaves a clear brush and a pen of `colour`.
 void FillCell(Canvas& canvas, const GridGeometry& grid, int i, int j, Colour colour);
 
-// The sign of an electrode cell in the frame colour ("+" or "-"); nothing for
-// the other materials. Leaves the font colour at the frame colour.
+// The sign of an electrode cell in the frame colour ("+" or "-"), the letter
+// of a terminal cell in black or white (whichever stands out on its
+// colour); nothing for the other materials. Leaves the font colour at the
+// frame colour.
+// The colour of a letter written on `fill`: black on light colours, white
+// on dark ones.
+Colour LetterColour(Colour fill);
+
 void DrawCellSign(Canvas& canvas, const GridGeometry& grid, int i, int j, Material m, const ColourScheme& colours);
 
 }  // namespace karvento

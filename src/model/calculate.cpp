@@ -90,6 +90,7 @@ CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& 
 {
     const Quad& quad = a.quad;
     const int nx = grid.nx, ny = grid.ny;
+    s.refused_terminals[0] = s.refused_terminals[1] = Material::Iso;
     s.short_circuit = FindShortCircuit(quad, nx, ny);
     if (s.short_circuit) return CalcOutcome::ShortCircuit;
     Call(hooks.checked);
@@ -104,6 +105,15 @@ CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& 
     if (s.minus_count == 0) return CalcOutcome::MissingMinus;
     if (CountRegions(quad, nx, ny, Material::Plus) > 1) return CalcOutcome::PlusRegions;
     if (CountRegions(quad, nx, ny, Material::Minus) > 1) return CalcOutcome::MinusRegions;
+    if (const auto split = SplitLetter(quad, nx, ny)) {
+        s.refused_terminals[0] = *split;
+        return CalcOutcome::TerminalRegions;
+    }
+    if (const auto touching = TouchingConductors(quad, nx, ny)) {
+        s.refused_terminals[0] = touching->first;
+        s.refused_terminals[1] = touching->second;
+        return CalcOutcome::TerminalsTouch;
+    }
     if (!HasResistanceMaterial(quad, nx, ny)) return CalcOutcome::NoResistance;
     if (!ElectrodesConnected(quad, nx, ny)) return CalcOutcome::NoConduction;
 
@@ -130,8 +140,10 @@ CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& 
     return CalcOutcome::Success;
 }
 
-const char* OutcomeMessage(CalcOutcome outcome, Language language)
+std::string OutcomeMessage(CalcOutcome outcome, const Solution& s, Language language)
 {
+    const std::string first(1, CellCharacter(s.refused_terminals[0]));
+    const std::string second(1, CellCharacter(s.refused_terminals[1]));
     switch (outcome) {
     case CalcOutcome::Success: return "";
     case CalcOutcome::ShortCircuit: return PlainText(MessageId::ShortCircuit, language);
@@ -139,6 +151,8 @@ const char* OutcomeMessage(CalcOutcome outcome, Language language)
     case CalcOutcome::MissingMinus: return PlainText(MessageId::MissingMinus, language);
     case CalcOutcome::PlusRegions: return PlainText(MessageId::PlusRegions, language);
     case CalcOutcome::MinusRegions: return PlainText(MessageId::MinusRegions, language);
+    case CalcOutcome::TerminalRegions: return Text(MessageId::TerminalRegions, language, {first});
+    case CalcOutcome::TerminalsTouch: return Text(MessageId::TerminalsTouch, language, {first, second});
     case CalcOutcome::NoResistance: return PlainText(MessageId::NoResistance, language);
     case CalcOutcome::NoConduction: return PlainText(MessageId::NoConduction, language);
     case CalcOutcome::Singular: return PlainText(MessageId::Singular, language);

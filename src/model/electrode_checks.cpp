@@ -1,61 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/electrode_checks.hpp"
 
-#include <utility>
-#include <vector>
+#include "model/cell_regions.hpp"
 
 namespace karvento {
 
-namespace {
-
-// Marks of the cells reached by a flood fill, column-major.
-class CellMarks {
-public:
-    CellMarks(int nx, int ny) : ny_(ny), marks_(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), false) {}
-    bool marked(int i, int j) const { return marks_[index(i, j)]; }
-    void mark(int i, int j) { marks_[index(i, j)] = true; }
-
-private:
-    std::size_t index(int i, int j) const { return static_cast<std::size_t>(i) * static_cast<std::size_t>(ny_) + static_cast<std::size_t>(j); }
-    int ny_;
-    std::vector<bool> marks_;
-};
-
-// Marks every cell joined to (i0, j0) through cells for which passable()
-// holds, the start included (which must pass itself).
-template <typename Passable>
-void Flood(const Quad& quad, int nx, int ny, int i0, int j0, Passable passable, CellMarks& marks)
+int CountRegions(const Quad& quad, int nx, int ny, Material m)
 {
-    std::vector<std::pair<int, int>> stack{{i0, j0}};
-    marks.mark(i0, j0);
-    while (!stack.empty()) {
-        const auto [i, j] = stack.back();
-        stack.pop_back();
-        for (int di = -1; di <= 1; ++di) {
-            for (int dj = -1; dj <= 1; ++dj) {
-                const int a = i + di, b = j + dj;
-                if (a < 0 || b < 0 || a >= nx || b >= ny || marks.marked(a, b) || !passable(quad[a][b])) continue;
-                marks.mark(a, b);
-                stack.emplace_back(a, b);
+    return CountGroupRegions(nx, ny, 1, [&](int i, int j) { return quad[i][j] == m ? 0 : -1; })[0];
+}
+
+std::optional<Material> SplitLetter(const Quad& quad, int nx, int ny)
+{
+    const std::vector<int> regions = CountGroupRegions(nx, ny, kLetterCount, [&](int i, int j) {
+        return IsLetter(quad[i][j]) ? LetterIndex(quad[i][j]) : -1;
+    });
+    for (int k = 0; k < kLetterCount; ++k)
+        if (regions[static_cast<std::size_t>(k)] > 1) return LetterTerminal(k);
+    return std::nullopt;
+}
+
+std::optional<std::pair<Material, Material>> TouchingConductors(const Quad& quad, int nx, int ny)
+{
+    // The four neighbours right, above, above right and above left meet
+    // every pair of cells that share an edge or a corner once.
+    constexpr int kSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) {
+            const Material c = quad[i][j];
+            if (!IsConductor(c)) continue;
+            for (const auto& step : kSteps) {
+                const int a = i + step[0], b = j + step[1];
+                if (a < 0 || a >= nx || b >= ny) continue;
+                const Material d = quad[a][b];
+                if (IsConductor(d) && d != c) return std::pair{c, d};
             }
         }
     }
-}
-
-}  // namespace
-
-int CountRegions(const Quad& quad, int nx, int ny, Material m)
-{
-    CellMarks marks(nx, ny);
-    int regions = 0;
-    for (int i = 0; i < nx; ++i) {
-        for (int j = 0; j < ny; ++j) {
-            if (quad[i][j] != m || marks.marked(i, j)) continue;
-            ++regions;
-            Flood(quad, nx, ny, i, j, [m](Material c) { return c == m; }, marks);
-        }
-    }
-    return regions;
+    return std::nullopt;
 }
 
 bool HasResistanceMaterial(const Quad& quad, int nx, int ny)
@@ -69,10 +51,10 @@ bool HasResistanceMaterial(const Quad& quad, int nx, int ny)
 bool ElectrodesConnected(const Quad& quad, int nx, int ny)
 {
     CellMarks marks(nx, ny);
-    const auto conducting = [](Material c) { return c != Material::Iso; };
+    const auto conducting = [&](int i, int j) { return quad[i][j] != Material::Iso; };
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            if (quad[i][j] == Material::Plus && !marks.marked(i, j)) Flood(quad, nx, ny, i, j, conducting, marks);
+            if (quad[i][j] == Material::Plus && !marks.marked(i, j)) FloodCells(nx, ny, i, j, conducting, marks);
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
             if (quad[i][j] == Material::Minus && marks.marked(i, j)) return true;

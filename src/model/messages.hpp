@@ -79,6 +79,21 @@ enum class MessageId {
     SheetRange,
     SheetRatio,
     PitchInput,
+
+    // Lettered terminals, the terminal matrix and the probe.
+    TerminalRegions,           // {1} terminal
+    TerminalsTouch,            // {1}, {2} terminals
+    FilmTerminalsTouch,        //
+    MatrixTooFewTerminals,     //
+    MatrixTerminalRegions,     // {1} terminal
+    MatrixTerminalsTouch,      // {1}, {2} terminals
+    MatrixNotConnected,        // {1}, {2} terminals
+    ProbeOnInsulator,          // {1} column, {2} row
+    ProbeSameConductor,        //
+    ProbeTouches,              // {1} column, {2} row, {3} terminal
+    ProbeContactsTouch,        //
+    ProbeNotConnected,         //
+    ProbeContactSize,          // {1} side of a cell
 };
 
 // The text of a message in a language, each {k} replaced by args[k − 1]

@@ -10,6 +10,7 @@
 
 #include "drawing/colour_bar.hpp"
 #include "ui/accuracy_tab.hpp"
+#include "ui/terminals_tab.hpp"
 #include "ui/trim_tab.hpp"
 #include "ui/qt_widgets.hpp"
 
@@ -47,6 +48,8 @@ AnalysisWindow::AnalysisWindow(MainWindowLogic& logic, std::function<void()> mai
     tabs_->addTab(trim_, "Abgleich");
     accuracy_ = new AccuracyTab(logic_, this);
     tabs_->addTab(accuracy_, "Genauigkeit");
+    terminals_ = new TerminalsTab(logic_, this);
+    tabs_->addTab(terminals_, "Anschlüsse");
     layout->addWidget(tabs_);
     resize(700, 720);
     Refresh();

@@ -14,8 +14,8 @@ namespace karvento {
 
 // Every control of the main window, by what it is. After the two hidden
 // labels of the last press and release come the tool row (open, save, save
-// as, export picture, undo, redo, analysis) and the line that reads out the
-// point under the mouse.
+// as, export picture, undo, redo, analysis), the row of the lettered
+// terminals A … H and the line that reads out the point under the mouse.
 enum class Control {
     ExplanationButton, RasterLabel, RasterList,
     PlusButton, MinusButton, Resistor1Button, Sheet1Swatch, Sheet1Label,
@@ -23,7 +23,8 @@ enum class Control {
     CalculateButton, ResistanceButton, EquipotentialsButton, LineCountLabel, LineCountList, ViewChoice,
     EquationCountLabel, ElectrodeNotePanel, ElectrodeNoteLabel, BackgroundChoice, QuitButton,
     PressLabel, ReleaseLabel,
-    OpenButton, SaveButton, SaveAsButton, ExportButton, UndoButton, RedoButton, AnalysisButton, ReadoutLabel,
+    OpenButton, SaveButton, SaveAsButton, ExportButton, UndoButton, RedoButton, AnalysisButton, TerminalChoice,
+    ReadoutLabel,
 };
 inline constexpr int kControlCount = static_cast<int>(Control::ReadoutLabel) + 1;
 
@@ -46,10 +47,12 @@ public:
     // The tooltip of the drawing area (empty: none).
     virtual void SetAreaToolTip(const std::string& text) = 0;
 
-    // Selected item of a combo box or radio group, −1 for none. Setting it
-    // from the program raises no click.
+    // Selected item of a combo box, radio group or button row, −1 for none.
+    // Setting it from the program raises no click.
     virtual int ItemIndex(Control c) const = 0;
     virtual void SetItemIndex(Control c, int index) = 0;
+    // The colour of one button of a button row.
+    virtual void SetItemColour(Control c, int index, Colour colour) = 0;
 };
 
 enum class MessageKind { Warning, Error, Information };

@@ -45,6 +45,7 @@ public:
     QAction* action(Control c) const { return entry(c).action; }
     int ItemIndex(Control c) const override;
     void SetItemIndex(Control c, int index) override;
+    void SetItemColour(Control c, int index, Colour colour) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

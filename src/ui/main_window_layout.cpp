@@ -57,7 +57,11 @@ ControlDesign FromLeft(ControlDesign design)
 constexpr int kToolSize = 28;
 constexpr int kToolGap = 4;
 constexpr int kToolTop = 696;
-constexpr int kReadoutTop = kToolTop + kToolSize + 4;
+constexpr int kToolCount = 7;
+// The terminals A … H: a row of coloured letter buttons below the tools.
+constexpr int kTerminalTop = kToolTop + kToolSize + 4;
+constexpr int kTerminalHeight = 24;
+constexpr int kReadoutTop = kTerminalTop + kTerminalHeight + 4;
 constexpr int kReadoutHeight = 42;   // three lines
 // Upright in the strip right of the column, where the row does not fit.
 constexpr int kStripToolSize = 24;
@@ -131,6 +135,13 @@ std::vector<ControlDesign> BuildMainWindowControls()
         Tool(C::RedoButton, 5, "Wiederholen (Strg+Y)", "edit-redo", {"Ctrl+Y", "Ctrl+Shift+Z"}),
         Tool(C::AnalysisButton, 6, "Analyse: Stromdichte, Leistung, Abgleich, Genauigkeit (Strg+Umschalt+A)",
              "utilities-system-monitor", {"Ctrl+Shift+A"}),
+        [] {
+            ControlDesign row = WithItems(Design(C::TerminalChoice, K::ButtonRow, 255, kTerminalTop, 220, kTerminalHeight,
+                                                 "Anschluss {1} bearbeiten (ein Leiter wie die Elektroden, R_Fläche = 1 nOhm;"
+                                                 " ohne Quelle schwebt er)"),
+                                          {"A", "B", "C", "D", "E", "F", "G", "H"}, -1);
+            return row;
+        }(),
         Wrapping(Design(C::ReadoutLabel, K::Label, 255, kReadoutTop, 220, kReadoutHeight, "")),
     };
 }
@@ -160,6 +171,13 @@ Bounds ToolBounds(Control c, int window_width, int client_width, int client_heig
     if (c == Control::ReadoutLabel) {
         b.visible = row_fits && client_height >= b.top + b.height && client_width >= b.left + b.width;
         return b;
+    }
+    if (c == Control::TerminalChoice) {
+        if (client_height >= kTerminalTop + kTerminalHeight) return b;
+        // Upright below the tools, whether they stand in their row or in the strip.
+        const int items = static_cast<int>(design.items.size());
+        return {window_width - kStripRight, kStripTop + kToolCount * (kStripToolSize + kToolGap), kStripToolSize,
+                items * kStripToolSize, true};
     }
     if (row_fits) return b;
     const int slot = (255 - design.left) / (kToolSize + kToolGap);
@@ -215,7 +233,9 @@ std::string MaterialName(Material m)
     case Material::Minus: return "negative Elektrode";
     case Material::Wid1: return "Widerstand 1";
     case Material::Wid2: return "Widerstand 2";
+    default: break;
     }
+    if (IsLetter(m)) return std::string("Anschluss ") + CellCharacter(m);
     return "unbekannt (" + std::to_string(material_code(m)) + ")";
 }
 

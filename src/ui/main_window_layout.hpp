@@ -12,14 +12,14 @@
 
 namespace karvento {
 
-enum class ControlKind { Button, Label, Panel, ComboBox, RadioGroup, ToolButton };
+enum class ControlKind { Button, Label, Panel, ComboBox, RadioGroup, ToolButton, ButtonRow };
 
 struct ControlDesign {
     Control id = Control::ExplanationButton;
     ControlKind kind = ControlKind::Label;
     bool from_right = true;     // left is W − left, W the window's outer width
     int left = 0, top = 0, width = 0, height = 0;
-    std::string caption;   // designed caption; the title of a radio group
+    std::string caption;   // designed caption; the title of a radio group; a button row's tooltip ({1}: the item)
     std::vector<std::string> items;
     int item_index = -1;   // initial selection of a combo box or radio group
     int rows = 8;          // rows a combo box shows when dropped down
@@ -37,11 +37,12 @@ struct ControlDesign {
 const std::vector<ControlDesign>& MainWindowControls();
 const ControlDesign& DesignOf(Control c);
 
-// Where the tool row and the read-out line go in a window of outer width
-// window_width whose client area is client_width × client_height. The row
-// lies below "Programm beenden" where the window is tall enough, otherwise
-// it stands upright in the strip right of the control column. The read-out
-// line below the row is shown only where it fits entirely.
+// Where the tool row, the row of the terminals and the read-out line go in
+// a window of outer width window_width whose client area is client_width ×
+// client_height. The rows lie below "Programm beenden" where the window is
+// tall enough, otherwise they stand upright in the strip right of the
+// control column, one below the other. The read-out line below the rows is
+// shown only where it fits entirely.
 struct Bounds {
     int left = 0, top = 0, width = 0, height = 0;
     bool visible = true;

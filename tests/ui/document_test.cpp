@@ -166,7 +166,7 @@ TEST_F(DocumentTest, AFileThatCannotBeReadLeavesTheArrangementAsItWas)
         std::string name, text, message;
     };
     const Case cases[] = {
-        {"bad.kvt", "+1-\n+x-\n", "Zeile 2, Spalte 2: Unbekanntes Zeichen „x“ (erlaubt: . + - 1 2)."},
+        {"bad.kvt", "+1-\n+x-\n", "Zeile 2, Spalte 2: Unbekanntes Zeichen „x“ (erlaubt: . + - 1 2 und A bis H)."},
         {"ragged.kvt", "raster 20\n+1-\n+1\n", "Zeile 3, Spalte 3: Die Zeile hat 2 Zellen, die erste 3."},
         {"", "", "Das ist ein Ordner, keine Datei."},
     };

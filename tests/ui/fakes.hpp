@@ -25,6 +25,7 @@ struct FakeControl {
     std::string tooltip;
     Colour colour{};
     int item = -1;
+    std::vector<Colour> item_colours;
     int left = 0, top = 0, width = 0, height = 0;
 };
 
@@ -63,6 +64,12 @@ public:
     void SetAreaToolTip(const std::string& text) override { area_tooltip = text; }
     int ItemIndex(Control c) const override { return controls[static_cast<std::size_t>(c)].item; }
     void SetItemIndex(Control c, int index) override { (*this)[c].item = index; }
+    void SetItemColour(Control c, int index, Colour colour) override
+    {
+        auto& colours = (*this)[c].item_colours;
+        if (colours.size() <= static_cast<std::size_t>(index)) colours.resize(static_cast<std::size_t>(index) + 1);
+        colours[static_cast<std::size_t>(index)] = colour;
+    }
 
     std::array<FakeControl, kControlCount> controls{};
     std::string window_caption;
