@@ -98,4 +98,14 @@ AnalysisResult<PhysicalFigures> ToPhysicalUnits(const CurrentField& field, const
     return f;
 }
 
+const char* OperatingUnit(OperatingQuantity q)
+{
+    switch (q) {
+    case OperatingQuantity::CurrentMilliampere: return "mA";
+    case OperatingQuantity::VoltageVolt: return "V";
+    case OperatingQuantity::PowerMilliwatt: return "mW";
+    }
+    return "";
+}
+
 }  // namespace karvento

@@ -34,6 +34,9 @@ struct OperatingPoint {
     double value = 0;
 };
 
+// The unit an operating value is given in: "mA", "V" or "mW".
+const char* OperatingUnit(OperatingQuantity q);
+
 struct PhysicalInput {
     double cell_size_um = 0;  // side of a (square) cell, micrometres
     OperatingPoint operating_point;

@@ -73,6 +73,12 @@ std::size_t PredictNextLevelBytes(std::size_t bytes, long long nodes)
 RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options,
                                    const LevelFinished& level_finished, std::stop_token stop)
 {
+    return RefineToContinuum([&film](int k) { return RefinedFilm(film, k); }, options, level_finished, stop);
+}
+
+RefinementResult RefineToContinuum(const LevelFilm& level_film, const RefinementOptions& options,
+                                   const LevelFinished& level_finished, std::stop_token stop)
+{
     using Clock = std::chrono::steady_clock;
     RefinementResult result;
     for (int k = 1;; k *= 2) {
@@ -97,7 +103,7 @@ RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& op
         level.k = k;
         try {
             FilmSolver solver;
-            result.status = solver.compute(RefinedFilm(film, k));
+            result.status = solver.compute(level_film(k));
             if (result.status != FilmStatus::Ok) {
                 result.end = RefinementEnd::NotSolvable;
                 break;

@@ -73,11 +73,17 @@ struct RefinementResult {
 // Called after every level with that level and the estimate from all levels so far.
 using LevelFinished = std::function<void(const RefinementLevel&, const ContinuumEstimate&)>;
 
+// The film of level k (k = 1, 2, 4, …): RefinedFilm of one film, or a
+// drawing rasterised anew with cells k times smaller.
+using LevelFilm = std::function<Film(int k)>;
+
 // Refines level after level until the estimate meets the tolerance, the
 // next level would not fit the memory budget, max_k is reached or the stop
 // token asks to stop. The token is checked before each level: a level that
 // has started runs to its end (the factorisation cannot be interrupted).
 RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options = {},
+                                   const LevelFinished& level_finished = {}, std::stop_token stop = {});
+RefinementResult RefineToContinuum(const LevelFilm& level_film, const RefinementOptions& options = {},
                                    const LevelFinished& level_finished = {}, std::stop_token stop = {});
 
 // The memory the level after one that took `bytes` with `nodes` unknowns is

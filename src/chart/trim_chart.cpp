@@ -116,25 +116,31 @@ QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, c
     return chart;
 }
 
-QByteArray RenderChartPng(QChart& chart, QSize size)
+bool PaintChart(QChart& chart, QSize size, QPainter& painter, const QRectF& target)
 {
-    if (chart.scene() != nullptr || size.isEmpty()) return {};
+    if (chart.scene() != nullptr || size.isEmpty()) return false;
     // 1. Lay the chart out in a scene of its own at the size asked for.
     QGraphicsScene scene;
     scene.addItem(&chart);
     chart.setGeometry(QRectF(QPointF(0, 0), size));
     if (chart.layout() != nullptr) chart.layout()->activate();
     QCoreApplication::sendPostedEvents();
-    // 2. Draw it on white and give the chart back to the caller.
+    // 2. Draw it and give the chart back to the caller.
+    scene.render(&painter, target, chart.geometry());
+    scene.removeItem(&chart);
+    return true;
+}
+
+QByteArray RenderChartPng(QChart& chart, QSize size)
+{
+    if (chart.scene() != nullptr || size.isEmpty()) return {};
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        scene.render(&painter, QRectF(QPointF(0, 0), size), chart.geometry());
+        PaintChart(chart, size, painter, QRectF(QPointF(0, 0), size));
     }
-    scene.removeItem(&chart);
-    // 3. Encode.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

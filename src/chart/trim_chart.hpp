@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 #include <QChart>
+#include <QPainter>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -35,6 +37,11 @@ struct TrimChartTexts {
 // left axis. No animation. The caller owns the chart: a QChartView takes it
 // over with setChart(), otherwise give it a parent or delete it.
 QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, const TrimChartTexts& texts);
+
+// The chart laid out at `size` pixels and drawn into `target` of the
+// painter (vector shapes on a vector device); false, with nothing drawn,
+// when the chart already belongs to a scene or the size is empty.
+bool PaintChart(QChart& chart, QSize size, QPainter& painter, const QRectF& target);
 
 // The chart drawn on a white background at `size` pixels, as PNG bytes;
 // empty when the chart already belongs to a scene (a QChartView shows it:

@@ -6,6 +6,7 @@
 #include "analysis/film_solver.hpp"
 #include "analysis/sheet_scale.hpp"
 #include "cli/trim_outputs.hpp"
+#include "io/geometry_export.hpp"
 #include "model/file_write.hpp"
 
 namespace karvento::cli {
@@ -48,7 +49,9 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
         }
         // 2. The continuum estimate; its first level is the grid as drawn.
         if (run.continuum_options) {
-            run.continuum = ScaledRefinement(RefineToContinuum(film, *run.continuum_options), run.sheet1);
+            run.continuum = ScaledRefinement(run.level_film ? RefineToContinuum(run.level_film, *run.continuum_options)
+                                                            : RefineToContinuum(film, *run.continuum_options),
+                                             run.sheet1);
             if (run.continuum->levels.empty())
                 return run.continuum->end == RefinementEnd::OutOfMemory ? OutOfMemory(film)
                                                                          : std::string(FilmStatusText(run.continuum->status));
@@ -70,7 +73,7 @@ std::string AnalysisReport(const AnalysisRun& run)
 {
     std::string text;
     if (run.sweep) text += SweepReport(*run.trim, run.path.size(), *run.sweep);
-    if (run.continuum) text += ContinuumReport(*run.continuum, *run.continuum_options);
+    if (run.continuum) text += ContinuumReport(*run.continuum, *run.continuum_options, static_cast<bool>(run.level_film));
     return text;
 }
 
@@ -84,6 +87,16 @@ std::optional<WriteFailure> WriteAnalysisFiles(const AnalysisRun& run, const Arr
         if (auto failure = write(run.trim->sweep_path, SweepCsv(*run.sweep))) return failure;
     if (run.sweep && !run.trim->trimmed_path.empty())
         if (auto failure = write(run.trim->trimmed_path, TrimmedFile(read, *run.sweep))) return failure;
+    if (run.sweep && !run.trim->cut_dxf_path.empty()) {
+        std::vector<CutCell> cut(run.path.begin(), run.path.begin() + static_cast<std::ptrdiff_t>(run.sweep->steps.size()));
+        std::string text;
+        try {
+            text = CutPathDxf(cut, run.pitch_um, run.origin);
+        } catch (const std::exception& e) {
+            return WriteFailure{run.trim->cut_dxf_path, e.what()};
+        }
+        if (auto failure = write(run.trim->cut_dxf_path, text)) return failure;
+    }
     if (run.continuum && run.levels_path)
         if (auto failure = write(*run.levels_path, LevelsCsv(*run.continuum))) return failure;
     return std::nullopt;

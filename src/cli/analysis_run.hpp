@@ -15,6 +15,7 @@
 #include "analysis/sweep.hpp"
 #include "cli/continuum_outputs.hpp"
 #include "cli/trim_arguments.hpp"
+#include "io/geometry.hpp"
 #include "model/arrangement_file.hpp"
 
 namespace karvento::cli {
@@ -27,6 +28,9 @@ struct AnalysisRun {
     std::optional<std::string> levels_path;        // --levels CSV
     bool grid_r = false;                           // R of the grid for the first line
     double sheet1 = 1;                             // material 1's paste, ohm per square
+    LevelFilm level_film;                          // a drawing's levels, rasterised anew (else the film split)
+    double pitch_um = 0;                           // the cell size, for the cut's DXF
+    Point origin;                                  // µm: the grid's lower-left corner, for the cut's DXF
     // What came out.
     std::optional<SweepResult> sweep;
     std::optional<RefinementResult> continuum;

@@ -19,7 +19,12 @@ const CommandEntry kCommands[] = {
      MakeRefineCommand},
     {"matrix", "more than two terminals: the conductance matrix, R between any two, four-point values, a SPICE model",
      MakeMatrixCommand},
-    // "report" (the one-page PDF) comes with the vector pictures.
+    {"report", "the one-page report as a PDF: R, pastes, dimensions, the picture, the figures and the analyses",
+     MakeReportCommand},
+    {"import", "a DXF, SVG or picture (PNG, BMP, TIFF) into an arrangement file at a pitch, layers and colours mapped "
+               "to materials",
+     MakeImportCommand},
+    {"export", "an arrangement file as DXF or SVG polygons of merged cells, one layer per material", MakeExportCommand},
 };
 
 }  // namespace

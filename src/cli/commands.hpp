@@ -36,6 +36,11 @@ std::unique_ptr<Subcommand> MakeSolveCommand();
 std::unique_ptr<Subcommand> MakeDensityCommand();
 std::unique_ptr<Subcommand> MakeTrimCommand();
 std::unique_ptr<Subcommand> MakeRefineCommand();
+std::unique_ptr<Subcommand> MakeReportCommand();
+
+// Drawings in and out (import_commands.cpp).
+std::unique_ptr<Subcommand> MakeImportCommand();
+std::unique_ptr<Subcommand> MakeExportCommand();
 // The terminal matrix (matrix_command.cpp).
 std::unique_ptr<Subcommand> MakeMatrixCommand();
 

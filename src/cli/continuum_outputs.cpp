@@ -84,9 +84,10 @@ std::string EndLine(const RefinementResult& result, const RefinementOptions& opt
 
 }  // namespace
 
-std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options)
+std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options, bool drawing)
 {
-    std::string text = "Continuum estimate (every cell split into k x k cells, analysis solver):\n";
+    std::string text = drawing ? "Continuum estimate (the drawing rasterised anew at pitch/k, analysis solver):\n"
+                               : "Continuum estimate (every cell split into k x k cells, analysis solver):\n";
     text += FormatC("%6s %12s %20s %10s\n", "k", "nodes", "R in ohm", "seconds");
     for (const RefinementLevel& level : result.levels)
         text += FormatC("%6d %12lld %20.12g %10.3f\n", level.k, level.nodes, level.r, level.seconds);

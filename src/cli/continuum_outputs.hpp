@@ -40,7 +40,8 @@ extern const char* const kContinuumFooter;
 // table of the levels (k, nodes, R, seconds), the line
 // "R_continuum = VALUE +- ERROR ohm (…)" with VALUE "%.12g", the observed
 // order, and how the refinement ended.
-std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options);
+// With `drawing` the levels are a drawing rasterised anew, not split cells.
+std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options, bool drawing = false);
 
 // Header "k,nodes,r,seconds" and one line per level, r "%.17g".
 std::string LevelsCsv(const RefinementResult& result);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The subcommands of karvento-cli on an arrangement file: solve, density,
-// trim and refine. Each offers a part of karvento-solve's option groups,
+// trim, refine and report. Each offers a part of karvento-solve's option groups,
 // with --json and --check, and runs RunOnFile.
 #include <string>
 
@@ -60,10 +60,11 @@ private:
 void AddSolveGroups(CLI::App& app, RunArguments& args)
 {
     AddSolveOptions(app, args);
+    args.AddDrawing(app);
     app.footer("The first line is R in ohm; the report the desktop program shows follows, in German, between the "
                "lines '" +
                std::string(kGermanReportStart) + "' and '" + kGermanReportEnd +
-               "'; everything after them is English.\n\n" + SolveFooter());
+               "'; everything after them is English.\n\n" + SolveFooter() + "\n\n" + kDrawingFooter);
 }
 
 void AddDensityGroups(CLI::App& app, RunArguments& args)
@@ -82,8 +83,9 @@ void AddTrimGroups(CLI::App& app, RunArguments& args)
     args.AddFile(app);
     args.AddTrim(app, true);
     args.AddLarge(app);
+    args.AddDrawing(app);
     app.footer("The first line is R in ohm of the uncut arrangement, the summary of the sweep follows.\n\n" +
-               std::string(kTrimFooter));
+               std::string(kTrimFooter) + "\n\n" + kDrawingFooter);
 }
 
 void AddRefineGroups(CLI::App& app, RunArguments& args)
@@ -91,8 +93,23 @@ void AddRefineGroups(CLI::App& app, RunArguments& args)
     args.AddFile(app);
     args.AddContinuum(app, true);
     args.AddLarge(app);
+    args.AddDrawing(app);
     app.footer("The first line is R in ohm of the grid as drawn, the levels and the estimate follow.\n\n" +
-               std::string(kContinuumFooter));
+               std::string(kContinuumFooter) + "\n\n" + kDrawingFooter);
+}
+
+void AddReportGroups(CLI::App& app, RunArguments& args)
+{
+    args.AddFile(app);
+    args.AddReport(app);
+    args.AddFigures(app, false);
+    args.AddTrim(app, false);
+    args.AddContinuum(app, false);
+    app.footer("The first line is R in ohm; the report (German, one A4 page) goes to the PDF file of -o. It always "
+               "shows the hot spots and the power shares; an operating point and a cell size add the figures in "
+               "physical units and a scale bar, --cut the trim sweep with its chart and a table of the cut, "
+               "--continuum the continuum estimate.\n\n" +
+               SolveFooter());
 }
 
 }  // namespace
@@ -104,5 +121,6 @@ std::unique_ptr<Subcommand> MakeSolveCommand()
 std::unique_ptr<Subcommand> MakeDensityCommand() { return std::make_unique<FileCommand>("density", AddDensityGroups); }
 std::unique_ptr<Subcommand> MakeTrimCommand() { return std::make_unique<FileCommand>("trim", AddTrimGroups); }
 std::unique_ptr<Subcommand> MakeRefineCommand() { return std::make_unique<FileCommand>("refine", AddRefineGroups); }
+std::unique_ptr<Subcommand> MakeReportCommand() { return std::make_unique<FileCommand>("report", AddReportGroups); }
 
 }  // namespace karvento::cli

@@ -53,15 +53,19 @@ const char* RefinementEndName(RefinementEnd end)
     return "not_solvable";
 }
 
-Json JsonHead(const std::string& command, const std::string& file, double r_ohm, bool exact, int columns, int rows)
+Json JsonHead(const std::string& command, const std::string& file, double r_ohm, bool exact, const ArrangementFile& read)
 {
-    return Json{{"karvento_version", KARVENTO_VERSION},
-                {"command", command},
-                {"file", file},
-                {"r_ohm", Number(r_ohm)},
-                {"solver", exact ? "exact" : "analysis"},
-                {"columns", columns},
-                {"rows", rows}};
+    Json json{{"karvento_version", KARVENTO_VERSION},
+              {"command", command},
+              {"file", file},
+              {"r_ohm", Number(r_ohm)},
+              {"solver", exact ? "exact" : "analysis"},
+              {"columns", read.columns},
+              {"rows", read.rows},
+              {"sheet1_ohm", Number(read.sheet1)},
+              {"sheet2_ohm", Number(read.sheet2)}};
+    if (read.pitch_um) json["pitch_um"] = Number(*read.pitch_um);
+    return json;
 }
 
 Json FiguresJson(const FieldFigures& figures, const FigureOptions& options)

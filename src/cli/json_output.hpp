@@ -14,16 +14,19 @@
 #include "cli/checks.hpp"
 #include "cli/field_outputs.hpp"
 #include "cli/trim_arguments.hpp"
+#include "model/arrangement_file.hpp"
 
 namespace karvento::cli {
 
 // Keys in the order written.
 using Json = nlohmann::ordered_json;
 
-// What every subcommand writes first: "karvento_version", "command",
-// "file" (as given), "r_ohm" (the first line's R), "solver" ("exact" or
-// "analysis": where R comes from), "columns" and "rows" of the grid.
-Json JsonHead(const std::string& command, const std::string& file, double r_ohm, bool exact, int columns, int rows);
+// What every subcommand on an arrangement file writes first:
+// "karvento_version", "command", "file" (as given), "r_ohm" (the first
+// line's R), "solver" ("exact" or "analysis": where R comes from),
+// "columns" and "rows" of the grid, the pastes "sheet1_ohm" and
+// "sheet2_ohm" (ohm per square) and, when the file gives it, "pitch_um".
+Json JsonHead(const std::string& command, const std::string& file, double r_ohm, bool exact, const ArrangementFile& read);
 
 // The current-field figures ("figures" of density and solve).
 Json FiguresJson(const FieldFigures& figures, const FigureOptions& options);

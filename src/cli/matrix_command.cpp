@@ -142,7 +142,7 @@ public:
         }
         std::string json;
         if (args_.json.Requested()) {
-            Json doc = JsonHead("matrix", args_.file, r_first, false, read.columns, read.rows);
+            Json doc = JsonHead("matrix", args_.file, r_first, false, read);
             AddMatrix(doc, results);
             if (!checked.empty()) doc["checks"] = ChecksJson(checked);
             json = JsonText(doc);

@@ -7,27 +7,53 @@ namespace {
 
 bool Given(const CLI::Option* option) { return option != nullptr && option->count() > 0; }
 
+// --svg and --pdf, beside --png.
+void AddVectorOptions(CLI::App& app, PictureArguments& a)
+{
+    a.svg_option = app.add_option("--svg", a.png.svg_path,
+                                  "also draw the drawing area as an SVG picture (vector shapes, the equipotential "
+                                  "lines as polylines) with a legend below: R, a scale bar (with --cell-size or the "
+                                  "file's pitch) and the operating point (when one is given)")
+                       ->type_name("OUT.svg");
+    a.pdf_option = app.add_option("--pdf", a.png.pdf_path, "also draw the drawing area as a one-page PDF, like --svg")
+                       ->type_name("OUT.pdf");
+}
+
 }  // namespace
 
 void PictureArguments::Add(CLI::App& app)
 {
     if (!kCanDraw) return;
     png_option = app.add_option("--png", png.path, "also draw the drawing area as a PNG picture")->type_name("OUT.png");
-    view_option =
-        app.add_option("--view", png.picture.view, "view for --png: regions (default), network, equipotentials or density")
-            ->check(CLI::IsMember({"regions", "network", "equipotentials", "density"}))
-            ->needs(png_option);
-    dark_option = app.add_flag("--dark", png.picture.dark, "dark colour scheme for --png")->needs(png_option);
+    AddVectorOptions(app, *this);
+    AddViewOptions(app);
+}
+
+void PictureArguments::AddViewOnly(CLI::App& app)
+{
+    if (!kCanDraw) return;
+    view_only = true;
+    png.picture.view = "equipotentials";
+    AddViewOptions(app);
+    view_option->description("view of the picture: regions, network, equipotentials (default) or density");
+    dark_option->description("dark colour scheme for the picture");
+}
+
+void PictureArguments::AddViewOptions(CLI::App& app)
+{
+    view_option = app.add_option("--view", png.picture.view,
+                                 "view for --png, --svg and --pdf: regions (default), network, equipotentials or "
+                                 "density")
+                      ->check(CLI::IsMember({"regions", "network", "equipotentials", "density"}));
+    dark_option = app.add_flag("--dark", png.picture.dark, "dark colour scheme for --png, --svg and --pdf");
     lines_option = app.add_option("--lines", png.lines,
-                                  "equipotential lines for --png --view equipotentials: 5, 10, 15, 20 or 25 (default: "
-                                  "the file's)")
-                       ->check(CLI::IsMember({5, 10, 15, 20, 25}))
-                       ->needs(png_option);
+                                  "equipotential lines for --view equipotentials: 5, 10, 15, 20 or 25 (default: the "
+                                  "file's)")
+                       ->check(CLI::IsMember({5, 10, 15, 20, 25}));
     scale_option = app.add_option("--scale", png.picture.scale,
-                                  "colour scale for --png --view density: linear (default, from 0 to the largest |J|) "
-                                  "or log (the largest |J| and up to 4 decades below it)")
-                       ->check(CLI::IsMember({"linear", "log"}))
-                       ->needs(png_option);
+                                  "colour scale for --view density: linear (default, from 0 to the largest |J|) or "
+                                  "log (the largest |J| and up to 4 decades below it)")
+                       ->check(CLI::IsMember({"linear", "log"}));
 }
 
 void PictureArguments::AddDensityOnly(CLI::App& app)
@@ -38,21 +64,26 @@ void PictureArguments::AddDensityOnly(CLI::App& app)
                                 "also draw the density view as a PNG picture: the resistance material coloured by "
                                 "|J|, the hot spot outlined, a colour bar to the right")
                      ->type_name("OUT.png");
-    dark_option = app.add_flag("--dark", png.picture.dark, "dark colour scheme for --png")->needs(png_option);
+    AddVectorOptions(app, *this);
+    dark_option = app.add_flag("--dark", png.picture.dark, "dark colour scheme for --png, --svg and --pdf");
     scale_option = app.add_option("--scale", png.picture.scale,
-                                  "colour scale for --png: linear (default, from 0 to the largest |J|) or log (the "
-                                  "largest |J| and up to 4 decades below it)")
-                       ->check(CLI::IsMember({"linear", "log"}))
-                       ->needs(png_option);
+                                  "colour scale for the pictures: linear (default, from 0 to the largest |J|) or log "
+                                  "(the largest |J| and up to 4 decades below it)")
+                       ->check(CLI::IsMember({"linear", "log"}));
 }
 
 void PictureArguments::AddOutputs(std::vector<OutputFile>& outputs) const
 {
     if (Given(png_option)) outputs.push_back({"--png", png.path});
+    if (Given(svg_option)) outputs.push_back({"--svg", png.svg_path});
+    if (Given(pdf_option)) outputs.push_back({"--pdf", png.pdf_path});
 }
 
 std::optional<std::string> PictureArguments::Check() const
 {
+    const bool picture = Given(png_option) || Given(svg_option) || Given(pdf_option);
+    for (const CLI::Option* option : {view_option, dark_option, lines_option, scale_option})
+        if (Given(option) && !picture && !view_only) return option->get_name() + " requires --png, --svg or --pdf";
     if (Given(lines_option) && png.picture.view != "equipotentials")
         return std::string("--lines applies only to --view equipotentials");
     if (Given(scale_option) && png.picture.view != "density")

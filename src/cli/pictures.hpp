@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pictures of karvento-solve (--png, --plot) live in a module of their
-// own that is loaded only when a picture is asked for, so a run without one
-// starts without Qt: what it costs in time and memory is paid only by the
-// runs that draw.
+// The pictures of karvento-solve and karvento-cli (--png, --svg, --pdf,
+// --plot, the report) live in a module of their own that is loaded only when
+// a picture is asked for, so a run without one starts without Qt: what it
+// costs in time and memory is paid only by the runs that draw.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "analysis/refine.hpp"
 #include "analysis/sweep.hpp"
 #include "cli/field_outputs.hpp"
+#include "cli/trim_arguments.hpp"
+#include "io/picture_format.hpp"
 #include "model/arrangement.hpp"
 #include "model/grid_geometry.hpp"
 #include "model/solution.hpp"
@@ -17,20 +20,39 @@
 namespace karvento::cli {
 
 // What the drawing area shows: view regions, network, equipotentials or
-// density (with its colour scale linear or log), light or dark.
+// density (with its colour scale linear or log), light or dark; as a PNG of
+// its pixels, or as an SVG or PDF of its shapes with a legend below (R after
+// a successful calculation, a scale bar with a cell size, the operating
+// point; in English).
 struct PictureRequest {
     std::string view = "regions";
     std::string scale = "linear";
     bool dark = false;
+    PictureFormat format = PictureFormat::Png;
 };
 
-// The arrangement on its grid, its solution (for the equipotential view) and
-// its current field (for the density view).
+// The arrangement on its grid, its solution (for the equipotential view and
+// the legend's R, for the arrangement's pastes), its current field (for the
+// density view), the figure options (the legend's operating point) and the
+// cell size (--cell-size or the file's) for the scale bar.
 struct PictureJob {
     const Arrangement* arrangement = nullptr;
     const GridGeometry* grid = nullptr;
     const Solution* solution = nullptr;
     const FieldFigures* figures = nullptr;
+    const FigureOptions* figure_options = nullptr;
+    std::optional<double> cell_size_um;
+};
+
+// What the one-page report shows (io/report.hpp): the picture of the view,
+// the figures, and the analyses that ran.
+struct ReportJob {
+    PictureJob picture;
+    PictureRequest view;
+    std::string file;                               // as given on the command line
+    const TrimRequest* trim = nullptr;              // with its sweep
+    const SweepResult* sweep = nullptr;
+    const RefinementResult* continuum = nullptr;
 };
 
 struct PicturesModule {
@@ -43,6 +65,9 @@ struct PicturesModule {
                                              const std::string& path);
     std::optional<std::string> (*write_trim_plot)(const SweepResult& sweep, std::optional<double> target,
                                                   const std::string& path);
+    // The report as a one-page PDF; needs the QApplication of `begin` with
+    // widgets when it has a sweep.
+    std::optional<std::string> (*write_report)(const ReportJob& job, const std::string& path);
 };
 
 // The module beside the program (the build tree), or where it is installed

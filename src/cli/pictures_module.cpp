@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The module behind cli/pictures.hpp: Qt, the drawing code and the charts.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -9,6 +10,8 @@
 #include "drawing/density.hpp"
 #include "drawing/layout.hpp"
 #include "drawing/render.hpp"
+#include "io/report.hpp"
+#include "io/vector_picture.hpp"
 #include "model/format.hpp"
 
 namespace karvento::cli {
@@ -19,31 +22,100 @@ void* Begin(char* program, bool widgets) { return new QtSession(program, widgets
 
 void End(void* session) { delete static_cast<QtSession*>(session); }
 
-Canvas Picture(const PictureJob& job, const PictureRequest& request)
+// The view a request asks for, and how its colours are chosen.
+struct ViewChoice {
+    ColourScheme colours;
+    bool density = false;
+    View view = View::Regions;
+    DensityRange range;
+    BarUnit unit;
+};
+
+ViewChoice Choose(const PictureJob& job, const PictureRequest& request)
 {
-    const ColourScheme colours = SetColours(!request.dark);
-    if (request.view == "density") {
+    ViewChoice c;
+    c.colours = SetColours(!request.dark);
+    c.density = request.view == "density";
+    if (c.density) {
         // The colour bar in A per cell width at 1 A, or in A/mm at the operating point.
         const FieldFigures& f = *job.figures;
         const DensityScale scale = request.scale == "log" ? DensityScale::Logarithmic : DensityScale::Linear;
-        const BarUnit unit =
-            f.physical ? BarUnit{f.physical->current_density_per_unit, "A/mm"} : BarUnit{1.0, "A/cell"};
-        return RenderDensityView(*job.arrangement, *job.grid, colours, f.field,
-                                 DensityRangeOf(*job.arrangement, f.field, scale), unit);
+        c.unit = f.physical ? BarUnit{f.physical->current_density_per_unit, "A/mm"} : BarUnit{1.0, "A/cell"};
+        c.range = DensityRangeOf(*job.arrangement, f.field, scale);
     }
-    const View view = request.view == "network"          ? View::Network
-                      : request.view == "equipotentials" ? View::Equipotentials
-                                                         : View::Regions;
-    return RenderView(*job.arrangement, *job.grid, colours, view, job.solution,
-                      [](const std::string& m) { std::cerr << TerminalLines(m) << '\n'; });
+    c.view = request.view == "network"          ? View::Network
+             : request.view == "equipotentials" ? View::Equipotentials
+                                                : View::Regions;
+    return c;
+}
+
+void ReportCell(const std::string& m) { std::cerr << TerminalLines(m) << '\n'; }
+
+Canvas Pixels(const PictureJob& job, const ViewChoice& c)
+{
+    if (c.density)
+        return RenderDensityView(*job.arrangement, *job.grid, c.colours, job.figures->field, c.range, c.unit);
+    return RenderView(*job.arrangement, *job.grid, c.colours, c.view, job.solution, ReportCell);
+}
+
+Recording Shapes(const PictureJob& job, const ViewChoice& c, Language language)
+{
+    Recording shapes =
+        c.density ? RecordDensityView(*job.arrangement, *job.grid, c.colours, job.figures->field, c.range, c.unit)
+                  : RecordView(*job.arrangement, *job.grid, c.colours, c.view, job.solution, ReportCell);
+    Legend legend;
+    legend.language = language;
+    if (job.solution && job.solution->result_valid)
+        legend.r_ohm = PhysicalResistance(*job.arrangement, job.solution->r_total);
+    if (job.cell_size_um) legend.micrometres_per_pixel = *job.cell_size_um / job.grid->raster;
+    if (job.figure_options) legend.operating_point = job.figure_options->operating_point;
+    return WithLegend(shapes, c.colours, legend);
 }
 
 std::optional<std::string> WriteView(const PictureJob& job, const PictureRequest& request, const std::string& path)
 {
-    return SavePng(Picture(job, request), path);
+    const ViewChoice choice = Choose(job, request);
+    switch (request.format) {
+    case PictureFormat::Png: return SavePng(Pixels(job, choice), path);
+    case PictureFormat::Svg: return SaveSvg(Shapes(job, choice, Language::English), path);
+    case PictureFormat::Pdf: return SavePdf(Shapes(job, choice, Language::English), path);
+    }
+    return std::string("unknown picture format");
 }
 
-const PicturesModule kModule{Begin, End, WriteView, WriteTrimPlot};
+// The report is German, whatever the program's language.
+std::optional<std::string> WriteReport(const ReportJob& job, const std::string& path)
+{
+    const PictureJob& p = job.picture;
+    const ViewChoice choice = Choose(p, job.view);
+    ReportPage page;
+    page.file_name = std::filesystem::path(job.file).filename().string();
+    page.date = ReportDateNow();
+    page.view_name = choice.density ? DensityCaption(job.view.scale == "log") : ViewCaption(choice.view);
+    page.picture = Shapes(p, choice, Language::German);
+    DescribeArrangement(page, *p.arrangement, *p.grid);
+    page.cell_size_um = p.cell_size_um;
+    if (p.solution && p.solution->result_valid) page.r_ohm = PhysicalResistance(*p.arrangement, p.solution->r_total);
+    if (p.figures) {
+        ReportFigures f = FiguresOf(p.figures->field);
+        f.layout_tcr_ppm = p.figures->layout_tcr_ppm;
+        f.physical = p.figures->physical;
+        if (p.figure_options) {
+            f.operating_point = p.figure_options->operating_point;
+            f.power_limit_w_per_mm2 = p.figure_options->power_limit_w_per_mm2;
+        }
+        page.figures = f;
+    }
+    if (job.trim && job.sweep) page.trim = ReportTrim{job.trim->cut, job.trim->target, *job.sweep};
+    if (job.continuum && !job.continuum->levels.empty()) {
+        std::optional<double> grid_r;
+        if (page.r_ohm) grid_r = static_cast<double>(*page.r_ohm);
+        page.continuum = ReportContinuum{job.continuum->levels, job.continuum->estimate, grid_r, job.continuum->end};
+    }
+    return WriteReportPdf(page, path);
+}
+
+const PicturesModule kModule{Begin, End, WriteView, WriteTrimPlot, WriteReport};
 
 }  // namespace
 

@@ -44,6 +44,7 @@
 #include "cli/json_output.hpp"
 #include "cli/large_grid.hpp"
 #include "cli/outputs.hpp"
+#include "io/geometry_refine.hpp"
 #include "model/arrangement_file.hpp"
 #include "model/calculate.hpp"
 #include "model/file_write.hpp"
@@ -94,6 +95,8 @@ struct Job {
     Solution solution;
     Film film;
     std::optional<FieldFigures> figures;
+    FigureOptions figure_options;
+    std::optional<double> cell_size_um;  // --cell-size or the file's, for the pictures' scale
 };
 
 // One line per grid corner in node order: x,y,node,potential.
@@ -134,11 +137,25 @@ private:
     void* session_ = nullptr;
 };
 
-int WritePng(const RunStyle& style, const Job& job, const PngRequest& png, const Pictures& pictures)
+// The picture in `format`, when it is asked for.
+int WritePicture(const RunStyle& style, const Job& job, const PngRequest& png, PictureFormat format,
+                 const Pictures& pictures)
 {
-    const PictureJob picture{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr};
-    if (const auto reason = pictures->write_view(picture, png.picture, png.path)) return CannotWrite(style, png.path, *reason);
+    const std::string& path = png.Path(format);
+    if (path.empty()) return 0;
+    const PictureJob picture{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr,
+                             &job.figure_options, job.cell_size_um};
+    PictureRequest request = png.picture;
+    request.format = format;
+    if (const auto reason = pictures->write_view(picture, request, path)) return CannotWrite(style, path, *reason);
     return 0;
+}
+
+// The SVG and PDF pictures, when they are asked for.
+int WriteVectorPictures(const RunStyle& style, const Job& job, const PngRequest& png, const Pictures& pictures)
+{
+    if (const int status = WritePicture(style, job, png, PictureFormat::Svg, pictures); status != 0) return status;
+    return WritePicture(style, job, png, PictureFormat::Pdf, pictures);
 }
 #endif
 
@@ -232,6 +249,25 @@ void RunArguments::AddLarge(CLI::App& app)
     large_option = app.add_flag("--large", large, kLargeHelp)->group("Grids beyond 101 x 62 cells");
 }
 
+void RunArguments::AddDrawing(CLI::App& app)
+{
+    drawing.Add(app);
+    if (with_trim) trim.AddCutDxf(app);
+    with_drawing = true;
+}
+
+void RunArguments::AddReport(CLI::App& app)
+{
+    report_option = app.add_option("-o,--output", report,
+                                   "the one-page report (German, A4): file name and date, R, pastes, cell size and "
+                                   "dimensions, the picture of the view, the current flow and, when asked for, the "
+                                   "trim sweep and the continuum estimate")
+                        ->type_name("OUT.pdf")
+                        ->required();
+    pictures.AddViewOnly(app);
+    with_pictures = kCanDraw;
+}
+
 void RunArguments::AddJsonAndChecks(CLI::App& app)
 {
     json.Add(app);
@@ -257,6 +293,9 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     std::vector<OutputFile> outputs;
     if (Given(args.potentials_option)) outputs.push_back({"--potentials", args.potentials});
     if (Given(args.density_option)) outputs.push_back({args.density_option->get_name(), args.density});
+    const bool with_report = Given(args.report_option);
+    if (with_report && !kCanDraw) return usage_error("the report needs the drawing code, which this build lacks (no Qt)");
+    if (with_report) outputs.push_back({"--output", args.report});
     if (args.with_pictures) {
         args.pictures.AddOutputs(outputs);
         if (const auto problem = args.pictures.Check()) return usage_error(*problem);
@@ -266,30 +305,56 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (args.with_continuum) args.continuum.AddOutputs(outputs);
     args.json.AddOutputs(outputs);
     if (const auto problem = CheckOutputs(file, outputs)) return usage_error(*problem);
-    FigureOptions figure_options = args.with_figures ? args.figures.Options() : FigureOptions{};
+    Job job;
+    job.figure_options = args.with_figures ? args.figures.Options() : FigureOptions{};
+    FigureOptions& figure_options = job.figure_options;
     AnalysisRun analyses;
     if (const auto problem = RequestAnalyses(args.trim, args.continuum, analyses)) return usage_error(*problem);
     if (const auto problem = args.checks.Parse()) return usage_error(*problem);
+    const bool drawing = args.with_drawing && DrawingKindOf(file).has_value();
 
     // 2. The file, on the exact calculation's grid or, beyond it, as a film
     //    for the analysis solver alone.
-    Job job;
+    //    A drawing is rasterised at its pitch; its levels of refinement are
+    //    rasterised anew.
     ArrangementFile read;
-    try {
-        read = ReadArrangementFile(file, args.large ? kLargeFileLimits : FileLimits{});
-    } catch (const ArrangementError& e) {
-        std::cerr << e.what() << '\n';
-        if (!args.large && args.large_option != nullptr)
-            if (const auto hint = LargeHint(file, style.program)) std::cerr << *hint << '\n';
-        return kExitUsage;
+    Imported imported;
+    if (drawing) {
+        if (const auto problem = ImportForRun(file, args.drawing, argv0, imported)) {
+            std::cerr << style.program << ": " << *problem << '\n';
+            return kExitUsage;
+        }
+        read = imported.file;
+        analyses.level_film = [&imported](int k) {
+            return DrawingLevel(imported.layout, imported.grid, FileConductances(imported.file), k);
+        };
+        analyses.pitch_um = imported.grid.cell;
+        analyses.origin = {imported.grid.x0, imported.grid.y0};
+    } else {
+        try {
+            read = ReadArrangementFile(file, args.large ? kLargeFileLimits : FileLimits{});
+        } catch (const ArrangementError& e) {
+            std::cerr << e.what() << '\n';
+            if (!args.large && args.large_option != nullptr)
+                if (const auto hint = LargeHint(file, style.program)) std::cerr << *hint << '\n';
+            return kExitUsage;
+        }
     }
     // The file's cell size stands in for --cell-size at an operating point.
     if (!figure_options.cell_size_um && figure_options.operating_point && read.pitch_um)
         figure_options.cell_size_um = static_cast<double>(*read.pitch_um);
     if (const auto problem = CheckFigureOptions(figure_options)) return usage_error(*problem);
+    job.cell_size_um = figure_options.cell_size_um;
+    if (!job.cell_size_um && read.pitch_um) job.cell_size_um = static_cast<double>(*read.pitch_um);
     if (const auto problem = args.checks.Unavailable(WillMeasure(figure_options, analyses))) return usage_error(*problem);
     // Resistances, voltages and powers are those of the file's pastes.
     analyses.sheet1 = static_cast<double>(read.sheet1);
+    // The cut's DXF is in µm: the cell size given, else the file's.
+    if (args.with_drawing && !drawing) {
+        analyses.pitch_um = args.drawing.pitch > 0 ? args.drawing.pitch : read.pitch_um ? static_cast<double>(*read.pitch_um) : 0;
+        if (analyses.trim && !analyses.trim->cut_dxf_path.empty() && !(analyses.pitch_um > 0))
+            return usage_error("--cut-dxf needs the cell size: --pitch UM, or a pitch line in the file");
+    }
     const bool exact = FitsExactCalculation(read);
     if (exact) {
         job.arrangement = ToArrangement(read);
@@ -300,6 +365,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
         for (const CLI::Option* option : args.continuum.All()) analysis_options.push_back(option);
         for (const CLI::Option* option : {args.large_option, args.json.option, args.checks.option})
             analysis_options.push_back(option);
+        for (const CLI::Option* option : args.drawing.All()) analysis_options.push_back(option);
         if (const auto problem = ExactOnlyOptionGiven(app, analysis_options, read)) return usage_error(*problem);
         job.film = FilmOfFile(read);
         analyses.grid_r = true;
@@ -319,11 +385,16 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     // One Qt application for all pictures of the run.
     const bool plot = analyses.trim && !analyses.trim->plot_path.empty();
     Pictures pictures;
-    if (std::string reason; (!png.path.empty() || plot) && !pictures.Start(argv0, plot, reason))
-        return CannotWrite(style, !png.path.empty() ? png.path : analyses.trim->plot_path, reason);
+    const bool draw = args.with_pictures && args.pictures.Requested();
+    if (std::string reason; (draw || plot || with_report) && !pictures.Start(argv0, plot || with_report, reason)) {
+        std::string path = analyses.trim ? analyses.trim->plot_path : std::string();
+        for (const PictureFormat format : {PictureFormat::Pdf, PictureFormat::Svg, PictureFormat::Png})
+            if (!png.Path(format).empty()) path = png.Path(format);
+        return CannotWrite(style, with_report ? args.report : path, reason);
+    }
     if (png.lines != 0) job.arrangement.line_count = static_cast<std::uint16_t>(png.lines);
-    if (!png.path.empty() && !args.pictures.AfterCalculation())
-        if (const int status = WritePng(style, job, png, pictures); status != 0) return status;
+    if (!args.pictures.AfterCalculation())
+        if (const int status = WritePicture(style, job, png, PictureFormat::Png, pictures); status != 0) return status;
 #else
     (void)argv0;
 #endif
@@ -332,12 +403,20 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (exact) {
         const auto workspace = std::make_unique<CalcWorkspace>();
         const CalcOutcome outcome = Calculate(job.arrangement, job.grid, job.solution, *workspace);
-        if (outcome != CalcOutcome::Success) return CalculationRefused(style, outcome, job.solution);
+        if (outcome != CalcOutcome::Success) {
+            const int refused = CalculationRefused(style, outcome, job.solution);
+#ifdef KARVENTO_PNG
+            // The vector pictures of a view that needs no result, without R.
+            if (!args.pictures.AfterCalculation())
+                if (const int status = WriteVectorPictures(style, job, png, pictures); status != 0) return status;
+#endif
+            return refused;
+        }
     }
 
     // 4. The current field, when an output needs it; a refusal comes before
     //    anything of this run is written.
-    if (figure_options.Requested() || !args.density.empty() || density_view) {
+    if (figure_options.Requested() || !args.density.empty() || density_view || with_report) {
         AnalysisResult<FieldFigures> figures = ComputeFieldFigures(job.film, CornerPotentials(s, job.film), figure_options, read.sheet1);
         if (!figures) {
             std::cerr << style.program << ": " << EnglishText(figures.problem()) << '\n';
@@ -375,11 +454,12 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
 
     std::string json;
     if (args.json.Requested()) {
-        Json doc = JsonHead(style.command, file, r_first, exact, read.columns, read.rows);
+        Json doc = JsonHead(style.command, file, r_first, exact, read);
         if (style.nodes_in_json) doc["nodes"] = NodeCount(read.columns, read.rows);
         if (job.figures && figure_options.Requested()) doc["figures"] = FiguresJson(*job.figures, figure_options);
         if (analyses.sweep) AddSweep(doc, *analyses.trim, *analyses.sweep);
         if (analyses.continuum) AddContinuum(doc, *analyses.continuum, *analyses.continuum_options);
+        if (with_report) doc["report"] = args.report;
         if (!outcomes.empty()) doc["checks"] = ChecksJson(outcomes);
         json = JsonText(doc);
     }
@@ -400,8 +480,19 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (plot)
         if (const auto reason = pictures->write_trim_plot(*analyses.sweep, analyses.trim->target, analyses.trim->plot_path))
             return CannotWrite(style, analyses.trim->plot_path, *reason);
-    if (!png.path.empty() && args.pictures.AfterCalculation())
-        if (const int status = WritePng(style, job, png, pictures); status != 0) return status;
+    if (args.pictures.AfterCalculation())
+        if (const int status = WritePicture(style, job, png, PictureFormat::Png, pictures); status != 0) return status;
+    if (const int status = WriteVectorPictures(style, job, png, pictures); status != 0) return status;
+    if (with_report) {
+        const ReportJob page{{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr,
+                              &job.figure_options, job.cell_size_um},
+                             png.picture,
+                             file,
+                             analyses.trim ? &*analyses.trim : nullptr,
+                             analyses.sweep ? &*analyses.sweep : nullptr,
+                             analyses.continuum ? &*analyses.continuum : nullptr};
+        if (const auto reason = pictures->write_report(page, args.report)) return CannotWrite(style, args.report, *reason);
+    }
 #endif
 
     // 8. What failed: one line each.

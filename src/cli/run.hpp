@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One run on an arrangement file, shared by karvento-solve and the
-// karvento-cli subcommands that read one (solve, density, trim, refine):
+// karvento-cli subcommands that read one (solve, density, trim, refine, report):
 // the groups of options a command offers, and the run from the file to the
 // report on standard output, the files written and the exit code.
 //
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "cli/continuum_outputs.hpp"
+#include "cli/drawing_arguments.hpp"
 #include "cli/figure_arguments.hpp"
 #include "cli/picture_arguments.hpp"
 #include "cli/pipeline_arguments.hpp"
@@ -30,6 +31,7 @@ struct RunArguments {
     std::string file;
     std::string potentials;  // --potentials OUT.csv
     std::string density;     // --density OUT.csv (--csv of the density command)
+    std::string report;      // -o OUT.pdf of the report command
     bool large = false;      // --large
     FigureArguments figures;
     PictureArguments pictures;
@@ -37,6 +39,7 @@ struct RunArguments {
     ContinuumArguments continuum;
     JsonArgument json;
     CheckArguments checks;
+    DrawingArguments drawing;
 
     // The options, each group once; groups not added are not asked for.
     void AddFile(CLI::App& app);
@@ -49,11 +52,17 @@ struct RunArguments {
     void AddContinuum(CLI::App& app, bool implied);
     void AddLarge(CLI::App& app);
     void AddJsonAndChecks(CLI::App& app);
+    // FILE may be a drawing (karvento-cli): its options, and --cut-dxf with
+    // the trim sweep.
+    void AddDrawing(CLI::App& app);
+    // -o OUT.pdf: the one-page report, with the view options of its picture.
+    void AddReport(CLI::App& app);
 
     CLI::Option* potentials_option = nullptr;
     CLI::Option* density_option = nullptr;
     CLI::Option* large_option = nullptr;
-    bool with_figures = false, with_pictures = false, with_trim = false, with_continuum = false;
+    CLI::Option* report_option = nullptr;
+    bool with_figures = false, with_pictures = false, with_trim = false, with_continuum = false, with_drawing = false;
 };
 
 // The options of karvento-solve, which `karvento-cli solve` has as well:

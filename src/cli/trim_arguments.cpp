@@ -44,9 +44,21 @@ void TrimArguments::Add(CLI::App& app, bool with_plot, bool cut_required)
                           ->needs(cut_option)
                           ->group(group);
 }
+void TrimArguments::AddCutDxf(CLI::App& app)
+{
+    cut_dxf_option = app.add_option("--cut-dxf", cut_dxf,
+                                    "write the cut's path as DXF: the kerf's centre line through the cut cells' "
+                                    "centres in um from the substrate origin (one polyline per run of cells, a "
+                                    "point for a single cell), as a laser trimmer's program is written from; "
+                                    "needs --pitch")
+                         ->type_name("OUT.dxf")
+                         ->needs(cut_option)
+                         ->group("Trim sweep (analysis solver)");
+}
 
 void TrimArguments::AddOutputs(std::vector<OutputFile>& outputs) const
 {
+    if (cut_dxf_option != nullptr && cut_dxf_option->count() > 0) outputs.push_back({"--cut-dxf", cut_dxf});
     if (sweep_option->count() > 0) outputs.push_back({"--sweep", sweep});
     if (trimmed_option->count() > 0) outputs.push_back({"--trimmed", trimmed});
     if (plot_option != nullptr && plot_option->count() > 0) outputs.push_back({"--plot", plot});
@@ -67,6 +79,7 @@ std::optional<std::string> TrimArguments::Check(TrimRequest& request) const
     request.sweep_path = sweep;
     request.trimmed_path = trimmed;
     request.plot_path = plot;
+    request.cut_dxf_path = cut_dxf;
     return std::nullopt;
 }
 

@@ -21,26 +21,30 @@ struct TrimRequest {
     std::string sweep_path;        // --sweep CSV
     std::string trimmed_path;      // --trimmed arrangement file
     std::string plot_path;         // --plot PNG
+    std::string cut_dxf_path;      // --cut-dxf DXF of the cut's centre line
 };
 
 struct TrimArguments {
-    std::string cut, sweep, trimmed, plot;
+    std::string cut, sweep, trimmed, plot, cut_dxf;
     double target = 0;
     CLI::Option* cut_option = nullptr;
     CLI::Option* sweep_option = nullptr;
     CLI::Option* target_option = nullptr;
     CLI::Option* trimmed_option = nullptr;
     CLI::Option* plot_option = nullptr;
+    CLI::Option* cut_dxf_option = nullptr;
 
     // Adds the options to `app` in a group of their own; --plot only when
     // the program can draw; with `cut_required` a run without --cut is an
     // argument error.
     void Add(CLI::App& app, bool with_plot, bool cut_required = false);
+    // --cut-dxf (karvento-cli only), after Add.
+    void AddCutDxf(CLI::App& app);
     bool Requested() const { return cut_option != nullptr && cut_option->count() > 0; }
     // The options of the group (--plot, when there is none, as nullptr).
     std::vector<const CLI::Option*> All() const
     {
-        return {cut_option, sweep_option, target_option, trimmed_option, plot_option};
+        return {cut_option, sweep_option, target_option, trimmed_option, plot_option, cut_dxf_option};
     }
     // The output files given, for CheckOutputs.
     void AddOutputs(std::vector<OutputFile>& outputs) const;

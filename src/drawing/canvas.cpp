@@ -120,18 +120,29 @@ int TextPixelSize(const std::string& family, int cell_height)
     return 0;
 }
 
+TextSetting TextSettingFor(const Font& font)
+{
+    TextSetting setting;
+    setting.pixel_size = TextPixelSize(font.family, font.height);
+    if (setting.pixel_size == 0) return setting;
+    QFont f(QString::fromStdString(font.family));
+    f.setPixelSize(setting.pixel_size);
+    f.setStyleStrategy(QFont::NoAntialias);
+    setting.ascent = QFontMetrics(f).ascent();
+    return setting;
+}
+
 void Canvas::TextOut(int x, int y, std::string_view utf8_text)
 {
     if (QGuiApplication::instance() == nullptr)
         throw std::logic_error("Canvas::TextOut needs a QGuiApplication");
     if (width_ == 0 || height_ == 0 || utf8_text.empty()) return;
-    const int size = TextPixelSize(font.family, font.height);
-    if (size == 0) return;
+    const TextSetting setting = TextSettingFor(font);
+    if (setting.pixel_size == 0) return;
 
     QFont f(QString::fromStdString(font.family));
-    f.setPixelSize(size);
+    f.setPixelSize(setting.pixel_size);
     f.setStyleStrategy(QFont::NoAntialias);
-    const QFontMetrics metrics(f);
 
     // Paint straight into our pixels: 0xffRRGGBB is QImage's RGB32 layout.
     QImage image(reinterpret_cast<uchar*>(pixels_.data()), width_, height_,
@@ -140,8 +151,16 @@ void Canvas::TextOut(int x, int y, std::string_view utf8_text)
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(f);
     painter.setPen(QColor(font.colour.r, font.colour.g, font.colour.b));
-    painter.drawText(QPoint(x, y + metrics.ascent()),
+    painter.drawText(QPoint(x, y + setting.ascent),
                      QString::fromUtf8(utf8_text.data(), static_cast<qsizetype>(utf8_text.size())));
+}
+
+void Canvas::Polyline(std::span<const PointF>, std::span<const PixelLine> pixels)
+{
+    for (const PixelLine& line : pixels) {
+        MoveTo(line.x1, line.y1);
+        LineTo(line.x2, line.y2);
+    }
 }
 
 }  // namespace karvento

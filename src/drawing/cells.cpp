@@ -17,48 +17,48 @@ Colour LetterColour(Colour fill)
     return luminance > 0.179 ? Colour{0, 0, 0} : Colour{255, 255, 255};
 }
 
-void ClearDrawingArea(Canvas& canvas, const GridGeometry& s, const ColourScheme& colours)
+void ClearDrawingArea(Surface& surface, const GridGeometry& s, const ColourScheme& colours)
 {
-    canvas.brush = Brush{colours.background_colour, BrushStyle::Solid};
-    canvas.pen.style = PenStyle::Solid;
-    canvas.pen.colour = colours.frame_colour;
-    canvas.pen.width = 1;
-    canvas.Rectangle(s.area_left, s.area_top, s.area_right, s.area_bottom);
+    surface.brush = Brush{colours.background_colour, BrushStyle::Solid};
+    surface.pen.style = PenStyle::Solid;
+    surface.pen.colour = colours.frame_colour;
+    surface.pen.width = 1;
+    surface.Rectangle(s.area_left, s.area_top, s.area_right, s.area_bottom);
 }
 
-void FillCell(Canvas& canvas, const GridGeometry& s, int i, int j, Colour colour)
+void FillCell(Surface& surface, const GridGeometry& s, int i, int j, Colour colour)
 {
     const int r = s.raster;
     const int x = s.grid_left + i * r;
-    canvas.pen.colour = colour;
-    canvas.brush = Brush{colour, BrushStyle::Solid};
-    canvas.Rectangle(x, s.grid_bottom - j * r, x + r + 1, s.grid_bottom - (j + 1) * r - 1);
-    canvas.brush.style = BrushStyle::Clear;
+    surface.pen.colour = colour;
+    surface.brush = Brush{colour, BrushStyle::Solid};
+    surface.Rectangle(x, s.grid_bottom - j * r, x + r + 1, s.grid_bottom - (j + 1) * r - 1);
+    surface.brush.style = BrushStyle::Clear;
 }
 
-void DrawCellSign(Canvas& canvas, const GridGeometry& s, int i, int j, Material m, const ColourScheme& colours)
+void DrawCellSign(Surface& surface, const GridGeometry& s, int i, int j, Material m, const ColourScheme& colours)
 {
     const int r = s.raster;
     const int x = s.grid_left + i * r;
-    const int saved_height = canvas.font.height;
-    canvas.font.colour = colours.frame_colour;
+    const int saved_height = surface.font.height;
+    surface.font.colour = colours.frame_colour;
     if (m == Material::Plus) {
-        canvas.font.height = (5 * r) / 8;
-        canvas.TextOut(x + (6 * r) / 16, s.grid_bottom - j * r - (6 * r) / 8, "+");
+        surface.font.height = (5 * r) / 8;
+        surface.TextOut(x + (6 * r) / 16, s.grid_bottom - j * r - (6 * r) / 8, "+");
     }
     if (m == Material::Minus) {
-        canvas.font.height = (7 * r) / 8;
-        canvas.TextOut(x + (7 * r) / 16, s.grid_bottom - (j + 1) * r, "-");
+        surface.font.height = (7 * r) / 8;
+        surface.TextOut(x + (7 * r) / 16, s.grid_bottom - (j + 1) * r, "-");
     }
     if (IsLetter(m)) {
         // A capital of the size of the "+", about in the middle of the cell.
-        canvas.font.colour = LetterColour(colours.material(m));
-        canvas.font.height = (5 * r) / 8;
+        surface.font.colour = LetterColour(colours.material(m));
+        surface.font.height = (5 * r) / 8;
         const char letter[2] = {CellCharacter(m), '\0'};
-        canvas.TextOut(x + (5 * r) / 16, s.grid_bottom - (j + 1) * r + (3 * r) / 16, letter);
-        canvas.font.colour = colours.frame_colour;
+        surface.TextOut(x + (5 * r) / 16, s.grid_bottom - (j + 1) * r + (3 * r) / 16, letter);
+        surface.font.colour = colours.frame_colour;
     }
-    canvas.font.height = saved_height;
+    surface.font.height = saved_height;
 }
 
 }  // namespace karvento

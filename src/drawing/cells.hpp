@@ -2,7 +2,7 @@
 // How the views paint one cell of the grid and the framed area under it.
 #pragma once
 
-#include "drawing/canvas.hpp"
+#include "drawing/surface.hpp"
 #include "drawing/colours.hpp"
 #include "model/grid_geometry.hpp"
 #include "model/material.hpp"
@@ -11,21 +11,21 @@ namespace karvento {
 
 // The framed drawing area in the background colour, outlined in the frame
 // colour.
-void ClearDrawingArea(Canvas& canvas, const GridGeometry& grid, const ColourScheme& colours);
+void ClearDrawingArea(Surface& surface, const GridGeometry& grid, const ColourScheme& colours);
 
 // Cell (i, j), row j from the bottom, filled in `colour`: one pixel wider and
 // taller than the cell, so it covers its left, right and top grid lines and
 // the row above the top line. Leaves a clear brush and a pen of `colour`.
-void FillCell(Canvas& canvas, const GridGeometry& grid, int i, int j, Colour colour);
+void FillCell(Surface& surface, const GridGeometry& grid, int i, int j, Colour colour);
+
+// The colour of a letter written on `fill`: black on light colours, white
+// on dark ones.
+Colour LetterColour(Colour fill);
 
 // The sign of an electrode cell in the frame colour ("+" or "-"), the letter
 // of a terminal cell in black or white (whichever stands out on its
 // colour); nothing for the other materials. Leaves the font colour at the
 // frame colour.
-// The colour of a letter written on `fill`: black on light colours, white
-// on dark ones.
-Colour LetterColour(Colour fill);
-
-void DrawCellSign(Canvas& canvas, const GridGeometry& grid, int i, int j, Material m, const ColourScheme& colours);
+void DrawCellSign(Surface& surface, const GridGeometry& grid, int i, int j, Material m, const ColourScheme& colours);
 
 }  // namespace karvento

@@ -49,7 +49,7 @@ ColourBarLayout ColourBarLayoutFor(int width, int height, int font_height)
     l.left = kPad + 1;
     l.right = l.left + kBarWidth - 1;
     // A number is centred on its row: the top one stays below the caption,
-    // the bottom one inside the canvas.
+    // the bottom one inside the surface.
     l.top = kPad + font_height + 3 + half;
     l.bottom = height - 1 - kPad - (font_height - half);
     l.tick_x = l.right + 2;
@@ -58,27 +58,27 @@ ColourBarLayout ColourBarLayoutFor(int width, int height, int font_height)
     return l;
 }
 
-void DrawColourBar(Canvas& canvas, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit)
+void DrawColourBar(Surface& surface, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit)
 {
     // 1. Background and caption.
-    canvas.pen = Pen{colours.background_colour, 1, PenStyle::Solid};
-    canvas.brush = Brush{colours.background_colour, BrushStyle::Solid};
-    canvas.Rectangle(0, 0, canvas.width(), canvas.height());
-    canvas.brush.style = BrushStyle::Clear;
-    canvas.font.colour = colours.frame_colour;
-    canvas.TextOut(kPad, kPad, unit.caption);
-    const ColourBarLayout l = ColourBarLayoutFor(canvas.width(), canvas.height(), canvas.font.height);
+    surface.pen = Pen{colours.background_colour, 1, PenStyle::Solid};
+    surface.brush = Brush{colours.background_colour, BrushStyle::Solid};
+    surface.Rectangle(0, 0, surface.width(), surface.height());
+    surface.brush.style = BrushStyle::Clear;
+    surface.font.colour = colours.frame_colour;
+    surface.TextOut(kPad, kPad, unit.caption);
+    const ColourBarLayout l = ColourBarLayoutFor(surface.width(), surface.height(), surface.font.height);
     if (!l.fits) return;
 
     // 2. The colours, one row each, and their outline.
     const double rows = l.bottom - l.top;
     for (int y = l.top; y <= l.bottom; ++y) {
-        canvas.pen.colour = Viridis((l.bottom - y) / rows);
-        canvas.MoveTo(l.left, y);
-        canvas.LineTo(l.right + 1, y);
+        surface.pen.colour = Viridis((l.bottom - y) / rows);
+        surface.MoveTo(l.left, y);
+        surface.LineTo(l.right + 1, y);
     }
-    canvas.pen.colour = colours.frame_colour;
-    canvas.Rectangle(l.left - 1, l.top - 1, l.right + 2, l.bottom + 2);
+    surface.pen.colour = colours.frame_colour;
+    surface.Rectangle(l.left - 1, l.top - 1, l.right + 2, l.bottom + 2);
 
     // 3. Tick marks at the ends and the round numbers; numbers where they
     //    leave room for each other.
@@ -87,11 +87,11 @@ void DrawColourBar(Canvas& canvas, const ColourScheme& colours, const DensityRan
     std::vector<Label> labels{{range.high * f, l.top}, {range.low * f, l.bottom}};
     for (const double v : DensityTicks(range, f)) labels.push_back({v, l.Row(DensityPosition(range, v / f))});
     for (const Label& t : labels) {
-        canvas.MoveTo(l.tick_x, t.row);
-        canvas.LineTo(l.tick_x + kTickLength, t.row);
+        surface.MoveTo(l.tick_x, t.row);
+        surface.LineTo(l.tick_x + kTickLength, t.row);
     }
-    for (const Label& t : Spaced(labels, canvas.font.height))
-        canvas.TextOut(l.label_x, t.row - canvas.font.height / 2, FormatC("%.3g", t.value));
+    for (const Label& t : Spaced(labels, surface.font.height))
+        surface.TextOut(l.label_x, t.row - surface.font.height / 2, FormatC("%.3g", t.value));
 }
 
 }  // namespace karvento

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour bar of the density view: the colour map from its low end at the
 // bottom to its high end at the top, marked with round numbers, drawn on a
-// canvas of its own (a strip beside a picture, or a panel of the analysis
+// surface of its own (a strip beside a picture, or a panel of the analysis
 // window).
 #pragma once
 
 #include <string>
 
-#include "drawing/canvas.hpp"
+#include "drawing/surface.hpp"
 #include "drawing/colours.hpp"
 #include "drawing/density_scale.hpp"
 
@@ -37,13 +37,13 @@ struct ColourBarLayout {
 
 ColourBarLayout ColourBarLayoutFor(int width, int height, int font_height);
 
-// Fills the canvas with the background colour and draws the caption at the
+// Fills the surface with the background colour and draws the caption at the
 // top left, the outlined bar, and tick marks with numbers (printf "%.3g",
 // always "." as decimal point) in the frame colour: the two ends of the range
 // and those of DensityTicks that leave room between the numbers. Text uses
-// canvas.font (its family and height); needs a QGuiApplication. A canvas
+// surface.font (its family and height); needs a QGuiApplication. A surface
 // too small for the bar keeps just the background and what text fits; a
 // unit factor that is not finite and positive leaves out the numbers.
-void DrawColourBar(Canvas& canvas, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit);
+void DrawColourBar(Surface& surface, const ColourScheme& colours, const DensityRange& range, const BarUnit& unit);
 
 }  // namespace karvento

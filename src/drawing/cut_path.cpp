@@ -3,7 +3,7 @@
 
 namespace karvento {
 
-void DrawCutPath(Canvas& canvas, const GridGeometry& grid, const std::vector<std::pair<int, int>>& cells)
+void DrawCutPath(Surface& surface, const GridGeometry& grid, const std::vector<std::pair<int, int>>& cells)
 {
     const int r = grid.raster, inset = r / 4;
     bool first = true;
@@ -11,12 +11,12 @@ void DrawCutPath(Canvas& canvas, const GridGeometry& grid, const std::vector<std
         if (i < 0 || j < 0 || i >= grid.nx || j >= grid.ny) continue;
         const Colour colour = first ? kKerfStartColour : kKerfColour;
         first = false;
-        canvas.pen = Pen{colour, 1, PenStyle::Solid};
-        canvas.brush = Brush{colour, BrushStyle::Solid};
+        surface.pen = Pen{colour, 1, PenStyle::Solid};
+        surface.brush = Brush{colour, BrushStyle::Solid};
         const int x = grid.grid_left + i * r, y = grid.grid_bottom - (j + 1) * r;
-        canvas.Rectangle(x + inset, y + inset, x + r - inset + 1, y + r - inset + 1);
+        surface.Rectangle(x + inset, y + inset, x + r - inset + 1, y + r - inset + 1);
     }
-    canvas.brush.style = BrushStyle::Clear;
+    surface.brush.style = BrushStyle::Clear;
 }
 
 }  // namespace karvento

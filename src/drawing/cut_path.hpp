@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/canvas.hpp"
+#include "drawing/surface.hpp"
 #include "drawing/colours.hpp"
 #include "model/grid_geometry.hpp"
 
@@ -20,6 +20,6 @@ inline constexpr Colour kKerfStartColour{200, 0, 0};
 // Fills each cell (column, row) of the path with the kerf colour, inset by
 // a quarter cell so the material around it stays visible, and the first
 // cell with the start colour; cells outside the grid are left out.
-void DrawCutPath(Canvas& canvas, const GridGeometry& grid, const std::vector<std::pair<int, int>>& cells);
+void DrawCutPath(Surface& surface, const GridGeometry& grid, const std::vector<std::pair<int, int>>& cells);
 
 }  // namespace karvento

@@ -21,14 +21,14 @@ Colour CellColour(Material m, const CellFlow& flow, const DensityRange& range, c
 }
 
 // Two rings around cell (i, j): on its grid lines and one pixel inside.
-void OutlineCell(Canvas& canvas, const GridGeometry& s, int i, int j, Colour colour)
+void OutlineCell(Surface& surface, const GridGeometry& s, int i, int j, Colour colour)
 {
     const int r = s.raster;
     const int left = s.grid_left + i * r, top = s.grid_bottom - (j + 1) * r;
-    canvas.pen = Pen{colour, 1, PenStyle::Solid};
-    canvas.brush.style = BrushStyle::Clear;
-    canvas.Rectangle(left, top, left + r + 1, top + r + 1);
-    canvas.Rectangle(left + 1, top + 1, left + r, top + r);
+    surface.pen = Pen{colour, 1, PenStyle::Solid};
+    surface.brush.style = BrushStyle::Clear;
+    surface.Rectangle(left, top, left + r + 1, top + r + 1);
+    surface.Rectangle(left + 1, top + 1, left + r, top + r);
 }
 
 // `left` and `right` side by side, top-aligned, on the background of `fill`.
@@ -42,35 +42,55 @@ Canvas SideBySide(const Canvas& left, const Canvas& right, Colour fill)
     return both;
 }
 
+// The framed drawing area with the density view, and the colour bar.
+void DrawDensityPicture(Surface& area, Surface& bar, const Arrangement& a, const GridGeometry& grid,
+                        const ColourScheme& colours, const CurrentField& field, const DensityRange& range,
+                        const BarUnit& unit)
+{
+    LayoutGrid(area, GridGeometry{}, grid, colours);
+    DrawDensity(area, a, grid, colours, field, range);
+    DrawColourBar(bar, colours, range, unit);
+}
+
 }  // namespace
 
-void DrawDensity(Canvas& canvas, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours,
+void DrawDensity(Surface& surface, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours,
                  const CurrentField& field, const DensityRange& range)
 {
     if (field.columns != s.nx || field.rows != s.ny)
         throw std::invalid_argument("the current field does not belong to this grid");
-    ClearDrawingArea(canvas, s, colours);
+    ClearDrawingArea(surface, s, colours);
     for (int i = 0; i < s.nx; ++i) {
         for (int j = 0; j < s.ny; ++j) {
             const Material m = a.quad[i][j];
-            FillCell(canvas, s, i, j, CellColour(m, field.at(i, j), range, colours));
-            DrawCellSign(canvas, s, i, j, m, colours);
+            FillCell(surface, s, i, j, CellColour(m, field.at(i, j), range, colours));
+            DrawCellSign(surface, s, i, j, m, colours);
         }
     }
-    canvas.brush.style = BrushStyle::Clear;
-    DrawGridLines(canvas, s, colours);
-    if (field.peak_current) OutlineCell(canvas, s, field.peak_current->column, field.peak_current->row, kHotSpotOutline);
+    surface.brush.style = BrushStyle::Clear;
+    DrawGridLines(surface, s, colours);
+    if (field.peak_current) OutlineCell(surface, s, field.peak_current->column, field.peak_current->row, kHotSpotOutline);
 }
 
 Canvas RenderDensityView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                          const CurrentField& field, const DensityRange& range, const BarUnit& unit)
 {
     Canvas area(grid.area_right, grid.area_bottom);
-    LayoutGrid(area, GridGeometry{}, grid, colours);
-    DrawDensity(area, a, grid, colours, field, range);
     Canvas bar(kColourBarStripWidth, grid.area_bottom, colours.background_colour);
-    DrawColourBar(bar, colours, range, unit);
+    DrawDensityPicture(area, bar, a, grid, colours, field, range, unit);
     return SideBySide(area, bar, colours.background_colour);
+}
+
+Recording RecordDensityView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+                            const CurrentField& field, const DensityRange& range, const BarUnit& unit)
+{
+    Recorder area(grid.area_right, grid.area_bottom);
+    Recorder bar(kColourBarStripWidth, grid.area_bottom);
+    DrawDensityPicture(area, bar, a, grid, colours, field, range, unit);
+    Recording both = area.Take();
+    both.width += bar.width();
+    AppendShifted(both, bar.recording(), grid.area_right, 0);
+    return both;
 }
 
 }  // namespace karvento

@@ -12,6 +12,7 @@
 
 #include "analysis/field.hpp"
 #include "drawing/canvas.hpp"
+#include "drawing/recording.hpp"
 #include "drawing/colour_bar.hpp"
 #include "drawing/colours.hpp"
 #include "drawing/density_scale.hpp"
@@ -33,7 +34,7 @@ inline constexpr Colour kHotSpotOutline{255, 0, 255};
 // std::invalid_argument otherwise); a material no cell can have throws
 // RangeError. Leaves a clear brush and a solid pen one pixel wide. Needs a
 // QGuiApplication for the electrode signs.
-void DrawDensity(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+void DrawDensity(Surface& surface, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                  const CurrentField& field, const DensityRange& range);
 
 // Width of the strip that carries the colour bar in a picture.
@@ -44,5 +45,9 @@ inline constexpr int kColourBarStripWidth = 100;
 // its right a strip kColourBarStripWidth pixels wide with the colour bar.
 Canvas RenderDensityView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                          const CurrentField& field, const DensityRange& range, const BarUnit& unit);
+
+// The same picture as shapes.
+Recording RecordDensityView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+                            const CurrentField& field, const DensityRange& range, const BarUnit& unit);
 
 }  // namespace karvento

@@ -23,32 +23,32 @@ constexpr ColourScheme kDarkScheme{
 
 ColourScheme SetColours(bool light_background) { return light_background ? kLightScheme : kDarkScheme; }
 
-void LayoutGrid(Canvas& canvas, const GridGeometry& previous, const GridGeometry& grid, const ColourScheme& colours)
+void LayoutGrid(Surface& surface, const GridGeometry& previous, const GridGeometry& grid, const ColourScheme& colours)
 {
-    canvas.brush = Brush{colours.background_colour, BrushStyle::Solid};
-    canvas.pen.colour = colours.frame_colour;
-    canvas.pen.width = 1;
-    canvas.Rectangle(previous.area_left, previous.area_top, previous.area_right, previous.area_bottom);
-    canvas.brush.style = BrushStyle::Clear;
-    canvas.Rectangle(grid.area_left, grid.area_top, grid.area_right, grid.area_bottom);
+    surface.brush = Brush{colours.background_colour, BrushStyle::Solid};
+    surface.pen.colour = colours.frame_colour;
+    surface.pen.width = 1;
+    surface.Rectangle(previous.area_left, previous.area_top, previous.area_right, previous.area_bottom);
+    surface.brush.style = BrushStyle::Clear;
+    surface.Rectangle(grid.area_left, grid.area_top, grid.area_right, grid.area_bottom);
 }
 
-void DrawGridLines(Canvas& canvas, const GridGeometry& g, const ColourScheme& colours)
+void DrawGridLines(Surface& surface, const GridGeometry& g, const ColourScheme& colours)
 {
-    canvas.pen.style = PenStyle::Dot;
-    canvas.pen.colour = colours.grid_colour;
-    canvas.pen.width = 1;
+    surface.pen.style = PenStyle::Dot;
+    surface.pen.colour = colours.grid_colour;
+    surface.pen.width = 1;
     for (int a = 0; a <= g.nx; ++a) {
         const int x = g.grid_left + a * g.raster;
-        canvas.MoveTo(x, g.grid_top);
-        canvas.LineTo(x, g.grid_bottom);
+        surface.MoveTo(x, g.grid_top);
+        surface.LineTo(x, g.grid_bottom);
     }
     for (int b = 0; b <= g.ny; ++b) {
         const int y = g.grid_top + b * g.raster;
-        canvas.MoveTo(g.grid_left, y);
-        canvas.LineTo(g.grid_right, y);
+        surface.MoveTo(g.grid_left, y);
+        surface.LineTo(g.grid_right, y);
     }
-    canvas.pen.style = PenStyle::Solid;
+    surface.pen.style = PenStyle::Solid;
 }
 
 }  // namespace karvento

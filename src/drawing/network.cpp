@@ -20,51 +20,51 @@ bool ConductorAt(const Arrangement& a, const GridGeometry& g, int i, int j)
 
 }  // namespace
 
-void DrawResistor(Canvas& canvas, int raster, std::uint16_t x_node, std::uint16_t y_node, bool vertical, Colour colour)
+void DrawResistor(Surface& surface, int raster, std::uint16_t x_node, std::uint16_t y_node, bool vertical, Colour colour)
 {
     const int x = x_node, y = y_node;
     const int r = raster, q = r / 4, e = r / 8;
-    canvas.pen.colour = colour;
-    canvas.pen.width = 1;
-    canvas.brush = Brush{kWhite, BrushStyle::Solid};
+    surface.pen.colour = colour;
+    surface.pen.width = 1;
+    surface.brush = Brush{kWhite, BrushStyle::Solid};
     if (vertical) {
-        canvas.MoveTo(x, y);
-        canvas.LineTo(x, y + q);
-        canvas.MoveTo(x, y + 3 * q);
-        canvas.LineTo(x, y + r + 1);
-        canvas.Rectangle(x - 1, y - 1, x + 2, y + 2);
-        canvas.Rectangle(x - 1, y + r - 1, x + 2, y + r + 2);
-        canvas.Rectangle(x - e, y + q, x + e + 1, y + 3 * q + 1);
+        surface.MoveTo(x, y);
+        surface.LineTo(x, y + q);
+        surface.MoveTo(x, y + 3 * q);
+        surface.LineTo(x, y + r + 1);
+        surface.Rectangle(x - 1, y - 1, x + 2, y + 2);
+        surface.Rectangle(x - 1, y + r - 1, x + 2, y + r + 2);
+        surface.Rectangle(x - e, y + q, x + e + 1, y + 3 * q + 1);
     } else {
-        canvas.MoveTo(x, y);
-        canvas.LineTo(x + q, y);
-        canvas.MoveTo(x + 3 * q, y);
-        canvas.LineTo(x + r + 1, y);
-        canvas.Rectangle(x - 1, y - 1, x + 2, y + 2);
-        canvas.Rectangle(x + r - 1, y - 1, x + r + 2, y + 2);
-        canvas.Rectangle(x + q, y - e, x + 3 * q + 1, y + e + 1);
+        surface.MoveTo(x, y);
+        surface.LineTo(x + q, y);
+        surface.MoveTo(x + 3 * q, y);
+        surface.LineTo(x + r + 1, y);
+        surface.Rectangle(x - 1, y - 1, x + 2, y + 2);
+        surface.Rectangle(x + r - 1, y - 1, x + r + 2, y + 2);
+        surface.Rectangle(x + q, y - e, x + 3 * q + 1, y + e + 1);
     }
-    canvas.pen.colour = kBlack;
-    canvas.brush.style = BrushStyle::Clear;
+    surface.pen.colour = kBlack;
+    surface.brush.style = BrushStyle::Clear;
 }
 
-bool DrawNetwork(Canvas& canvas, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours,
+bool DrawNetwork(Surface& surface, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours,
                  const ErrorReport& report_error)
 {
     // The orientation and colour handed to each symbol.
     bool vertical = true;
     Colour network_colour = kBlack;
     const auto symbol = [&](int x, int y) {
-        DrawResistor(canvas, s.raster, checked_narrow<std::uint16_t>(x), checked_narrow<std::uint16_t>(y), vertical,
+        DrawResistor(surface, s.raster, checked_narrow<std::uint16_t>(x), checked_narrow<std::uint16_t>(y), vertical,
                      network_colour);
     };
 
     // White area with a black frame in either scheme; the pen is solid for
     // the symbols' leads and outlines.
-    canvas.brush = Brush{kWhite, BrushStyle::Solid};
-    canvas.pen = Pen{kBlack, 1, PenStyle::Solid};
-    canvas.Rectangle(s.area_left, s.area_top, s.area_right, s.area_bottom);
-    canvas.brush.style = BrushStyle::Clear;
+    surface.brush = Brush{kWhite, BrushStyle::Solid};
+    surface.pen = Pen{kBlack, 1, PenStyle::Solid};
+    surface.Rectangle(s.area_left, s.area_top, s.area_right, s.area_bottom);
+    surface.brush.style = BrushStyle::Clear;
 
     const int r = s.raster;
     for (int i = 0; i < s.nx; ++i) {
@@ -99,10 +99,10 @@ bool DrawNetwork(Canvas& canvas, const Arrangement& a, const GridGeometry& s, co
             if (!IsConductor(m)) continue;
             const int x = s.grid_left + i * r, y = s.grid_bottom - j * r;
             network_colour = colours.material(m);
-            canvas.pen.colour = network_colour;
-            canvas.brush = Brush{network_colour, BrushStyle::Solid};
-            canvas.Rectangle(x, y, x + r + 1, y - r - 1);
-            canvas.brush.style = BrushStyle::Clear;
+            surface.pen.colour = network_colour;
+            surface.brush = Brush{network_colour, BrushStyle::Solid};
+            surface.Rectangle(x, y, x + r + 1, y - r - 1);
+            surface.brush.style = BrushStyle::Clear;
         }
     }
     return true;

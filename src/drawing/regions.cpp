@@ -5,19 +5,19 @@
 
 namespace karvento {
 
-void DrawRegions(Canvas& canvas, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours)
+void DrawRegions(Surface& surface, const Arrangement& a, const GridGeometry& s, const ColourScheme& colours)
 {
-    ClearDrawingArea(canvas, s, colours);
+    ClearDrawingArea(surface, s, colours);
     for (int i = 0; i < s.nx; ++i) {
         for (int j = 0; j < s.ny; ++j) {
             const Material m = a.quad[i][j];
-            FillCell(canvas, s, i, j, colours.material(m));
-            DrawCellSign(canvas, s, i, j, m, colours);
+            FillCell(surface, s, i, j, colours.material(m));
+            DrawCellSign(surface, s, i, j, m, colours);
         }
     }
 
-    canvas.brush.style = BrushStyle::Clear;
-    DrawGridLines(canvas, s, colours);
+    surface.brush.style = BrushStyle::Clear;
+    DrawGridLines(surface, s, colours);
 }
 
 }  // namespace karvento

@@ -13,19 +13,33 @@
 
 namespace karvento {
 
-Canvas RenderView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours, View view,
-                  const Solution* solution, const ErrorReport& report_error)
+void DrawView(Surface& surface, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+              View view, const Solution* solution, const ErrorReport& report_error)
 {
     if (view == View::Equipotentials && (solution == nullptr || !solution->result_valid))
         throw std::logic_error("the equipotential view needs a calculated result");
-    Canvas canvas(grid.area_right, grid.area_bottom);
-    LayoutGrid(canvas, GridGeometry{}, grid, colours);
+    LayoutGrid(surface, GridGeometry{}, grid, colours);
     switch (view) {
-    case View::Regions: DrawRegions(canvas, a, grid, colours); break;
-    case View::Network: DrawNetwork(canvas, a, grid, colours, report_error); break;
-    case View::Equipotentials: DrawEquipotentials(canvas, a, grid, colours, *solution); break;
+    case View::Regions: DrawRegions(surface, a, grid, colours); break;
+    case View::Network: DrawNetwork(surface, a, grid, colours, report_error); break;
+    case View::Equipotentials: DrawEquipotentials(surface, a, grid, colours, *solution); break;
     }
+}
+
+Canvas RenderView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours, View view,
+                  const Solution* solution, const ErrorReport& report_error)
+{
+    Canvas canvas(grid.area_right, grid.area_bottom);
+    DrawView(canvas, a, grid, colours, view, solution, report_error);
     return canvas;
+}
+
+Recording RecordView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours, View view,
+                     const Solution* solution, const ErrorReport& report_error)
+{
+    Recorder recorder(grid.area_right, grid.area_bottom);
+    DrawView(recorder, a, grid, colours, view, solution, report_error);
+    return recorder.Take();
 }
 
 Canvas DrawingArea(const Canvas& window, const GridGeometry& grid)

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One view of an arrangement drawn off screen, as the desktop program shows
-// it, and written as a PNG picture.
+// it: as pixels (written as a PNG picture) or as shapes (for vector pictures).
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "drawing/canvas.hpp"
+#include "drawing/recording.hpp"
 #include "drawing/views.hpp"
 #include "model/arrangement.hpp"
 #include "model/grid_geometry.hpp"
@@ -16,13 +17,22 @@ namespace karvento {
 
 enum class View { Regions, Network, Equipotentials };
 
-// Draws `view` on a canvas that is exactly the framed drawing area of the
-// grid's window: area_right × area_bottom pixels (the frame covers up to one
-// less than its corner). The equipotential view needs a valid solution
-// (std::logic_error otherwise); the network view reports a bad cell through
-// report_error. Needs a QGuiApplication for the electrode signs.
+// Draws the framed drawing area of the grid's window with `view` in it. The
+// equipotential view needs a valid solution (std::logic_error otherwise);
+// the network view reports a bad cell through report_error. Needs a
+// QGuiApplication for the electrode signs.
+void DrawView(Surface& surface, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+              View view, const Solution* solution, const ErrorReport& report_error);
+
+// DrawView on a canvas that is exactly the framed drawing area:
+// area_right × area_bottom pixels (the frame covers up to one less than its
+// corner).
 Canvas RenderView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours, View view,
                   const Solution* solution, const ErrorReport& report_error);
+
+// The same picture as shapes.
+Recording RecordView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours, View view,
+                     const Solution* solution, const ErrorReport& report_error);
 
 // The framed drawing area cut out of a canvas of the whole window.
 Canvas DrawingArea(const Canvas& window, const GridGeometry& grid);

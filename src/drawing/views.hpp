@@ -16,7 +16,7 @@ namespace karvento {
 
 // Every cell in its material colour, the electrode signs and terminal
 // letters, the dotted grid.
-void DrawRegions(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours);
+void DrawRegions(Surface& surface, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours);
 
 // The resistor network; the cells of electrodes and terminals are filled in
 // their colours, without symbols. A cell value that is no material is
@@ -24,18 +24,18 @@ void DrawRegions(Canvas& canvas, const Arrangement& a, const GridGeometry& grid,
 // report_error (an error box in the desktop program) and stops the drawing;
 // returns false then.
 using ErrorReport = std::function<void(const std::string& message)>;
-bool DrawNetwork(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+bool DrawNetwork(Surface& surface, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                  const ErrorReport& report_error);
 
 // One resistor symbol of length `raster` whose first node is at (x, y).
-void DrawResistor(Canvas& canvas, int raster, std::uint16_t x, std::uint16_t y, bool vertical, Colour colour);
+void DrawResistor(Surface& surface, int raster, std::uint16_t x, std::uint16_t y, bool vertical, Colour colour);
 
 // Region view with a.line_count equipotential lines and current strokes on
 // top. Needs a valid result (potential and plus_node of a successful run).
-void DrawEquipotentials(Canvas& canvas, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
+void DrawEquipotentials(Surface& surface, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,
                         const Solution& solution);
 
 // Straight line between two points in cell units with the canvas's pen.
-void DrawCellLine(Canvas& canvas, const GridGeometry& grid, double x1, double y1, double x2, double y2);
+void DrawCellLine(Surface& surface, const GridGeometry& grid, double x1, double y1, double x2, double y2);
 
 }  // namespace karvento

@@ -2,6 +2,9 @@
 #include "model/equipotential_geometry.hpp"
 
 #include <cmath>
+#include <deque>
+#include <map>
+#include <tuple>
 #include <numbers>
 
 #include "model/fpu.hpp"
@@ -81,12 +84,66 @@ std::vector<EquipotentialPiece> EquipotentialPieces(int line_count, const GridGe
     const auto at = [&](int x, int y) { return u[static_cast<std::size_t>(NodeIndex(grid, x, y))]; };
 
     std::vector<EquipotentialPiece> pieces;
-    for (const double level : EquipotentialLevels(line_count))
+    const std::vector<double> levels = EquipotentialLevels(line_count);
+    for (std::size_t k = 0; k < levels.size(); ++k)
         for (int i = 0; i < grid.nx; ++i)
             for (int j = 0; j < grid.ny; ++j)
-                if (auto piece = CellPiece(i, j, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), level))
+                if (auto piece = CellPiece(i, j, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), levels[k])) {
+                    piece->level = static_cast<int>(k);
                     pieces.push_back(*piece);
+                }
     return pieces;
+}
+
+std::vector<std::vector<JoinedPiece>> JoinPieces(const std::vector<EquipotentialPiece>& pieces)
+{
+    // The pieces of each level that have an end at a point. Neighbouring
+    // cells compute the crossing on their common edge from the same two
+    // corner values, so a line's pieces meet at bit-identical points.
+    using Key = std::tuple<int, double, double>;
+    std::map<Key, std::vector<std::size_t>> at_point;
+    const auto key = [&](std::size_t p, bool end) {
+        const CellPoint q = end ? pieces[p].line.to : pieces[p].line.from;
+        return Key{pieces[p].level, q.x, q.y};
+    };
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        at_point[key(p, false)].push_back(p);
+        if (!(pieces[p].line.to == pieces[p].line.from)) at_point[key(p, true)].push_back(p);
+    }
+
+    std::vector<bool> used(pieces.size(), false);
+    // An unused piece with an end at the point, or pieces.size().
+    const auto unused_at = [&](const Key& k) {
+        for (const std::size_t p : at_point[k])
+            if (!used[p]) return p;
+        return pieces.size();
+    };
+    std::vector<std::vector<JoinedPiece>> lines;
+    for (std::size_t first = 0; first < pieces.size(); ++first) {
+        if (used[first]) continue;
+        used[first] = true;
+        std::deque<JoinedPiece> line{{first, false}};
+        // 1. Onwards from the line's last point.
+        for (;;) {
+            const JoinedPiece& last = line.back();
+            const Key tail = key(last.piece, !last.reversed);
+            const std::size_t next = unused_at(tail);
+            if (next == pieces.size()) break;
+            used[next] = true;
+            line.push_back({next, key(next, false) != tail});
+        }
+        // 2. Backwards from its first point.
+        for (;;) {
+            const JoinedPiece& head_piece = line.front();
+            const Key head = key(head_piece.piece, head_piece.reversed);
+            const std::size_t previous = unused_at(head);
+            if (previous == pieces.size()) break;
+            used[previous] = true;
+            line.push_front({previous, key(previous, true) != head});
+        }
+        lines.emplace_back(line.begin(), line.end());
+    }
+    return lines;
 }
 
 }  // namespace karvento

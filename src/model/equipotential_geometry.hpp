@@ -55,6 +55,7 @@ CellSegment CurrentStroke(CellPoint p1, CellPoint p2);
 struct EquipotentialPiece {
     CellSegment line;
     CellSegment stroke;
+    int level = 0;  // index into EquipotentialLevels
 };
 std::optional<EquipotentialPiece> CellPiece(int i, int j, double u1, double u2, double u3, double u4,
                                             double level);
@@ -68,5 +69,20 @@ std::vector<double> EquipotentialLevels(int line_count);
 // levels outermost, then columns from the left, then rows from the bottom.
 // Needs a valid result.
 std::vector<EquipotentialPiece> EquipotentialPieces(int line_count, const GridGeometry& grid, const Solution& s);
+
+// One piece of a joined line, run forwards (line.from to line.to) or
+// backwards.
+struct JoinedPiece {
+    std::size_t piece = 0;  // index into the pieces given
+    bool reversed = false;
+};
+
+// The pieces joined into lines: within a line each piece starts exactly
+// where the one before ends, and pieces join only within their level. Every
+// piece is in exactly one line; a line ends where no piece of its level
+// continues it (the edge of the film, a cell with other than two crossings)
+// or where it closes on itself. Lines come in the order of their first
+// piece.
+std::vector<std::vector<JoinedPiece>> JoinPieces(const std::vector<EquipotentialPiece>& pieces);
 
 }  // namespace karvento

@@ -121,6 +121,45 @@ constexpr Entry kCatalogue[] = {
     {M::PitchInput, "Please enter the side of a cell in micrometres, from 0.001 to 1000000.",
      "Bitte die Seite einer Zelle in µm eingeben, von 0,001 bis 1000000."},
 
+    {M::LegendOperatingPoint, "operating point {1}", "Arbeitspunkt {1}"},
+    {M::ImportUnknownFormat, "{1}: unknown kind of file (read are .dxf, .svg, .png, .bmp, .tif and .tiff)",
+     "{1}: unbekannte Dateiart (gelesen werden .dxf, .svg, .png, .bmp, .tif und .tiff)."},
+    {M::ImportCannotRead, "cannot read {1}: {2}", "{1} kann nicht gelesen werden: {2}"},
+    {M::ImportTooLarge, "the file is larger than {1} MiB", "Die Datei ist größer als {1} MiB."},
+    {M::ImportDxfBinary, "binary DXF is not read; save the drawing as ASCII DXF",
+     "Binäres DXF wird nicht gelesen; bitte die Zeichnung als ASCII-DXF speichern."},
+    {M::ImportDxfLineTooLong, "line {1} is longer than {2} characters: not a DXF file",
+     "Zeile {1} ist länger als {2} Zeichen: keine DXF-Datei."},
+    {M::ImportDxfCount, "line {1}: the entity announces {2} points, more than the file holds",
+     "Zeile {1}: das Objekt kündigt {2} Punkte an, mehr als die Datei enthält."},
+    {M::ImportDxfUnreadable, "not a readable DXF file ({1})", "Keine lesbare DXF-Datei ({1})."},
+    {M::ImportSvgUnreadable, "not a readable SVG picture", "Kein lesbares SVG-Bild."},
+    {M::ImportBitmapUnreadable, "not a readable picture (PNG, BMP or TIFF)", "Kein lesbares Bild (PNG, BMP oder TIFF)."},
+    {M::ImportNoShapes, "the drawing has no closed or filled shapes",
+     "Die Zeichnung enthält keine geschlossenen oder gefüllten Formen."},
+    {M::ImportUnmapped, "no material is given for {1}", "Keine Zuordnung zu einem Material für {1}."},
+    {M::ImportKeyLayer, "layer '{1}'", "Ebene „{1}“"},
+    {M::ImportKeyColour, "colour {1}", "Farbe {1}"},
+    {M::ImportKeyElement, "element '{1}'", "Element „{1}“"},
+    {M::ImportBadMapping, "bad mapping '{1}': expected KEY=MATERIAL with MATERIAL one of {2}",
+     "Unzulässige Zuordnung „{1}“: erwartet wird SCHLÜSSEL=MATERIAL mit MATERIAL aus {2}."},
+    {M::ImportMappedTwice, "'{1}' is given a material twice", "„{1}“ ist zweimal einem Material zugeordnet."},
+    {M::ImportPriorityUnknown, "the priority names '{1}', which no shape of the drawing has",
+     "Die Rangfolge nennt „{1}“, das keine Form der Zeichnung trägt."},
+    {M::ImportBadUnits, "unknown units '{1}' (expected mm, cm, um, inch or mil)",
+     "Unbekannte Einheit „{1}“ (erlaubt: mm, cm, um, inch, mil)."},
+    {M::ImportBadCoordinate, "the drawing has a coordinate that is not a finite number",
+     "Die Zeichnung enthält eine Koordinate, die keine endliche Zahl ist."},
+    {M::ImportGridTooLarge, "the drawing spans {1} x {2} um: {3} x {4} cells at this pitch, more than {5} x {6}",
+     "Die Zeichnung ist {1} × {2} µm groß: {3} × {4} Zellen bei dieser Zellgröße, mehr als {5} × {6}."},
+    {M::ImportSummary, "{1} x {2} cells of {3} um ({4} x {5} um)", "{1} × {2} Zellen zu {3} µm ({4} × {5} µm)"},
+    {M::ImportFitsExact, "fits the exact calculation", "passt in die exakte Rechnung"},
+    {M::ImportLargeOnly, "larger than the exact calculation's {1} x {2} cells: written for --large",
+     "größer als die {1} × {2} Zellen der exakten Rechnung: nur für die Analysen (--large)"},
+    {M::ImportTooLargeForWindow, "{1} x {2} cells do not fit the window's {3} x {4}; a pitch of {5} um fits",
+     "{1} × {2} Zellen passen nicht in die {3} × {4} Zellen des Fensters; eine Zellgröße von {5} µm passt."},
+    {M::ImportKeptCell, "material {1} covers no cell by the largest part and keeps the cell ({2}, {3}) where it covers most",
+     "Material {1} überwiegt in keiner Zelle und behält die Zelle ({2}, {3}), die es am meisten bedeckt."},
     {M::TerminalRegions, "Terminal {1} of the arrangement consists of several separate regions.\r\r"
                          "They must be joined (by a side or a corner), or all but one removed. No calculation is possible.",
      "In Ihrer Anordnung besteht der Anschluss {1} aus mehreren getrennten Gebieten.\r\r"
@@ -163,8 +202,7 @@ constexpr bool InIdOrder()
     return true;
 }
 static_assert(InIdOrder(), "the catalogue lists every message in the order of MessageId");
-static_assert(std::size(kCatalogue) == static_cast<std::size_t>(MessageId::ProbeContactSize) + 1,
-              "one entry for every message");
+static_assert(std::size(kCatalogue) == kMessageCount, "one entry for every message");
 
 }  // namespace
 
@@ -175,17 +213,18 @@ const char* PlainText(MessageId id, Language language)
     return language == Language::German ? kCatalogue[k].german : kCatalogue[k].english;
 }
 
-std::string Text(MessageId id, Language language, std::initializer_list<std::string_view> args)
+namespace {
+
+std::string Fill(std::string_view pattern, const std::string_view* args, std::size_t count)
 {
-    const std::string_view pattern = PlainText(id, language);
     std::string out;
     out.reserve(pattern.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9' &&
             pattern[i + 2] == '}') {
             const auto k = static_cast<std::size_t>(pattern[i + 1] - '1');
-            if (k < args.size()) {
-                out += *(args.begin() + k);
+            if (k < count) {
+                out += args[k];
                 i += 2;
                 continue;
             }
@@ -193,6 +232,19 @@ std::string Text(MessageId id, Language language, std::initializer_list<std::str
         out += pattern[i];
     }
     return out;
+}
+
+}  // namespace
+
+std::string Text(MessageId id, Language language, std::initializer_list<std::string_view> args)
+{
+    return Fill(PlainText(id, language), args.begin(), args.size());
+}
+
+std::string Text(MessageId id, Language language, const std::vector<std::string>& args)
+{
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    return Fill(PlainText(id, language), views.data(), views.size());
 }
 
 }  // namespace karvento

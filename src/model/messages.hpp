@@ -8,9 +8,11 @@
 // German reports and refusals it has always printed.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace karvento {
 
@@ -80,6 +82,37 @@ enum class MessageId {
     SheetRatio,
     PitchInput,
 
+    // Pictures and the report.
+    LegendOperatingPoint,      // {1} the operating point, e.g. "I = 10 mA"
+
+    // Layouts from CAD: reading drawings and pictures, the mapping of their
+    // layers and colours to materials, the grid they become.
+    ImportUnknownFormat,       // {1} file name
+    ImportCannotRead,          // {1} file name, {2} reason
+    ImportTooLarge,            // {1} MiB
+    ImportDxfBinary,           //
+    ImportDxfLineTooLong,      // {1} line, {2} characters
+    ImportDxfCount,            // {1} line, {2} count
+    ImportDxfUnreadable,       // {1} reason
+    ImportSvgUnreadable,       //
+    ImportBitmapUnreadable,    //
+    ImportNoShapes,            //
+    ImportUnmapped,            // {1} the keys, each named by ImportKey…
+    ImportKeyLayer,            // {1} layer name
+    ImportKeyColour,           // {1} #rrggbb
+    ImportKeyElement,          // {1} id or class
+    ImportBadMapping,          // {1} text, {2} the materials
+    ImportMappedTwice,         // {1} key
+    ImportPriorityUnknown,     // {1} key
+    ImportBadUnits,            // {1} text
+    ImportBadCoordinate,       //
+    ImportGridTooLarge,        // {1} {2} size in µm, {3} {4} cells, {5} {6} the limit
+    ImportSummary,             // {1} {2} cells, {3} pitch, {4} {5} size in µm
+    ImportFitsExact,           //
+    ImportLargeOnly,           // {1} {2} the exact calculation's grid
+    ImportTooLargeForWindow,   // {1} {2} cells, {3} {4} the window's grid, {5} a pitch that fits
+    ImportKeptCell,            // {1} material character, {2} {3} column and row
+
     // Lettered terminals, the terminal matrix and the probe.
     TerminalRegions,           // {1} terminal
     TerminalsTouch,            // {1}, {2} terminals
@@ -94,11 +127,16 @@ enum class MessageId {
     ProbeContactsTouch,        //
     ProbeNotConnected,         //
     ProbeContactSize,          // {1} side of a cell
+
+    // Not a message: the number of messages. New ones go above.
+    MessageCount
 };
+inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(MessageId::MessageCount);
 
 // The text of a message in a language, each {k} replaced by args[k − 1]
 // (a placeholder without an argument stays as it is).
 std::string Text(MessageId id, Language language, std::initializer_list<std::string_view> args = {});
+std::string Text(MessageId id, Language language, const std::vector<std::string>& args);
 
 // The text of a message without placeholders, as a string of static storage.
 const char* PlainText(MessageId id, Language language);

@@ -74,6 +74,8 @@ void AccuracyTab::Start()
     grid_r_.reset();
     if (logic_.solution().result_valid) grid_r_ = static_cast<double>(logic_.solution().r_total);
     done_.clear();
+    refined_ = logic_.arrangement();
+    end_.reset();
     table_->setRowCount(0);
     summary_->setText("Die Rechnung läuft …");
     progress_->setRange(0, 0);   // busy: how many levels follow depends on the results
@@ -115,11 +117,18 @@ void AccuracyTab::Finished(const RefinementResult& result)
     cancel_->setEnabled(false);
     progress_->setRange(0, 1);
     progress_->setValue(1);
+    end_ = result.end;
     if (result.end == RefinementEnd::NotSolvable) {
         summary_->setText(ToQString(std::string("Die Anordnung ist nicht lösbar: ") + FilmStatusTextGerman(result.status)));
         return;
     }
     summary_->setText(ToQString(RefinementSummary(result.levels, result.estimate, grid_r_, result.end)));
+}
+
+std::optional<ReportContinuum> AccuracyTab::ForReport() const
+{
+    if (done_.empty() || !refined_ || !(*refined_ == logic_.arrangement())) return std::nullopt;
+    return ReportContinuum{done_, Extrapolate(done_), std::nullopt, end_};
 }
 
 }  // namespace karvento

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "analysis/refine.hpp"
+#include "io/report_page.hpp"
 #include "ui/background_task.hpp"
 #include "ui/main_window_logic.hpp"
 
@@ -29,6 +30,9 @@ public:
     QLabel* summary() const { return summary_; }
     QLabel* problem() const { return problem_; }
     bool running() const { return task_.running(); }
+    // The levels and the estimate of the last refinement, when it ran on
+    // the arrangement as it is now; nothing otherwise.
+    std::optional<ReportContinuum> ForReport() const;
 
 private:
     void Start();
@@ -44,6 +48,8 @@ private:
     QLabel* summary_;
     QLabel* problem_;
     std::vector<RefinementLevel> done_;
+    std::optional<Arrangement> refined_;          // what the levels are of
+    std::optional<RefinementEnd> end_;
     std::optional<double> grid_r_;
     BackgroundTask task_{this};
 };

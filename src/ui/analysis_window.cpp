@@ -136,6 +136,27 @@ void AnalysisWindow::Refresh()
     DrawBar();
 }
 
+AnalysisState AnalysisWindow::State() const
+{
+    const auto number = [&](FieldInput f) {
+        return ParseFieldNumber(inputs_[static_cast<std::size_t>(f)]->text().toStdString());
+    };
+    AnalysisState state;
+    state.cell_size_um = number(FieldInput::CellSize);
+    if (const auto value = number(FieldInput::OperatingValue))
+        state.operating_point = OperatingPoint{static_cast<OperatingQuantity>(quantity_->currentIndex()), *value};
+    // An empty coefficient counts as 0, as in the figures the window shows.
+    const auto tcr = [&](FieldInput f) -> std::optional<double> {
+        if (inputs_[static_cast<std::size_t>(f)]->text().trimmed().isEmpty()) return 0.0;
+        return number(f);
+    };
+    if (const auto t1 = tcr(FieldInput::Tcr1), t2 = tcr(FieldInput::Tcr2); t1 && t2) state.tcr = MaterialTcr{*t1, *t2};
+    state.power_limit_w_per_mm2 = number(FieldInput::PowerLimit);
+    state.trim = trim_->ForReport();
+    state.continuum = accuracy_->ForReport();
+    return state;
+}
+
 void AnalysisWindow::DrawBar()
 {
     if (!logic_.field()) {

@@ -34,6 +34,8 @@ public:
 
     // The figures again, for the result the main window has now.
     void Refresh();
+    // Its inputs and its analyses, for the report.
+    AnalysisState State() const;
 
     QLineEdit* input(FieldInput f) const { return inputs_[static_cast<std::size_t>(f)]; }
     QLabel* hint(FieldInput f) const { return hints_[static_cast<std::size_t>(f)]; }

@@ -8,14 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "analysis/figures.hpp"
 #include "drawing/colours.hpp"
+#include "io/report_page.hpp"
 
 namespace karvento {
 
 // Every control of the main window, by what it is. After the two hidden
 // labels of the last press and release come the tool row (open, save, save
-// as, export picture, undo, redo, analysis), the row of the lettered
-// terminals A … H and the line that reads out the point under the mouse.
+// as, export picture, undo, redo, analysis, report), the row of the
+// lettered terminals A … H and the line that reads out the point under the mouse.
 enum class Control {
     ExplanationButton, RasterLabel, RasterList,
     PlusButton, MinusButton, Resistor1Button, Sheet1Swatch, Sheet1Label,
@@ -23,7 +25,7 @@ enum class Control {
     CalculateButton, ResistanceButton, EquipotentialsButton, LineCountLabel, LineCountList, ViewChoice,
     EquationCountLabel, ElectrodeNotePanel, ElectrodeNoteLabel, BackgroundChoice, QuitButton,
     PressLabel, ReleaseLabel,
-    OpenButton, SaveButton, SaveAsButton, ExportButton, UndoButton, RedoButton, AnalysisButton, TerminalChoice,
+    OpenButton, SaveButton, SaveAsButton, ExportButton, UndoButton, RedoButton, AnalysisButton, ReportButton, TerminalChoice,
     ReadoutLabel,
 };
 inline constexpr int kControlCount = static_cast<int>(Control::ReadoutLabel) + 1;
@@ -55,6 +57,18 @@ public:
     virtual void SetItemColour(Control c, int index, Colour colour) = 0;
 };
 
+// What the analysis window holds, for the report and the pictures' legend:
+// the inputs of its figures (those that are numbers) and the analyses it
+// ran on the arrangement as it is now, for material 1 at 1 ohm per square.
+struct AnalysisState {
+    std::optional<double> cell_size_um;
+    std::optional<OperatingPoint> operating_point;
+    std::optional<MaterialTcr> tcr;
+    std::optional<double> power_limit_w_per_mm2;
+    std::optional<ReportTrim> trim;
+    std::optional<ReportContinuum> continuum;
+};
+
 enum class MessageKind { Warning, Error, Information };
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
@@ -73,6 +87,13 @@ public:
     virtual std::optional<std::string> AskOpenFileName() = 0;
     virtual std::optional<std::string> AskSaveFileName(const std::string& suggestion) = 0;
     virtual std::optional<std::string> AskExportFileName(const std::string& suggestion) = 0;
+    virtual std::optional<std::string> AskReportFileName(const std::string& suggestion) = 0;
+
+    // Prints the report through the print dialog; the reason when printing
+    // fails, nothing when it is printed or the user cancels.
+    virtual std::optional<std::string> PrintReport(const ReportPage& page) = 0;
+    // What the analysis window holds; nothing before it is first shown.
+    virtual std::optional<AnalysisState> Analysis() = 0;
 
     virtual void ShowExplanation() = 0;   // the explanatory text, without modality
     virtual void HideExplanation() = 0;

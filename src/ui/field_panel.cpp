@@ -18,16 +18,6 @@ std::string Percent(Extended share) { return FormatC("%.3Lf %%", share * 100); }
 
 std::string Cell(const HotSpot& h) { return "Zelle (" + std::to_string(h.column) + ", " + std::to_string(h.row) + ")"; }
 
-const char* OperatingUnit(OperatingQuantity q)
-{
-    switch (q) {
-    case OperatingQuantity::CurrentMilliampere: return "mA";
-    case OperatingQuantity::VoltageVolt: return "V";
-    case OperatingQuantity::PowerMilliwatt: return "mW";
-    }
-    return "";
-}
-
 }  // namespace
 
 std::optional<double> ParseFieldNumber(const std::string& text)

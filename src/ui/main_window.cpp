@@ -58,6 +58,7 @@ constexpr std::pair<Control, void (MainWindowLogic::*)()> kClickHandlers[] = {
     {Control::UndoButton, &MainWindowLogic::OnUndoClicked},
     {Control::RedoButton, &MainWindowLogic::OnRedoClicked},
     {Control::AnalysisButton, &MainWindowLogic::OnAnalysisClicked},
+    {Control::ReportButton, &MainWindowLogic::OnReportClicked},
 };
 
 void (MainWindowLogic::*ClickHandler(Control c))()
@@ -76,6 +77,7 @@ QIcon ToolIcon(const QWidget* widget, const std::string& name)
         {"document-save-as", QStyle::SP_DriveFDIcon},   {"image-x-generic", QStyle::SP_FileDialogContentsView},
         {"edit-undo", QStyle::SP_ArrowBack},            {"edit-redo", QStyle::SP_ArrowForward},
         {"utilities-system-monitor", QStyle::SP_FileDialogInfoView},
+        {"x-office-document", QStyle::SP_FileDialogDetailedView},
     };
     QStyle::StandardPixmap fallback = QStyle::SP_FileIcon;
     for (const auto& [theme_name, pixmap] : kFallbacks)
@@ -119,6 +121,12 @@ MainWindow::MainWindow()
     setMouseTracking(true);   // the point read-out follows the mouse
     setAcceptDrops(true);     // a dropped .kvt file is opened
     BuildControls();
+    // Ctrl+P prints the report (the report's tool button saves it as a PDF).
+    auto* print = new QAction("Bericht drucken…", this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    addAction(print);
+    connect(print, &QAction::triggered, this, [this] { Forward(&MainWindowLogic::OnPrintClicked); });
 }
 
 void MainWindow::BuildControls()

@@ -93,6 +93,7 @@ void MainWindowLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, 
                               const EditingState& flags_before)
 {
     ApplyChange(arrangement_, change, forward);
+    Show(ShownView::Kind::Regions);  // every kind of edit shows the arrangement
     switch (kind) {
     case EditKind::Paint:
     case EditKind::Cells:
@@ -324,23 +325,10 @@ void MainWindowLogic::LoadArrangement(const Arrangement& a, const std::string& p
     InvalidateResult();
     UpdateLayout();
     DrawRegions(canvas_, arrangement_, grid_, colours_);
+    Show(ShownView::Kind::Regions);
     const EditingState& e = editing_;
     controls_.SetEnabled(Control::CalculateButton, e.has_plus && e.has_minus && (e.has_wid1 || e.has_wid2));
     RefreshDocumentControls();
-}
-
-void MainWindowLogic::OnExportClicked()
-{
-    Guard([&] {
-        const std::string stem =
-            file_path_.empty() ? std::string("Anordnung") : std::filesystem::path(file_path_).stem().string();
-        const auto path = dialogs_.AskExportFileName(stem + ".png");
-        if (!path) return;
-        if (const auto reason = SavePng(DrawingArea(canvas_, grid_), *path))
-            dialogs_.Message(MessageKind::Error,
-                             "Das Bild konnte nicht in " + Quoted(*path) + " gespeichert werden:\r\r" + *reason,
-                             MessageButtons::Ok);
-    });
 }
 
 bool MainWindowLogic::OnCloseQuery()
@@ -363,6 +351,7 @@ void MainWindowLogic::ShowDensityView(bool logarithmic)
     Guard([&] {
         if (!solution_.result_valid || !field_) return;
         DrawDensity(canvas_, arrangement_, grid_, colours_, *field_, DensityRangeNow(logarithmic));
+        shown_ = ShownView{ShownView::Kind::Density, logarithmic, {}};
     });
 }
 
@@ -377,6 +366,7 @@ void MainWindowLogic::ShowCutPath(const std::vector<std::pair<int, int>>& cells)
     Guard([&] {
         DrawRegions(canvas_, arrangement_, grid_, colours_);
         DrawCutPath(canvas_, grid_, cells);
+        shown_ = ShownView{ShownView::Kind::Cut, false, cells};
     });
 }
 

@@ -57,7 +57,7 @@ ControlDesign FromLeft(ControlDesign design)
 constexpr int kToolSize = 28;
 constexpr int kToolGap = 4;
 constexpr int kToolTop = 696;
-constexpr int kToolCount = 7;
+constexpr int kToolCount = 8;
 // The terminals A … H: a row of coloured letter buttons below the tools.
 constexpr int kTerminalTop = kToolTop + kToolSize + 4;
 constexpr int kTerminalHeight = 24;
@@ -135,13 +135,11 @@ std::vector<ControlDesign> BuildMainWindowControls()
         Tool(C::RedoButton, 5, "Wiederholen (Strg+Y)", "edit-redo", {"Ctrl+Y", "Ctrl+Shift+Z"}),
         Tool(C::AnalysisButton, 6, "Analyse: Stromdichte, Leistung, Abgleich, Genauigkeit (Strg+Umschalt+A)",
              "utilities-system-monitor", {"Ctrl+Shift+A"}),
-        [] {
-            ControlDesign row = WithItems(Design(C::TerminalChoice, K::ButtonRow, 255, kTerminalTop, 220, kTerminalHeight,
-                                                 "Anschluss {1} bearbeiten (ein Leiter wie die Elektroden, R_Fläche = 1 nOhm;"
-                                                 " ohne Quelle schwebt er)"),
-                                          {"A", "B", "C", "D", "E", "F", "G", "H"}, -1);
-            return row;
-        }(),
+        Tool(C::ReportButton, 7, "Bericht als PDF speichern… (Strg+Umschalt+P; drucken: Strg+P)", "x-office-document",
+             {"Ctrl+Shift+P"}),
+        WithItems(Design(C::TerminalChoice, K::ButtonRow, 255, kTerminalTop, 220, kTerminalHeight,
+                         "Anschluss {1} bearbeiten (ein Leiter wie die Elektroden, R_Fläche = 1 nOhm; ohne Quelle schwebt er)"),
+                  {"A", "B", "C", "D", "E", "F", "G", "H"}, -1),
         Wrapping(Design(C::ReadoutLabel, K::Label, 255, kReadoutTop, 220, kReadoutHeight, "")),
     };
 }

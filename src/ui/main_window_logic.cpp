@@ -342,6 +342,7 @@ void MainWindowLogic::RunCalculation()
         dialogs_.HideProgress();
     };
     CalculationHooks hooks;
+    Show(ShownView::Kind::Regions);  // whatever the outcome
     hooks.checked = [&] { DrawRegions(canvas_, arrangement_, grid_, colours_); };
     hooks.solve_starting = [&] {
         progress_shown = true;
@@ -393,7 +394,9 @@ void MainWindowLogic::RunCalculation()
 void MainWindowLogic::OnEquipotentialsClicked()
 {
     Guard([&] {
-        if (solution_.result_valid) DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
+        if (!solution_.result_valid) return;
+        DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
+        Show(ShownView::Kind::Equipotentials);
     });
 }
 
@@ -402,7 +405,9 @@ void MainWindowLogic::OnLineCountChosen()
     Guard([&] {
         arrangement_.line_count = checked_narrow<std::uint16_t>(5 * (controls_.ItemIndex(Control::LineCountList) + 1));
         RefreshDocumentControls();
-        if (solution_.result_valid) DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
+        if (!solution_.result_valid) return;
+        DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
+        Show(ShownView::Kind::Equipotentials);
     });
 }
 
@@ -420,8 +425,12 @@ void MainWindowLogic::OnViewChosen()
 {
     Guard([&] {
         switch (controls_.ItemIndex(Control::ViewChoice)) {
-        case 0: DrawRegions(canvas_, arrangement_, grid_, colours_); break;
+        case 0:
+            DrawRegions(canvas_, arrangement_, grid_, colours_);
+            Show(ShownView::Kind::Regions);
+            break;
         case 1:
+            Show(ShownView::Kind::Network);
             DrawNetwork(canvas_, arrangement_, grid_, colours_, [this](const std::string& message) {
                 dialogs_.Message(MessageKind::Error, message, MessageButtons::Ok);
             });
@@ -443,6 +452,7 @@ void MainWindowLogic::OnBackgroundChosen()
             DrawEquipotentials(canvas_, arrangement_, grid_, colours_, solution_);
         else
             DrawRegions(canvas_, arrangement_, grid_, colours_);
+        Show(solution_.result_valid ? ShownView::Kind::Equipotentials : ShownView::Kind::Regions);
     });
 }
 

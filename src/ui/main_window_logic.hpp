@@ -22,6 +22,7 @@
 #include "drawing/canvas.hpp"
 #include "drawing/colours.hpp"
 #include "drawing/density_scale.hpp"
+#include "drawing/recording.hpp"
 #include "model/arrangement.hpp"
 #include "model/arrangement_change.hpp"
 #include "model/calculate.hpp"
@@ -52,6 +53,15 @@ struct EditingState {
     // A rectangle of that material has been painted (cleared by start-up and
     // a confirmed raster change); together they enable the calculate button.
     bool has_plus = false, has_minus = false, has_wid1 = false, has_wid2 = false, has_iso = false;
+};
+
+// What the drawing area shows, so that it can be drawn again as shapes (the
+// vector pictures, the report).
+struct ShownView {
+    enum class Kind { Regions, Network, Equipotentials, Density, Cut };
+    Kind kind = Kind::Regions;
+    bool logarithmic = false;                 // the density view's scale
+    std::vector<std::pair<int, int>> cut;     // the cut's cells over the regions
 };
 
 // Records that a rectangle of material m was painted (has_plus and its siblings).
@@ -105,6 +115,18 @@ public:
     void OnUndoClicked();
     void OnRedoClicked();
     void OnAnalysisClicked();
+    // The report ("Bericht"): saved as a PDF (the tool button), printed
+    // through the print dialog (Ctrl+P).
+    void OnReportClicked();
+    void OnPrintClicked();
+    // The report of what the window shows now: the file, the arrangement,
+    // R, the view (in the light scheme) and what the analysis window holds.
+    ReportPage ReportNow();
+    // What the drawing area shows, as shapes, with the legend of the
+    // vector pictures (R, the cell size's scale bar, the operating point of
+    // the analysis window) below it.
+    Recording ShownViewWithLegend(const ColourScheme& colours);
+    const ShownView& shown_view() const { return shown_; }
     // The density view of the last result (the analysis window's button);
     // nothing without a valid result.
     void ShowDensityView(bool logarithmic);
@@ -170,6 +192,7 @@ public:
 
 private:
     void Guard(const std::function<void()>& handler);
+    void Show(ShownView::Kind kind) { shown_ = ShownView{kind, false, {}}; }
     // Pushes an edit on the history, which makes it.
     void Edit(const std::string& name, const ArrangementChange& change, EditKind kind);
     void RefreshDocumentControls();
@@ -226,6 +249,7 @@ private:
     Controls& controls_;
     Dialogs& dialogs_;
     Canvas canvas_{0, 0};
+    ShownView shown_;
     int window_width_ = 0, window_height_ = 0;
 };
 

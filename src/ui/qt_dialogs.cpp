@@ -3,10 +3,13 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <chrono>
 
+#include "io/report.hpp"
 #include "ui/analysis_window.hpp"
 #include "ui/explanation_window.hpp"
 #include "ui/progress_window.hpp"
@@ -119,7 +122,34 @@ std::optional<std::string> QtDialogs::AskSaveFileName(const std::string& suggest
 
 std::optional<std::string> QtDialogs::AskExportFileName(const std::string& suggestion)
 {
-    return AskFileName(main_window_, true, "Bild exportieren", "PNG-Bilder (*.png)", "png", suggestion);
+    return AskFileName(main_window_, true, "Bild exportieren",
+                       "PNG-Bilder (*.png);;SVG-Grafiken (*.svg);;PDF-Dokumente (*.pdf)", "png", suggestion);
+}
+
+std::optional<std::string> QtDialogs::AskReportFileName(const std::string& suggestion)
+{
+    return AskFileName(main_window_, true, "Bericht speichern", "PDF-Dokumente (*.pdf)", "pdf", suggestion);
+}
+
+std::optional<std::string> QtDialogs::PrintReport(const ReportPage& page)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdString("Karvento – Bericht: " + page.file_name));
+    QPrintDialog dialog(&printer, main_window_);
+    dialog.setWindowTitle("Bericht drucken");
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    QPainter painter;
+    if (!painter.begin(&printer)) return std::string("Der Drucker nimmt keinen Auftrag an.");
+    const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    PaintReport(painter, area, printer.resolution() / 25.4, page);
+    if (!painter.end()) return std::string("Der Druckauftrag konnte nicht abgeschlossen werden.");
+    return std::nullopt;
+}
+
+std::optional<AnalysisState> QtDialogs::Analysis()
+{
+    if (!analysis_ || !analysis_shown_) return std::nullopt;
+    return analysis_->State();
 }
 
 void QtDialogs::ShowExplanation()
@@ -153,6 +183,7 @@ void QtDialogs::HideProgress()
 void QtDialogs::ShowAnalysis()
 {
     if (!analysis_) return;
+    analysis_shown_ = true;
     analysis_->Refresh();
     analysis_->show();
     analysis_->raise();

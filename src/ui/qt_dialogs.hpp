@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Dialogs interface in Qt: German message boxes centred on the screen,
-// and showing and hiding the text and progress windows.
+// the file dialogs, the print dialog of the report, and showing and hiding
+// the text, progress and analysis windows.
 #pragma once
 
 #include <QMessageBox>
@@ -34,6 +35,9 @@ public:
     std::optional<std::string> AskOpenFileName() override;
     std::optional<std::string> AskSaveFileName(const std::string& suggestion) override;
     std::optional<std::string> AskExportFileName(const std::string& suggestion) override;
+    std::optional<std::string> AskReportFileName(const std::string& suggestion) override;
+    std::optional<std::string> PrintReport(const ReportPage& page) override;
+    std::optional<AnalysisState> Analysis() override;
     void ShowExplanation() override;
     void HideExplanation() override;
     void ShowProgress() override;
@@ -47,6 +51,7 @@ private:
     ExplanationWindow* explanation_window_;
     ProgressWindow* progress_window_;
     AnalysisWindow* analysis_ = nullptr;
+    bool analysis_shown_ = false;
 };
 
 }  // namespace karvento

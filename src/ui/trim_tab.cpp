@@ -186,6 +186,7 @@ void TrimTab::Simulate()
 
     simulated_ = logic_.arrangement();
     simulated_target_ = target;
+    simulated_cut_ = Cut();
     result_.reset();
     apply_->setEnabled(false);
     simulate_->setEnabled(false);
@@ -241,6 +242,12 @@ void TrimTab::ShowChart()
     view->setMinimumHeight(240);
     chart_box_->addWidget(view);
     chart_ = view;
+}
+
+std::optional<ReportTrim> TrimTab::ForReport() const
+{
+    if (!result_ || !simulated_ || !(*simulated_ == logic_.arrangement())) return std::nullopt;
+    return ReportTrim{simulated_cut_, simulated_target_, *result_};
 }
 
 void TrimTab::Apply()

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "analysis/sweep.hpp"
+#include "io/report_page.hpp"
 #include "model/arrangement.hpp"
 #include "ui/background_task.hpp"
 #include "ui/main_window_logic.hpp"
@@ -51,6 +52,9 @@ public:
     // The chart of R and the sensitivity of the last sweep (nothing before one).
     QWidget* chart() const { return chart_; }
     const std::optional<SweepResult>& result() const { return result_; }
+    // The cut, its target and the sweep of the last simulation, when it ran
+    // on the arrangement as it is now; nothing otherwise.
+    std::optional<ReportTrim> ForReport() const;
 
 private:
     void ShowInputsOfKind();
@@ -86,6 +90,7 @@ private:
     // The arrangement the last sweep ran on, and what it found.
     std::optional<Arrangement> simulated_;
     std::optional<double> simulated_target_;
+    CutShape simulated_cut_;
     std::optional<SweepResult> result_;
     BackgroundTask task_{this};
 };

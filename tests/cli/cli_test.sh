@@ -433,5 +433,35 @@ check "help cut forms" grep -q 'serpentine:X,Y:DIR:LEN:PITCH:COUNT' <<<"$out"
 check "help continuum" grep -q -- '--continuum' <<<"$out"
 check "help large" grep -q -- '--large' <<<"$out"
 
+# Vector pictures beside --png (their content: tests/io).
+run "$examples/strip.kvt" --svg "$work/v.svg" --pdf "$work/v.pdf" --view equipotentials --lines 5
+check "vector exit" test "$rc" -eq 0
+check "vector report unchanged" test "$(sed -n 6p <<<"$out")" = "   R_ges =        2.000 Ohm"
+check "svg written" grep -q '<svg' "$work/v.svg"
+check "pdf written" test "$(head -c 5 "$work/v.pdf")" = "%PDF-"
+for option in --view --dark --lines --scale; do
+    value=$(case $option in --view) echo network;; --lines) echo 5;; --scale) echo log;; esac)
+    run "$examples/strip.kvt" $option $value
+    check "$option alone exit" test "$rc" -eq 2
+    check "$option alone message" test "$(head -1 <<<"$err")" = "karvento-solve: $option requires --png, --svg or --pdf"
+done
+run "$examples/strip.kvt" --svg "$work/same.svg" --pdf "$work/same.svg"
+check "svg and pdf same file exit" test "$rc" -eq 2
+check "svg and pdf same file message" grep -q 'name the same file' <<<"$err"
+run "$examples/strip.kvt" --pdf /dev/full
+check "pdf full disk exit" test "$rc" -eq 3
+check "pdf full disk message" test "$err" = "karvento-solve: cannot write /dev/full: No space left on device"
+# A refused calculation: the region view is drawn all the same, the
+# equipotential view is not.
+run "$work/short.kvt" --svg "$work/r.svg"
+check "refused svg exit" test "$rc" -eq 1
+check "refused svg regions written" grep -q '<svg' "$work/r.svg"
+run "$work/short.kvt" --pdf "$work/r.pdf" --view equipotentials
+check "refused pdf exit" test "$rc" -eq 1
+check "refused pdf equipotentials not written" test ! -e "$work/r.pdf"
+run "$work/wide.kvt" --large --svg "$work/wide.svg"
+check "large svg exit" test "$rc" -eq 2
+check "large svg not written" test ! -e "$work/wide.svg"
+
 echo "cli: $passes passed, $failures failed"
 test "$failures" -eq 0

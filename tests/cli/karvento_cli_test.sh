@@ -40,7 +40,7 @@ german='Anordnung|Widerstand|Elektrode|Berechnung|Ohm$|[äöüÄÖÜß]'
 # 1. Help: the family lists its subcommands, each has its own help.
 run --help
 check "help exit" test "$rc" -eq 0
-for sub in solve density trim refine matrix; do
+for sub in solve density trim refine matrix report; do
     check "help lists $sub" grep -qE "^  $sub +[a-zR]" <<<"$out"
 done
 check "help names the exit codes" grep -q '4 a check (--check) or a power limit failed' <<<"$out"
@@ -61,6 +61,7 @@ density --cell-size --cut
 trim --target --continuum
 refine --tolerance --cut
 matrix --spice --cut
+report --output --potentials
 EOF
 run --version
 check "version" grep -qE '^karvento-cli [0-9]+\.[0-9]+' <<<"$out"
@@ -68,10 +69,10 @@ check "version" grep -qE '^karvento-cli [0-9]+\.[0-9]+' <<<"$out"
 # 2. Argument errors: one line naming the subcommand, and where to find help.
 run
 check "no subcommand exit" test "$rc" -eq 2
-check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, matrix"
+check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, matrix, report, import, export"
 run frobnicate "$examples/strip.kvt"
 check "unknown subcommand exit" test "$rc" -eq 2
-check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, matrix)"
+check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, matrix, report, import, export)"
 run density "$examples/strip.kvt" --cut plunge:1,1:up:1
 check "foreign option exit" test "$rc" -eq 2
 check "foreign option names the subcommand" grep -q '^karvento-cli density: ' <<<"$err"
@@ -111,6 +112,8 @@ for sub in solve density; do
 done
 
 # 4. --json for every subcommand, validated against the schema.
+# The strip with pastes of 100 ohm per square and cells of 250 um: R = 200 ohm.
+{ printf 'sheet1 100\npitch 250\n'; grep -E '^[-+.12]+$' "$examples/strip.kvt"; } >"$work/pasted.kvt"
 # name | arguments
 while IFS='|' read -r name args; do
     eval "set -- $args"
@@ -128,6 +131,7 @@ solve|solve "$examples/strip.kvt"
 solve-all|solve "$examples/trim.kvt" --figures --cell-size 100 --current 10 --tcr1 100 --tcr2 -50 --power-limit 1 --cut l:10,4:up:6:right:12 --target 3.4 --continuum --tolerance 1e-3
 density|density "$examples/bent.kvt"
 density-physical|density "$examples/strip.kvt" --cell-size 500 --power 500 --power-limit 0.07 --tcr1 300
+density-pasted|density "$work/pasted.kvt" --current 10
 trim|trim "$examples/plunge.kvt" --cut plunge:50,0:up:40 --sweep "$work/sweep.csv"
 trim-target|trim "$examples/trim.kvt" --cut l:10,4:up:6:right:12 --target 3.4
 refine|refine "$examples/corner.kvt" --levels "$work/levels.csv"
@@ -140,6 +144,9 @@ check "solve nodes" test "$(json 'd["nodes"]' "$work/solve.json")" = 91
 check "solve grid" test "$(json 'd["columns"], d["rows"], d["solver"]' "$work/solve.json")" = "12 6 exact"
 check "solve-all has every part" test "$(json '"figures" in d and len(d["steps"]) > 0 and d["trim"]["reached"] and len(d["levels"]) > 0' "$work/solve-all.json")" = True
 check "density physical" test "$(json 'round(d["figures"]["physical"]["pd_max_w_per_mm2"], 9), round(d["figures"]["physical"]["j_max_a_per_mm"], 9), d["figures"]["physical"]["within_limit"], round(d["figures"]["layout_tcr_ppm_per_k"], 6)' "$work/density-physical.json")" = "0.0625 0.25 True 300.0"
+# 10 mA through a strip 4 cells of 250 um wide: 0.01 A/mm, and 100 ohm per
+# square times its square, 0.01 W/mm2; the file's pitch is the cell size.
+check "density pastes" test "$(json 'round(d["r_ohm"], 6), d["sheet1_ohm"], d["pitch_um"], d["figures"]["physical"]["cell_size_um"], round(d["figures"]["physical"]["j_max_a_per_mm"], 9), round(d["figures"]["physical"]["pd_max_w_per_mm2"], 9)' "$work/density-pasted.json")" = "200.0 100.0 250.0 250.0 0.01 0.01"
 check "density hot spot in the bend" test "$(json 'd["figures"]["hot_spot_current"]["ratio_to_mean"] > 1' "$work/density.json")" = True
 check "trim steps are the sweep's rows" "$python" -c '
 import csv, json, sys
@@ -326,6 +333,30 @@ if [ "$drawing" -eq 1 ]; then
     check "density png" test "$rc" -eq 0 -a "$(head -c 4 "$work/d.png" | od -An -c | tr -d ' ')" = '211PNG'
     run solve "$strip" --png "$work/e.png" --view equipotentials --lines 5
     check "solve png" test "$rc" -eq 0 -a -s "$work/e.png"
+    run solve "$strip" --svg "$work/e.svg" --pdf "$work/e.pdf" --view network
+    check "solve svg and pdf" test "$rc" -eq 0 -a "$(head -c 5 "$work/e.pdf")" = "%PDF-" && grep -q '<svg' "$work/e.svg"
+    run density "$strip" --svg "$work/d.svg"
+    check "density svg" test "$rc" -eq 0 && grep -q '<svg' "$work/d.svg"
+
+    # The report: one page (its content: tests/io), --json naming it.
+    run report "$strip" -o "$work/report.pdf" --cell-size 25 --current 10 --json "$work/report.json"
+    check "report exit" test "$rc" -eq 0
+    check "report first line is R" grep -qE '^1\.99999999' <<<"$(head -1 <<<"$out")"
+    check "report english" test -z "$(grep -E "$german" <<<"$out")"
+    check "report json valid" valid "$work/report.json"
+    check "report json names the pdf" test "$(json 'd["command"], d["report"]' "$work/report.json")" = "report $work/report.pdf"
+    check "report one page" grep -qE '^Pages: +1$' <<<"$(pdfinfo "$work/report.pdf")"
+    check "report text" grep -q 'Karvento – Bericht' <<<"$(pdftotext "$work/report.pdf" -)"
+    run report "$strip"
+    check "report without output exit" test "$rc" -eq 2
+    check "report without output message" test "$(head -1 <<<"$err")" = "karvento-cli report: --output is required"
+    run report "$work/noplus.kvt" -o "$work/refused.pdf"
+    check "report refused exit" test "$rc" -eq 1
+    check "report refused nothing written" test ! -e "$work/refused.pdf"
+    run report "$strip" -o /dev/full
+    check "report full disk exit" test "$rc" -eq 3
+    run report "$strip" -o "$work/r.pdf" --scale log
+    check "report scale needs density exit" test "$rc" -eq 2
 fi
 
 # 8. Bash completion, generated from the option definitions: it loads in a
@@ -345,7 +376,7 @@ complete_words() {
         printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' _ "$work/completion.bash" "$@")
 }
 check "complete subcommand" test "$(complete_words karvento-cli so)" = "solve "
-check "complete subcommands" test "$(complete_words karvento-cli '')" = "density matrix refine solve trim "
+check "complete subcommands" test "$(complete_words karvento-cli '')" = "density export import matrix refine report solve trim "
 check "complete top options" test "$(complete_words karvento-cli --)" = "--help --version "
 [ "$drawing" -eq 1 ] && check "complete option" test "$(complete_words karvento-cli solve a.kvt --vi)" = "--view "
 [ "$drawing" -eq 1 ] && check "complete values" test "$(complete_words karvento-cli solve a.kvt --view e)" = "equipotentials "

@@ -144,5 +144,71 @@ TEST(EquipotentialPieces, LinearPotentialGivesVerticalLines)
     }
 }
 
+// Every piece in exactly one line, each line within one level, and each
+// piece starting exactly where the one before it ends.
+void ExpectJoined(const std::vector<EquipotentialPiece>& pieces, const std::vector<std::vector<JoinedPiece>>& lines)
+{
+    std::vector<int> seen(pieces.size(), 0);
+    const auto start = [&](const JoinedPiece& j) { return j.reversed ? pieces[j.piece].line.to : pieces[j.piece].line.from; };
+    const auto end = [&](const JoinedPiece& j) { return j.reversed ? pieces[j.piece].line.from : pieces[j.piece].line.to; };
+    for (const auto& line : lines) {
+        ASSERT_FALSE(line.empty());
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            ASSERT_LT(line[k].piece, pieces.size());
+            ++seen[line[k].piece];
+            EXPECT_EQ(pieces[line[k].piece].level, pieces[line.front().piece].level);
+            if (k > 0) {
+                EXPECT_EQ(start(line[k]), end(line[k - 1])) << "piece " << k;
+            }
+        }
+    }
+    for (std::size_t p = 0; p < pieces.size(); ++p) EXPECT_EQ(seen[p], 1) << "piece " << p;
+}
+
+// The potential (x − 6.3)² + (y − 6.7)² on a 12 × 12 grid, normalised by
+// its value 84.58 at corner (0, 0): its lines are rings around the centre.
+// The first (radius² 16.916) lies wholly inside the grid and meets no grid
+// corner: one line that ends where it starts.
+TEST(JoinPieces, ARingClosesOnItself)
+{
+    const GridGeometry g = GeometryForGrid(12, 12, 16);
+    auto solution = std::make_unique<Solution>();
+    Solution& s = *solution;
+    for (int y = 0; y <= 12; ++y)
+        for (int x = 0; x <= 12; ++x)
+            s.potential[NodeIndex(g, x, y)] = (x - 6.3L) * (x - 6.3L) + (y - 6.7L) * (y - 6.7L);
+    s.plus_node = NodeIndex(g, 0, 0);
+    const std::vector<EquipotentialPiece> pieces = EquipotentialPieces(4, g, s);
+    const std::vector<std::vector<JoinedPiece>> lines = JoinPieces(pieces);
+    ExpectJoined(pieces, lines);
+    ASSERT_FALSE(lines.empty());
+    const std::vector<JoinedPiece>& ring = lines.front();
+    EXPECT_EQ(pieces[ring.front().piece].level, 0);
+    for (std::size_t k = 1; k < lines.size(); ++k) EXPECT_NE(pieces[lines[k].front().piece].level, 0);
+    EXPECT_GE(ring.size(), 16u);
+    const CellPoint start = ring.front().reversed ? pieces[ring.front().piece].line.to : pieces[ring.front().piece].line.from;
+    const CellPoint end = ring.back().reversed ? pieces[ring.back().piece].line.from : pieces[ring.back().piece].line.to;
+    EXPECT_EQ(start, end);
+}
+
+// Pieces of one path handed over out of order and some backwards, and the
+// same path again on another level: two lines, the path in order.
+TEST(JoinPieces, FollowsThePathWhateverTheOrderAndKeepsLevelsApart)
+{
+    const CellPoint p[] = {{0, 0.5}, {1, 0.25}, {1.5, 1}, {2, 1.75}, {3, 1.5}};
+    std::vector<EquipotentialPiece> pieces;
+    for (const int level : {0, 1})
+        for (const int k : {2, 0, 3, 1}) {
+            EquipotentialPiece piece;
+            piece.line = k % 2 == 0 ? CellSegment{p[k], p[k + 1]} : CellSegment{p[k + 1], p[k]};
+            piece.level = level;
+            pieces.push_back(piece);
+        }
+    const std::vector<std::vector<JoinedPiece>> lines = JoinPieces(pieces);
+    ExpectJoined(pieces, lines);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) EXPECT_EQ(line.size(), 4u);
+}
+
 }  // namespace
 }  // namespace karvento

@@ -20,7 +20,7 @@ std::set<char> Placeholders(const std::string& text)
 
 TEST(MessageCatalogue, EveryMessageHasBothLanguagesWithTheSamePlaceholders)
 {
-    for (int k = 0; k <= static_cast<int>(MessageId::FileReadError); ++k) {
+    for (std::size_t k = 0; k < kMessageCount; ++k) {
         const auto id = static_cast<MessageId>(k);
         const std::string english = PlainText(id, Language::English);
         const std::string german = PlainText(id, Language::German);

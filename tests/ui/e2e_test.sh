@@ -245,6 +245,35 @@ read -r px py <<<"$(cell_px $S0 $R0)"
 [ "$(png_pixel $((AREA_RIGHT - 1)) $((AREA_BOTTOM - 1)))" = "$BLACK" ] || fail "the picture ends inside the frame"
 echo "ok: picture export"
 
+# The same dialog writes an SVG by its ending: the view's shapes.
+vector="$work/picture.svg"
+key_to_window "$main_title" ctrl+e
+wait_for "the export dialog" window_visible '^Bild exportieren$'
+type_into_window '^Bild exportieren$' "$vector"
+key_to_window '^Bild exportieren$' Return
+wait_for "the export dialog to close" window_gone '^Bild exportieren$'
+wait_for "the SVG picture" test -s "$vector"
+grep -q '<svg' "$vector" || fail "the export is no SVG"
+grep -q '<rect' "$vector" || fail "the SVG has no cells"
+echo "ok: SVG export"
+
+# The report: its tool button's shortcut saves a PDF, Ctrl+P opens the
+# print dialog (cancelled here).
+report="$work/report.pdf"
+key_to_window "$main_title" ctrl+shift+p
+wait_for "the report dialog" window_visible '^Bericht speichern$'
+type_into_window '^Bericht speichern$' "$report"
+key_to_window '^Bericht speichern$' Return
+wait_for "the report dialog to close" window_gone '^Bericht speichern$'
+wait_for "the report" test -s "$report"
+pdftotext "$report" - | grep -q 'Karvento – Bericht' || fail "the report has no title"
+pdftotext "$report" - | grep -q 'session.kvt' || fail "the report does not name the file"
+key_to_window "$main_title" ctrl+p
+wait_for "the print dialog" window_visible '^Bericht drucken$'
+key_to_window '^Bericht drucken$' Escape
+wait_for "the print dialog to close" window_gone '^Bericht drucken$'
+echo "ok: report"
+
 # A save into a read-only folder fails with an error box and leaves the old
 # file there byte for byte.
 readonly_dir="$work/readonly"

@@ -108,6 +108,17 @@ public:
         suggestions.push_back(suggestion);
         return NextFileName("export");
     }
+    std::optional<std::string> AskReportFileName(const std::string& suggestion) override
+    {
+        suggestions.push_back(suggestion);
+        return NextFileName("report");
+    }
+    std::optional<std::string> PrintReport(const ReportPage& page) override
+    {
+        printed.push_back(page);
+        return print_failure;
+    }
+    std::optional<AnalysisState> Analysis() override { return analysis; }
     void ShowExplanation() override { explanation_visible = true; }
     void HideExplanation() override { explanation_visible = false; }
     void ShowProgress() override
@@ -136,7 +147,7 @@ public:
     std::vector<ShownMessage> messages;
     std::deque<Answer> answers;          // answers to Yes/No questions, in order
     std::deque<std::optional<std::string>> file_names;  // what the file dialogs return, in order
-    std::vector<std::string> file_dialogs;              // the file dialogs shown: open, save, export
+    std::vector<std::string> file_dialogs;              // the file dialogs shown: open, save, export, report
     std::vector<std::string> suggestions;               // the names they offered
     std::function<void()> on_show_progress; // runs while the progress window is up
     bool explanation_visible = false;
@@ -145,6 +156,9 @@ public:
     int analysis_shows = 0;
     int result_changes = 0;
     int close_requests = 0;
+    std::vector<ReportPage> printed;            // the reports handed to the print dialog
+    std::optional<std::string> print_failure;   // what printing answers
+    std::optional<AnalysisState> analysis;      // what the analysis window holds
 };
 
 }  // namespace karvento::test

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs the tests inside a QGuiApplication (the canvas renders text with
-// Qt), on the offscreen platform unless another is chosen.
+// Runs the tests inside a QApplication (the canvas renders text with Qt,
+// the report draws a Qt Charts chart), on the offscreen platform unless
+// another is chosen.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

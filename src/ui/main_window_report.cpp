@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What leaves the main window besides the arrangement file: the picture of
+// the drawing area (PNG, SVG or PDF by the file's ending) and the report.
+#include <filesystem>
+
+#include "analysis/sheet_scale.hpp"
+#include "drawing/cut_path.hpp"
+#include "drawing/density.hpp"
+#include "drawing/layout.hpp"
+#include "drawing/render.hpp"
+#include "io/picture_format.hpp"
+#include "io/report.hpp"
+#include "io/vector_picture.hpp"
+#include "ui/main_window_logic.hpp"
+
+namespace karvento {
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "„" + text + "“"; }
+
+// The name the file dialogs offer: the file's stem, or "Anordnung".
+std::string Stem(const std::string& path)
+{
+    return path.empty() ? std::string("Anordnung") : std::filesystem::path(path).stem().string();
+}
+
+// The analyses in physical units: the analysis solver's resistances are for
+// material 1 at 1 ohm per square.
+ReportTrim Scaled(ReportTrim trim, double sheet1)
+{
+    trim.sweep = ScaledSweep(std::move(trim.sweep), sheet1);
+    if (trim.target_ohm) *trim.target_ohm *= sheet1;
+    return trim;
+}
+
+ReportContinuum Scaled(ReportContinuum c, double sheet1)
+{
+    for (RefinementLevel& level : c.levels) level = ScaledLevel(level, sheet1);
+    c.estimate = ScaledEstimate(c.estimate, sheet1);
+    return c;
+}
+
+}  // namespace
+
+Recording MainWindowLogic::ShownViewWithLegend(const ColourScheme& colours)
+{
+    const auto ignore = [](const std::string&) {};
+    const bool result = solution_.result_valid;
+    Recording picture;
+    switch (shown_.kind) {
+    case ShownView::Kind::Network:
+        picture = RecordView(arrangement_, grid_, colours, View::Network, &solution_, ignore);
+        break;
+    case ShownView::Kind::Equipotentials:
+        picture = RecordView(arrangement_, grid_, colours, result ? View::Equipotentials : View::Regions, &solution_,
+                             ignore);
+        break;
+    case ShownView::Kind::Density:
+        if (result && field_) {
+            const BarUnit unit{1.0, "A je Zellbreite"};
+            picture = RecordDensityView(arrangement_, grid_, colours, *field_,
+                                        DensityRangeOf(arrangement_, *field_, shown_.logarithmic
+                                                                                  ? DensityScale::Logarithmic
+                                                                                  : DensityScale::Linear),
+                                        unit);
+            break;
+        }
+        [[fallthrough]];
+    case ShownView::Kind::Regions:
+    case ShownView::Kind::Cut: {
+        Recorder recorder(grid_.area_right, grid_.area_bottom);
+        DrawView(recorder, arrangement_, grid_, colours, View::Regions, nullptr, ignore);
+        if (shown_.kind == ShownView::Kind::Cut) DrawCutPath(recorder, grid_, shown_.cut);
+        picture = recorder.Take();
+        break;
+    }
+    }
+    Legend legend;
+    if (result) legend.r_ohm = PhysicalResistance(arrangement_, solution_.r_total);
+    legend.micrometres_per_pixel = static_cast<double>(arrangement_.pitch_um) / grid_.raster;
+    if (const auto analysis = dialogs_.Analysis()) legend.operating_point = analysis->operating_point;
+    return WithLegend(picture, colours, legend);
+}
+
+ReportPage MainWindowLogic::ReportNow()
+{
+    ReportPage page;
+    page.file_name = file_path_.empty() ? std::string("Unbenannt") : std::filesystem::path(file_path_).filename().string();
+    page.date = ReportDateNow();
+    switch (shown_.kind) {
+    case ShownView::Kind::Regions: page.view_name = ViewCaption(View::Regions); break;
+    case ShownView::Kind::Network: page.view_name = ViewCaption(View::Network); break;
+    case ShownView::Kind::Equipotentials: page.view_name = ViewCaption(View::Equipotentials); break;
+    case ShownView::Kind::Density: page.view_name = DensityCaption(shown_.logarithmic); break;
+    case ShownView::Kind::Cut: page.view_name = ViewCaption(View::Regions) + " mit dem Abgleichschnitt"; break;
+    }
+    // On paper in the light scheme, whatever the screen shows.
+    page.picture = ShownViewWithLegend(SetColours(true));
+    DescribeArrangement(page, arrangement_, grid_);
+    const double sheet1 = static_cast<double>(arrangement_.sheet1);
+    page.cell_size_um = static_cast<double>(arrangement_.pitch_um);
+    if (!solution_.result_valid) return page;
+    page.r_ohm = PhysicalResistance(arrangement_, solution_.r_total);
+
+    const std::optional<AnalysisState> analysis = dialogs_.Analysis();
+    if (field_) {
+        const CurrentField field = ScaledField(*field_, arrangement_.sheet1);
+        ReportFigures figures = FiguresOf(field);
+        // The analysis window's inputs, once it has been opened.
+        if (analysis && analysis->tcr)
+            if (const auto tcr = LayoutTcr(field, *analysis->tcr)) figures.layout_tcr_ppm = *tcr;
+        if (analysis && analysis->operating_point) {
+            const double cell = analysis->cell_size_um.value_or(*page.cell_size_um);
+            figures.operating_point = analysis->operating_point;
+            if (const auto physical = ToPhysicalUnits(field, {cell, *analysis->operating_point,
+                                                              analysis->power_limit_w_per_mm2})) {
+                figures.physical = *physical;
+                figures.power_limit_w_per_mm2 = analysis->power_limit_w_per_mm2;
+            }
+        }
+        page.figures = figures;
+    }
+    if (analysis && analysis->trim) page.trim = Scaled(*analysis->trim, sheet1);
+    if (analysis && analysis->continuum) {
+        page.continuum = Scaled(*analysis->continuum, sheet1);
+        page.continuum->grid_r = static_cast<double>(*page.r_ohm);
+    }
+    return page;
+}
+
+void MainWindowLogic::OnExportClicked()
+{
+    Guard([&] {
+        const auto path = dialogs_.AskExportFileName(Stem(file_path_) + ".png");
+        if (!path) return;
+        // A name without an ending is a PNG, as it always was.
+        const std::optional<PictureFormat> format =
+            std::filesystem::path(*path).extension().empty() ? PictureFormat::Png : PictureFormatOf(*path);
+        std::optional<std::string> reason;
+        if (!format)
+            reason = "Unbekannte Dateiendung: bitte .png, .svg oder .pdf wählen.";
+        else if (*format == PictureFormat::Png)
+            reason = SavePng(DrawingArea(canvas_, grid_), *path);
+        else if (*format == PictureFormat::Svg)
+            reason = SaveSvg(ShownViewWithLegend(colours_), *path);
+        else
+            reason = SavePdf(ShownViewWithLegend(colours_), *path);
+        if (reason)
+            dialogs_.Message(MessageKind::Error,
+                             "Das Bild konnte nicht in " + Quoted(*path) + " gespeichert werden:\r\r" + *reason,
+                             MessageButtons::Ok);
+    });
+}
+
+void MainWindowLogic::OnReportClicked()
+{
+    Guard([&] {
+        const auto path = dialogs_.AskReportFileName(Stem(file_path_) + ".pdf");
+        if (!path) return;
+        if (const auto reason = WriteReportPdf(ReportNow(), *path))
+            dialogs_.Message(MessageKind::Error,
+                             "Der Bericht konnte nicht in " + Quoted(*path) + " gespeichert werden:\r\r" + *reason,
+                             MessageButtons::Ok);
+    });
+}
+
+void MainWindowLogic::OnPrintClicked()
+{
+    Guard([&] {
+        if (const auto reason = dialogs_.PrintReport(ReportNow()))
+            dialogs_.Message(MessageKind::Error, "Der Bericht konnte nicht gedruckt werden:\r\r" + *reason,
+                             MessageButtons::Ok);
+    });
+}
+
+}  // namespace karvento

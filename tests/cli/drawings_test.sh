@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# End-to-end checks of drawings on karvento-cli: import (DXF written by
+# ezdxf, SVG and PNG), export and the way back, refine on a drawing, the
+# cut path of a trim as DXF, JSON against the schema, errors.
+# usage: drawings_test.sh KARVENTO-CLI EXAMPLES SCHEMA PYTHON3 TESTS-DIR
+set -u
+cli=$1
+examples=$2
+schema=$3
+python=$4
+here=$5
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passes=0
+
+check() {  # check NAME CONDITION...
+    local name=$1; shift
+    if "$@"; then passes=$((passes + 1)); else echo "FAILED: $name"; failures=$((failures + 1)); fi
+}
+run() {
+    "$cli" "$@" >"$work/out" 2>"$work/err"
+    rc=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+# The rows of cells of an arrangement file.
+rows() { grep -v -e '^#' -e ' ' -e '^$' "$1"; }
+near() { awk -v x="$1" -v y="$2" -v e="$3" 'BEGIN { exit !((x - y) ^ 2 <= e ^ 2) }'; }
+json() { "$python" -c "import json, sys; d = json.load(open(sys.argv[1])); print($1)" "$2"; }
+valid() { "$python" "$here/validate_json.py" "$schema" "$@"; }
+
+"$python" "$here/../io/make_dxf_fixtures.py" "$work" || { echo "FAILED: the DXF fixtures"; exit 1; }
+lbend=(--map RES=1 --map PLUS=+ --map MINUS=-)
+
+# 1. Import: the report, the file with its comments, JSON.
+run import "$work/lbend.dxf" --pitch 250 "${lbend[@]}" -o "$work/lbend.kvt" --json "$work/import.json"
+check "import exit" test "$rc" -eq 0
+check "import first line" test "$(head -1 <<<"$out")" = "14 x 14 cells of 250 um (3500 x 3500 um)"
+check "import fits" test "$(sed -n 2p <<<"$out")" = "fits the exact calculation"
+check "import comments" grep -q '^# map RES=1$' "$work/lbend.kvt"
+check "import reads back" test "$("$cli" solve "$work/lbend.kvt" | head -1)" = "$(head -1 <<<"$("$cli" solve "$work/lbend.dxf" --pitch 250 "${lbend[@]}")")"
+check "import json valid" valid "$work/import.json"
+check "import json cells" test "$(json 'd["cells"]["1"], d["cells"]["+"], d["fits_exact"]' "$work/import.json")" = "80 8 True"
+# Without -o the arrangement goes to standard output, the report to standard error.
+run import "$work/lbend.dxf" --pitch 250 "${lbend[@]}"
+check "import to stdout" test "$(grep -v '^#' <<<"$out" | head -1)" = "rsheet2 10"
+check "import report on stderr" grep -q '^14 x 14 cells' <<<"$err"
+
+# 2. Refine on the drawing: every level rasterised anew; the L-bend has
+#    2·2 + 0.5587 squares.
+run refine "$work/lbend.dxf" --pitch 250 "${lbend[@]}" --tolerance 1e-4 --json "$work/refine.json"
+check "refine exit" test "$rc" -eq 0
+check "refine says rasterised anew" grep -q 'the drawing rasterised anew' <<<"$out"
+check "refine json valid" valid "$work/refine.json"
+check "refine value" "$python" -c '
+import json, math, sys
+d = json.load(open(sys.argv[1]))
+sys.exit(not abs(d["r_continuum_ohm"] - (4 + 1 - 2 * math.log(2) / math.pi)) < 1e-3)' "$work/refine.json"
+run solve "$work/lbend.dxf" --pitch 250 "${lbend[@]}" --continuum --tolerance 1e-3
+check "solve --continuum on a drawing" grep -q '^R_continuum = 4\.55' <<<"$out"
+
+# 3. Export and the way back, cell for cell, for DXF and SVG.
+for ext in dxf svg; do
+    run export "$examples/trim.kvt" -o "$work/trim.$ext" --pitch 25 --json "$work/export-$ext.json"
+    check "export $ext exit" test "$rc" -eq 0
+    check "export $ext json valid" valid "$work/export-$ext.json"
+    run import "$work/trim.$ext" -o "$work/back-$ext.kvt"
+    check "re-import $ext exit" test "$rc" -eq 0
+    check "re-import $ext same cells" test "$(rows "$work/back-$ext.kvt")" = "$(rows "$examples/trim.kvt")"
+    check "re-import $ext same R" test "$("$cli" solve "$work/back-$ext.kvt" | head -1)" = "$("$cli" solve "$examples/trim.kvt" | head -1)"
+done
+check "exported DXF reads in ezdxf" "$python" -c '
+import sys, ezdxf
+d = ezdxf.readfile(sys.argv[1])
+layers = sorted({e.dxf.layer for e in d.modelspace()})
+sys.exit(not (layers == ["electrode_minus", "electrode_plus", "insulator", "material_1"] and d.header["$INSUNITS"] == 13))' "$work/trim.dxf"
+
+# 4. The cut path of a trim as DXF: the L-cut's centre line in um.
+run trim "$examples/trim.kvt" --cut l:12,17:down:5:right:8 --pitch 25 --cut-dxf "$work/cut.dxf"
+check "cut-dxf exit" test "$rc" -eq 0
+check "cut-dxf centre line" "$python" -c '
+import sys, ezdxf
+d = ezdxf.readfile(sys.argv[1])
+lines = [e for e in d.modelspace() if e.dxftype() == "LWPOLYLINE"]
+points = [tuple(p) for p in lines[0].get_points("xy")] if len(lines) == 1 else []
+sys.exit(not (len(points) == 3 and points[0] == (312.5, 437.5) and points[1][0] == 312.5 and points[2][1] == points[1][1]))' "$work/cut.dxf"
+run trim "$examples/trim.kvt" --cut l:12,17:down:5:right:8 --cut-dxf "$work/cut2.dxf"
+check "cut-dxf without pitch" test "$rc" -eq 2
+
+# 5. SVG and pictures through the drawing module.
+cat >"$work/strip.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="2mm" viewBox="0 0 10 2">
+  <rect x="1" width="8" height="2" fill="#00ff00"/><rect width="1" height="2" id="plus"/><rect x="9" width="1" height="2" class="minus"/>
+</svg>
+SVG
+run solve "$work/strip.svg" --pitch 500 --map '#00ff00=1' --map plus=+ --map .minus=-
+check "svg strip is 4 squares" near "$(head -1 <<<"$out")" 4 1e-6
+"$python" - "$work/strip.png" <<'PY'
+import sys, zlib, struct
+# A PNG of 10 x 2 pixels: red, 8 green, blue.
+rows = b"".join(b"\0" + bytes([255, 0, 0]) + bytes([0, 255, 0]) * 8 + bytes([0, 0, 255]) for _ in range(2))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 10, 2, 8, 2, 0, 0, 0)) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+run solve "$work/strip.png" --pitch 10 --map '#ff0000=+' --map '#00ff00=1' --map '#0000ff=-'
+check "png strip is 4 squares" near "$(head -1 <<<"$out")" 4 1e-6
+
+# 6. Errors: one English line, exit 2.
+run import "$work/layers.dxf" --pitch 100 --map FILM=1
+check "missing mapping exit" test "$rc" -eq 2
+check "missing mapping names the layers" test "$err" = "karvento-cli import: $work/layers.dxf: no material is given for layer 'WIDE', layer 'HATCHED', layer 'PAD', layer 'SOLID'"
+run import "$work/empty.dxf" --pitch 100 --map '*=1'
+check "empty drawing" grep -q 'no closed or filled shapes' <<<"$err"
+run import "$work/huge.dxf" --pitch 100 --map '*=1'
+check "huge coordinate" grep -q 'more than 4000 x 4000' <<<"$err"
+run import "$work/lbend.dxf" "${lbend[@]}"
+check "no pitch" grep -q 'cell size must be' <<<"$err"
+run import "$work/lbend.dxf" --pitch 250 --map RES=7
+check "bad material" grep -q "bad mapping 'RES=7'" <<<"$err"
+run import "$work/lbend.kvt" --pitch 250
+check "not a drawing" grep -q 'unknown kind of file' <<<"$err"
+run export "$examples/trim.kvt" -o "$work/trim.png" --pitch 25
+check "export only dxf or svg" test "$rc" -eq 2
+
+echo "drawings: $passes passed, $failures failed"
+test "$failures" -eq 0

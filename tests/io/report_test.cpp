@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "io/report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+
+#include "analysis/exact_film.hpp"
+#include "drawing/layout.hpp"
+#include "drawing/render.hpp"
+#include "io/vector_picture.hpp"
+#include "io_support.hpp"
+
+namespace karvento {
+namespace {
+
+using test::SolvedExample;
+using test::TemporaryFile;
+using test::WithoutSpaces;
+
+// The number written (German, decimal comma) right after `marker` in the
+// text; NaN when the marker is not there.
+double NumberAfter(const std::string& text, const std::string& marker)
+{
+    const std::size_t at = text.find(marker);
+    if (at == std::string::npos) return std::nan("");
+    std::string number;
+    for (std::size_t k = at + marker.size(); k < text.size(); ++k) {
+        const char c = text[k];
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+') number += c;
+        else if (c == ',') number += '.';
+        else break;
+    }
+    return number.empty() ? std::nan("") : std::stod(number);
+}
+
+// The report of examples/plunge.kvt: a strip of 99 × 40 squares of
+// material 1 (R = 2.475 Ω) with a plunge of 10 cells from the bottom edge
+// at column 50 (R rises by 0.11160 Ω), the current flow at 10 mA with cells
+// of 25 µm, and a continuum estimate.
+class ReportTest : public ::testing::Test {
+protected:
+    ReportTest() : plunge("plunge.kvt")
+    {
+        page.file_name = "plunge.kvt";
+        page.date = "16.12.2025, 11:40";
+        page.view_name = "Äquipotentiallinien";
+        const ColourScheme colours = SetColours(true);
+        Legend legend;
+        legend.r_ohm = plunge.solution->r_total;
+        legend.micrometres_per_pixel = 25.0 / plunge.grid.raster;
+        page.picture = WithLegend(RecordView(plunge.arrangement, plunge.grid, colours, View::Equipotentials,
+                                             plunge.solution.get(), [](const std::string&) {}),
+                                  colours, legend);
+        DescribeArrangement(page, plunge.arrangement, plunge.grid);
+        page.cell_size_um = 25;
+        page.r_ohm = plunge.solution->r_total;
+
+        ReportFigures figures = FiguresOf(*plunge.field);
+        const OperatingPoint point{OperatingQuantity::CurrentMilliampere, 10};
+        figures.operating_point = point;
+        figures.physical = *ToPhysicalUnits(*plunge.field, {25, point, 0.5});
+        figures.power_limit_w_per_mm2 = 0.5;
+        figures.layout_tcr_ppm = *LayoutTcr(*plunge.field, {100, 0});
+        page.figures = figures;
+
+        const Film film = FilmOf(plunge.arrangement, plunge.grid.nx, plunge.grid.ny);
+        const CutShape cut = ParseCut("plunge:50,0:up:10");
+        page.trim = ReportTrim{cut, std::nullopt, Sweep(film, CutPath(film, cut))};
+
+        ReportContinuum continuum;
+        continuum.levels = {{1, 4182, 2.4750000001, 0.1, 0}, {2, 16564, 2.4750000002, 0.2, 0}};
+        continuum.estimate = {2.47500000031, 4.4e-10, 1.98, true};
+        continuum.grid_r = static_cast<double>(plunge.solution->r_total);
+        page.continuum = continuum;
+    }
+
+    std::string Text(const std::string& pdf) const
+    {
+        return WithoutSpaces(test::RunCommand("pdftotext -enc UTF-8 '" + pdf + "' -").output);
+    }
+    int Pages(const std::string& pdf) const
+    {
+        const std::string info = test::RunCommand("pdfinfo '" + pdf + "'").output;
+        const std::size_t at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+    }
+
+    SolvedExample plunge;
+    ReportPage page;
+};
+
+TEST_F(ReportTest, PdfTellsTheFileRAndEveryFigure)
+{
+    ASSERT_EQ(plunge.outcome, CalcOutcome::Success);
+    const TemporaryFile pdf("report.pdf");
+    ASSERT_EQ(WriteReportPdf(page, pdf.str()), std::nullopt);
+    EXPECT_EQ(Pages(pdf.str()), 1);
+    const std::string text = Text(pdf.str());
+
+    // Each value whole (pdftotext may put the labels of a table apart from
+    // their values).
+    for (const char* expected : {"Karvento–Bericht", "plunge.kvt", "16.12.2025,11:40", "Äquipotentiallinien",
+                                 // the arrangement: 101 × 40 cells of 25 µm, the strip 99 squares long
+                                 "Widerstand1:1Ω/□;Widerstand2:10Ω/□(nichtverwendet)", "25µm;Raster101×40Zellen=2,525mm×1mm",
+                                 // the flow of a uniform strip: 1 A over 40 cells, no hot spot above the mean
+                                 "0,025AjeZellbreiteinZelle", "das1,00-FachedesMittels",
+                                 "Widerstand1:100,000%,Widerstand2:0,000%", "100,00ppm/K", "I=10mA,U=0,02475V,P=0,2475",
+                                 // 10 mA over 1 mm of width
+                                 "höchstens0,01A/mm", "eingehalten",
+                                 // the cut and the continuum estimate
+                                 "StichschnittabZelle(50,0)nachoben,10Zellen", "Nach10Zellen", "R=2,475Ω±440pΩ",
+                                 "(beobachteteOrdnung1,98)", "k=1,2(16564KnoteninderfeinstenStufe)"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // R to full precision: 18 digits of 2.475 Ω less the electrodes' tiny resistance.
+    EXPECT_NEAR(NumberAfter(text, "R="), 2.475, 1e-7);
+    EXPECT_NE(text.find("R=2,47499997153528"), std::string::npos) << text;
+    const double mean_power_density = 1e-4 * 2.475 / (99 * 40 * 0.025 * 0.025);
+    EXPECT_NEAR(NumberAfter(text, "W/mm²,imMittel"), mean_power_density, 1e-4 * mean_power_density);
+    // After the 10 cells, R with its rise in per cent: "R = 2,5866 Ω (+4,509 %)".
+    std::smatch cut;
+    ASSERT_TRUE(std::regex_search(text, cut, std::regex("R=([0-9]+,[0-9]+)Ω\\(\\+"))) << text;
+    EXPECT_NEAR(NumberAfter(cut.str(0), "R="), 2.475 + 0.11160, 1e-5);
+    // The cut's table: the uncut strip and every one of its 10 cells.
+    EXPECT_NE(text.find("ZellenZelleRΔR"), std::string::npos) << text;
+    EXPECT_NE(text.find("10(50,9)"), std::string::npos) << text;
+}
+
+// The page drawn by pdftoppm: the picture's region holds the view (the
+// colour of material 1 over much of it), not an empty box.
+TEST_F(ReportTest, PictureIsOnThePage)
+{
+    const TemporaryFile pdf("report.pdf"), png("page");
+    ASSERT_EQ(WriteReportPdf(page, pdf.str()), std::nullopt);
+    ASSERT_EQ(test::RunCommand("pdftoppm -r 50 -singlefile -png '" + pdf.str() + "' '" + png.str() + "'").status, 0);
+    const QImage image(QString::fromStdString(png.str() + ".png"));
+    std::filesystem::remove(png.str() + ".png");
+    ASSERT_FALSE(image.isNull());
+    const Colour wid1 = SetColours(true).material(Material::Wid1);
+    int orange = 0, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - wid1.r) < 24 && std::abs(c.green() - wid1.g) < 24 && std::abs(c.blue() - wid1.b) < 24) {
+                ++orange;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    // At 50 dpi the A4 page is 413 × 585 pixels; the picture, as wide as the
+    // text (180 mm, 354 pixels) and in the strip's proportions, has about
+    // 354 × 140 pixels of material 1, less its lines.
+    EXPECT_GT(orange, 20000);
+    EXPECT_GT(bottom - top, 100);
+}
+
+// Without a calculation the page says so and has none of the analyses.
+TEST_F(ReportTest, UncalculatedArrangementHasItsPageToo)
+{
+    ReportPage bare;
+    bare.file_name = "Unbenannt";
+    bare.date = "1.1.2026";
+    DescribeArrangement(bare, plunge.arrangement, plunge.grid);
+    const TemporaryFile pdf("bare.pdf");
+    ASSERT_EQ(WriteReportPdf(bare, pdf.str()), std::nullopt);
+    EXPECT_EQ(Pages(pdf.str()), 1);
+    const std::string text = Text(pdf.str());
+    EXPECT_NE(text.find("nochnichtberechnet"), std::string::npos) << text;
+    EXPECT_NE(text.find("nichtangegeben;Raster101×40Zellen"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Abgleich"), std::string::npos) << text;
+}
+
+TEST_F(ReportTest, AFailedWriteLeavesTheOldFile)
+{
+    const TemporaryFile folder("missing");
+    const auto reason = WriteReportPdf(page, folder.str() + "/report.pdf");
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_FALSE(std::filesystem::exists(folder.path()));
+    EXPECT_TRUE(WriteReportPdf(page, "/dev/full").has_value());
+}
+
+TEST(GermanCutText, NamesEveryKind)
+{
+    EXPECT_EQ(GermanCutText(ParseCut("l:10,4:up:6:right:12")),
+              "L-Schnitt ab Zelle (10, 4) nach oben, 6 Zellen, dann nach rechts abbiegend 12 Zellen");
+    EXPECT_EQ(GermanCutText(ParseCut("plunge:3,0:left:1")), "Stichschnitt ab Zelle (3, 0) nach links, 1 Zelle");
+    EXPECT_EQ(GermanCutText(ParseCut("double:5,0:up:4:-3")),
+              "Doppelstichschnitt ab Zelle (5, 0) nach oben, 4 Zellen, zweiter Stich um -3 Zellen versetzt");
+    EXPECT_EQ(GermanCutText(ParseCut("serpentine:2,0:up:5:3:4")),
+              "Serpentinenschnitt ab Zelle (2, 0) nach oben, 5 Zellen, 4 Stiche im Abstand von 3 Zellen");
+}
+
+}  // namespace
+}  // namespace karvento
