@@ -6,6 +6,7 @@
 #include "analysis/exact_film.hpp"
 #include "model/format.hpp"
 #include "model/messages.hpp"
+#include "ui/main_window_logic.hpp"
 
 namespace karvento {
 
@@ -82,6 +83,18 @@ std::string ProbeText(const Arrangement& a, const GridGeometry& grid, std::pair<
     if (p.first_is_cell || p.second_is_cell)
         text += Text(MessageId::ProbeContactSize, Language::German, {FormatC("%g", static_cast<double>(a.pitch_um)) + " µm"});
     return text;
+}
+
+void BeginProbe(MainWindowLogic& logic, std::function<void(const std::string&)> show)
+{
+    show("Bitte die erste Zelle im Hauptfenster anklicken.");
+    logic.BeginCutPick([&logic, show](int column, int row, std::optional<Direction>) {
+        const std::pair first{column, row};
+        show("Erste Zelle: " + CellText(first) + ". Bitte die zweite Zelle anklicken.");
+        logic.BeginCutPick([&logic, show, first](int column2, int row2, std::optional<Direction>) {
+            show(ProbeText(logic.arrangement(), logic.grid(), first, {column2, row2}));
+        });
+    });
 }
 
 }  // namespace karvento

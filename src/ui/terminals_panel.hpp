@@ -6,6 +6,7 @@
 // document's pastes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +40,13 @@ TerminalsPanel ComputeTerminalsPanel(const Arrangement& a, const GridGeometry& g
 // cell of the document's cell size each); or why there is none.
 std::string ProbeText(const Arrangement& a, const GridGeometry& grid, std::pair<int, int> first,
                       std::pair<int, int> second);
+
+class MainWindowLogic;
+
+// The probe as the user runs it: the next two cells picked on the main
+// window's grid (nothing is painted meanwhile); `show` gets the text of each
+// step, the prompt for the first cell at once and the probe's result last.
+void BeginProbe(MainWindowLogic& logic, std::function<void(const std::string&)> show);
 
 // A resistance for the window: "1.23457 kOhm" ("%.6g", Ohm up to 1000 Ohm,
 // kOhm and MOhm above).

@@ -131,17 +131,7 @@ void TerminalsTab::ShowFourPoint()
 
 void TerminalsTab::Probe()
 {
-    first_point_.reset();
-    probe_result_->setText("Bitte die erste Zelle im Hauptfenster anklicken.");
-    logic_.BeginCutPick([this](int column, int row, std::optional<Direction>) {
-        first_point_ = std::pair{column, row};
-        probe_result_->setText(ToQString("Erste Zelle: (" + std::to_string(column) + ", " + std::to_string(row) +
-                                         "). Bitte die zweite Zelle anklicken."));
-        logic_.BeginCutPick([this](int column2, int row2, std::optional<Direction>) {
-            if (!first_point_) return;
-            probe_result_->setText(ToQString(ProbeText(logic_.arrangement(), logic_.grid(), *first_point_, {column2, row2})));
-        });
-    });
+    BeginProbe(logic_, [this](const std::string& text) { probe_result_->setText(ToQString(text)); });
 }
 
 }  // namespace karvento

@@ -55,7 +55,6 @@ private:
     QTimer follow_;
     TerminalsPanel panel_;
     std::optional<Arrangement> shown_;   // the arrangement the table is of
-    std::optional<std::pair<int, int>> first_point_;
 };
 
 }  // namespace karvento

@@ -5,8 +5,9 @@
 // picked with the mouse.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "main_window_fixture.hpp"
 #include "ui/terminals_panel.hpp"
@@ -110,25 +111,27 @@ TEST_F(MainWindowLogicTest, TheTerminalsPanelTabulatesEveryPair)
     EXPECT_TRUE(panel.PairTable().empty());
 }
 
-// The probe: two cells picked with the mouse as the analysis window does it.
+// The probe: two cells picked with the mouse, as the analysis window's
+// button starts it; each step's text is what the window shows.
 TEST_F(MainWindowLogicTest, TheProbeMeasuresBetweenTwoPickedCells)
 {
     Start();
     DrawStrip();
-    std::optional<std::pair<int, int>> first, second;
+    std::vector<std::string> shown;
     const auto pick_two = [&](std::pair<int, int> p, std::pair<int, int> q) {
-        first.reset();
-        second.reset();
-        window.BeginCutPick([&](int column, int row, std::optional<Direction>) {
-            first = std::pair{column, row};
-            window.BeginCutPick([&](int column2, int row2, std::optional<Direction>) { second = std::pair{column2, row2}; });
-        });
+        shown.clear();
+        BeginProbe(window, [&](const std::string& text) { shown.push_back(text); });
+        EXPECT_EQ(shown, std::vector<std::string>{"Bitte die erste Zelle im Hauptfenster anklicken."});
         for (const auto& cell : {p, q}) {
+            EXPECT_TRUE(window.picking());
             window.OnMousePress(CellCentreX(cell.first), CellCentreY(cell.second));
             window.OnMouseRelease(CellCentreX(cell.first), CellCentreY(cell.second));
         }
         EXPECT_FALSE(window.picking());
-        return ProbeText(a, g, first.value(), second.value());
+        EXPECT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown.at(1), "Erste Zelle: (" + std::to_string(p.first) + ", " + std::to_string(p.second) +
+                                   "). Bitte die zweite Zelle anklicken.");
+        return shown.back();
     };
     const Arrangement before = a;
     // On the two electrodes: the strip's R, and no word of a contact's size.
