@@ -66,13 +66,14 @@ QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, c
     r->append(0, sweep.r0);
     Range r_range{sweep.r0, sweep.r0};
     Range dr_range;
+    const double unit = texts.length_per_cell;
     for (const SweepStep& step : sweep.steps) {
-        r->append(step.step, step.r);
-        sensitivity->append(step.step, step.dr);
+        r->append(step.step * unit, step.r);
+        sensitivity->append(step.step * unit, step.dr);
         r_range.include(step.r);
         dr_range.include(step.dr);
     }
-    const double length = std::max<double>(1.0, static_cast<double>(sweep.steps.size()));
+    const double length = std::max<double>(1.0, static_cast<double>(sweep.steps.size())) * unit;
 
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);

@@ -28,6 +28,7 @@ struct TrimChartTexts {
     QString r_series;          // legend entry of the R curve
     QString sensitivity_series;
     QString target_series;     // legend entry of the target line
+    double length_per_cell = 1.0;  // the bottom axis counts cells times this (mm per cell, say)
 };
 
 // The chart of the sweep: series 0 is R at cut lengths 0 (the uncut film),

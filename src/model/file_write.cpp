@@ -59,10 +59,17 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     if (exists && S_ISDIR(info.st_mode)) return Reason(EISDIR);
     if (exists && !S_ISREG(info.st_mode)) return WriteDirectly(path, data);
 
-    // A link is followed: the file it names is replaced, the link stays.
+    // A link is followed: the file it names is replaced (or made, when the
+    // link dangles), the link stays.
     std::error_code ec;
-    const fs::path target = exists ? fs::canonical(path, ec) : fs::path(path);
+    fs::path target = exists ? fs::canonical(path, ec) : fs::path(path);
     if (ec) return ec.message();
+    for (int hops = 0; !exists && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+        if (hops == 40) return Reason(ELOOP);
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) return ec.message();
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string hidden_name = ".";
     hidden_name += target.filename().string();

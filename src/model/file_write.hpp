@@ -12,7 +12,8 @@ namespace karvento {
 // one) is written to a temporary file in the same folder, flushed to the
 // disk and renamed over the target, so a failed write leaves the old file as
 // it was and no half file behind; the new file keeps the old one's
-// permissions. A device or a pipe is written directly. Returns nothing on
+// permissions. A symbolic link stays a link: the file it names is written,
+// also when that does not exist yet. A device or a pipe is written directly. Returns nothing on
 // success, otherwise the reason ("No space left on device", "is a directory").
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view data);
 

@@ -182,6 +182,21 @@ std::string FormatSiNumber(Extended v, char mark)
     return Place(d.digits, d.exponent - prefix->exponent + 1, prefix->spelling, true);
 }
 
+std::string FormatSiQuantity(Extended v, std::string_view unit, char mark)
+{
+    if (!(std::isfinite(v) && v > 0)) throw std::invalid_argument("only a positive number has an SI spelling");
+    const DecimalDigits d = ShortestDigits(v);
+    const std::string_view m(&mark, 1);
+    if (d.exponent >= -3 && d.exponent < 3) return Place(d.digits, d.exponent + 1, m, false) + " " + std::string(unit);
+    static constexpr Prefix kWritten[] = {{"p", -12}, {"n", -9}, {"\xC2\xB5", -6}, {"m", -3},
+                                          {"k", 3},   {"M", 6},  {"G", 9},         {"T", 12}};
+    const Prefix* prefix = &kWritten[0];
+    for (const Prefix& p : kWritten)
+        if (p.exponent <= d.exponent) prefix = &p;
+    return Place(d.digits, d.exponent - prefix->exponent + 1, m, false) + " " + std::string(prefix->spelling) +
+           std::string(unit);
+}
+
 std::string FormatDecimal(Extended v, char mark)
 {
     if (!(std::isfinite(v) && v >= 0)) throw std::invalid_argument("only a number of at least 0 has a decimal spelling");

@@ -36,6 +36,10 @@ std::optional<Extended> ParseMicrometres(std::string_view text);
 // of the plain numbers: '.' in files, ',' in the German window.
 std::string FormatSiNumber(Extended v, char mark = '.');
 
+// Likewise with the prefix as a word before the unit: "4.7 kOhm", "100 Ohm",
+// "0.25 Ohm", "470 µOhm"; reads back as exactly v with the unit stripped.
+std::string FormatSiQuantity(Extended v, std::string_view unit, char mark = '.');
+
 // The shortest plain decimal number (no exponent, no prefix) that reads back
 // as exactly v (finite, ≥ 0).
 std::string FormatDecimal(Extended v, char mark = '.');

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "analysis/exact_film.hpp"
+#include "analysis/sheet_scale.hpp"
+#include "model/quantity_text.hpp"
 #include "model/format.hpp"
 #include "ui/field_panel.hpp"
 #include "ui/qt_widgets.hpp"
@@ -27,7 +29,7 @@ AccuracyTab::AccuracyTab(MainWindowLogic& logic, QWidget* parent) : QWidget(pare
     row->addWidget(new QLabel("Relative Genauigkeit:", this));
     tolerance_ = new QLineEdit("1e-4", this);
     row->addWidget(tolerance_);
-    start_ = new QPushButton("Berechnen", this);
+    start_ = new QPushButton("&Berechnen", this);
     cancel_ = new QPushButton("Abbrechen", this);
     cancel_->setEnabled(false);
     cancel_->setToolTip("Hält nach der laufenden Stufe an.");
@@ -45,8 +47,11 @@ AccuracyTab::AccuracyTab(MainWindowLogic& logic, QWidget* parent) : QWidget(pare
     problem_->setPalette(red);
     problem_->hide();
     column->addWidget(problem_);
-    table_ = new QTableWidget(0, 4, this);
-    table_->setHorizontalHeaderLabels({"k", "Knoten", "R in Ohm", "Zeit in s"});
+    table_ = new QTableWidget(0, 5, this);
+    table_->setHorizontalHeaderLabels({"k", "Zelle", "Knoten", "R in Ohm", "Zeit in s"});
+    // Every number whole on one line.
+    table_->setWordWrap(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     column->addWidget(table_, 1);
@@ -72,7 +77,11 @@ void AccuracyTab::Start()
     const GridGeometry& g = logic_.grid();
     const Film film = FilmOf(logic_.arrangement(), g.nx, g.ny);
     grid_r_.reset();
-    if (logic_.solution().result_valid) grid_r_ = static_cast<double>(logic_.solution().r_total);
+    const Arrangement& a = logic_.arrangement();
+    if (logic_.solution().result_valid) grid_r_ = static_cast<double>(PhysicalResistance(a, logic_.solution().r_total));
+    revision_ = logic_.revision();
+    pitch_um_ = static_cast<double>(a.pitch_um);
+    const double sheet1 = static_cast<double>(a.sheet1);
     done_.clear();
     refined_ = logic_.arrangement();
     end_.reset();
@@ -85,13 +94,19 @@ void AccuracyTab::Start()
     options.tolerance = *tolerance;
     auto outcome = std::make_shared<RefinementResult>();
     task_.Start(
-        [this, film, options, outcome](std::stop_token stop, const BackgroundTask::Post& post) {
+        [this, film, options, sheet1, outcome](std::stop_token stop, const BackgroundTask::Post& post) {
             try {
-                *outcome = RefineToContinuum(film, options,
-                                             [&](const RefinementLevel& level, const ContinuumEstimate& estimate) {
-                                                 post([this, level, estimate] { LevelDone(level, estimate); });
-                                             },
-                                             stop);
+                // On the network of material 1 at 1 ohm per square, scaled to the pastes.
+                *outcome = ScaledRefinement(
+                    RefineToContinuum(film, options,
+                                      [&](const RefinementLevel& level, const ContinuumEstimate& estimate) {
+                                          post([this, level = ScaledLevel(level, sheet1),
+                                                estimate = ScaledEstimate(estimate, sheet1)] {
+                                              LevelDone(level, estimate);
+                                          });
+                                      },
+                                      stop),
+                    sheet1);
             } catch (const std::exception&) {
                 outcome->end = RefinementEnd::OutOfMemory;
             }
@@ -99,14 +114,27 @@ void AccuracyTab::Start()
         [this, outcome] { Finished(*outcome); });
 }
 
+void AccuracyTab::DocumentChanged()
+{
+    // A refinement under way is dropped when it ends (LevelDone, Finished).
+    done_.clear();
+    refined_.reset();
+    end_.reset();
+    table_->setRowCount(0);
+    summary_->clear();
+    if (!task_.running()) progress_->setValue(0);
+}
+
 void AccuracyTab::LevelDone(const RefinementLevel& level, const ContinuumEstimate& estimate)
 {
+    if (revision_ != logic_.revision()) return;   // for a document that has changed since
     done_.push_back(level);
     const int row = table_->rowCount();
     table_->insertRow(row);
-    const QString cells[] = {QString::number(level.k), QString::number(level.nodes),
-                             ToQString(FormatC("%.12g", level.r)), ToQString(FormatC("%.3f", level.seconds))};
-    for (int c = 0; c < 4; ++c) table_->setItem(row, c, new QTableWidgetItem(cells[c]));
+    const QString cells[] = {QString::number(level.k), ToQString(LengthText(pitch_um_ / level.k)),
+                             QString::number(level.nodes), ToQString(FormatC("%.12g", level.r)),
+                             ToQString(FormatC("%.3f", level.seconds))};
+    for (int c = 0; c < 5; ++c) table_->setItem(row, c, new QTableWidgetItem(cells[c]));
     summary_->setText(ToQString(RefinementSummary(done_, estimate, grid_r_, std::nullopt)) +
                       "\nDie nächste Stufe läuft …");
 }
@@ -116,6 +144,13 @@ void AccuracyTab::Finished(const RefinementResult& result)
     start_->setEnabled(true);
     cancel_->setEnabled(false);
     progress_->setRange(0, 1);
+    if (revision_ != logic_.revision()) {
+        // Never shown as the result of the arrangement as it is now.
+        progress_->setValue(0);
+        summary_->setText("Die Anordnung hat sich während der Rechnung geändert; das Ergebnis wurde verworfen. Bitte "
+                          "neu berechnen.");
+        return;
+    }
     progress_->setValue(1);
     end_ = result.end;
     if (result.end == RefinementEnd::NotSolvable) {
@@ -127,7 +162,8 @@ void AccuracyTab::Finished(const RefinementResult& result)
 
 std::optional<ReportContinuum> AccuracyTab::ForReport() const
 {
-    if (done_.empty() || !refined_ || !(*refined_ == logic_.arrangement())) return std::nullopt;
+    if (done_.empty() || !refined_ || revision_ != logic_.revision() || !(*refined_ == logic_.arrangement()))
+        return std::nullopt;
     return ReportContinuum{done_, Extrapolate(done_), std::nullopt, end_};
 }
 

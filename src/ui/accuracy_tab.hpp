@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QWidget>
+#include <cstdint>
 
 #include "analysis/refine.hpp"
 #include "io/report_page.hpp"
@@ -30,6 +31,8 @@ public:
     QLabel* summary() const { return summary_; }
     QLabel* problem() const { return problem_; }
     bool running() const { return task_.running(); }
+    // The document changed: the levels found are no longer current.
+    void DocumentChanged();
     // The levels and the estimate of the last refinement, when it ran on
     // the arrangement as it is now; nothing otherwise.
     std::optional<ReportContinuum> ForReport() const;
@@ -51,6 +54,8 @@ private:
     std::optional<Arrangement> refined_;          // what the levels are of
     std::optional<RefinementEnd> end_;
     std::optional<double> grid_r_;
+    std::uint64_t revision_ = 0;   // of the document the refinement runs on
+    double pitch_um_ = 0;
     BackgroundTask task_{this};
 };
 

@@ -2,6 +2,9 @@
 #include "ui/analysis_window.hpp"
 
 #include <QFormLayout>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QScreen>
 #include <QImage>
 #include <QPixmap>
 #include <QHBoxLayout>
@@ -12,7 +15,9 @@
 #include "ui/accuracy_tab.hpp"
 #include "ui/terminals_tab.hpp"
 #include "ui/trim_tab.hpp"
+#include "model/si_number.hpp"
 #include "ui/qt_widgets.hpp"
+#include "ui/window_placement.hpp"
 
 namespace karvento {
 
@@ -26,7 +31,8 @@ struct InputDesign {
 };
 
 constexpr InputDesign kInputs[kFieldInputCount] = {
-    {FieldInput::CellSize, "Zellgröße in µm:", "analyse/zellgroesse", "100"},
+    // The cell size is the document's; the others are remembered.
+    {FieldInput::CellSize, "Zellgröße in µm:", "", ""},
     {FieldInput::OperatingValue, "Arbeitspunkt:", "analyse/arbeitspunkt", "10"},
     {FieldInput::Tcr1, "TK von Widerstand 1 in ppm/K:", "analyse/tk1", "100"},
     {FieldInput::Tcr2, "TK von Widerstand 2 in ppm/K:", "analyse/tk2", "100"},
@@ -34,6 +40,9 @@ constexpr InputDesign kInputs[kFieldInputCount] = {
 };
 
 const char* const kQuantities[] = {"Strom in mA", "Spannung in V", "Leistung in mW"};
+
+constexpr int kPreferredWidth = 700;
+constexpr int kPreferredHeight = 720;
 
 }  // namespace
 
@@ -47,11 +56,11 @@ AnalysisWindow::AnalysisWindow(MainWindowLogic& logic, std::function<void()> mai
     trim_ = new TrimTab(logic_, main_changed_, this);
     tabs_->addTab(trim_, "Abgleich");
     accuracy_ = new AccuracyTab(logic_, this);
-    tabs_->addTab(accuracy_, "Genauigkeit");
+    tabs_->addTab(accuracy_, "&Genauigkeit");
     terminals_ = new TerminalsTab(logic_, this);
-    tabs_->addTab(terminals_, "Anschlüsse");
+    tabs_->addTab(terminals_, "A&nschlüsse");
     layout->addWidget(tabs_);
-    resize(700, 720);
+    resize(kPreferredWidth, kPreferredHeight);
     Refresh();
 }
 
@@ -66,7 +75,7 @@ QWidget* AnalysisWindow::BuildFieldTab()
     quantity_->setCurrentIndex(std::clamp(settings.value("analyse/groesse", 0).toInt(), 0, 2));
     for (const InputDesign& d : kInputs) {
         const auto k = static_cast<std::size_t>(d.field);
-        inputs_[k] = new QLineEdit(settings.value(d.key, d.default_text).toString(), tab);
+        inputs_[k] = new QLineEdit(*d.key ? settings.value(d.key, d.default_text).toString() : QString(), tab);
         hints_[k] = new QLabel(tab);
         QPalette red = hints_[k]->palette();
         red.setColor(QPalette::WindowText, Qt::red);
@@ -79,6 +88,12 @@ QWidget* AnalysisWindow::BuildFieldTab()
         cell->addLayout(row);
         cell->addWidget(hints_[k]);
         form->addRow(d.label, cell);
+        if (d.field == FieldInput::CellSize) {
+            inputs_[k]->setToolTip("Die Zellgröße der Anordnung; eine Änderung ist ein Schritt, der sich "
+                                   "rückgängig machen lässt.");
+            connect(inputs_[k], &QLineEdit::editingFinished, this, [this] { CellSizeTyped(); });
+            continue;
+        }
         connect(inputs_[k], &QLineEdit::textChanged, this, [this] {
             Refresh();
             Remember();
@@ -121,14 +136,77 @@ QWidget* AnalysisWindow::BuildFieldTab()
     return tab;
 }
 
+void AnalysisWindow::CellSizeTyped()
+{
+    QLineEdit* edit = input(FieldInput::CellSize);
+    if (!edit->isModified()) return;
+    edit->setModified(false);
+    const auto problem = logic_.SetCellSize(edit->text().toStdString());
+    QLabel* hint = this->hint(FieldInput::CellSize);
+    hint->setText(problem ? ToQString(*problem) : QString());
+    hint->setVisible(problem.has_value());
+    if (main_changed_) main_changed_();
+}
+
+void AnalysisWindow::DocumentChanged()
+{
+    trim_->DocumentChanged();
+    accuracy_->DocumentChanged();
+    Refresh();
+}
+
+void AnalysisWindow::ShowBesideArrangement(QWidget* main_window)
+{
+    const GridGeometry& g = logic_.grid();
+    const QPoint origin = main_window->mapToGlobal(QPoint(0, 0));
+    const auto [columns, rows] = logic_.OccupiedSize();
+    PlacementInput in;
+    const QRect screen = main_window->screen() ? main_window->screen()->availableGeometry() : QRect();
+    in.screen = {screen.left(), screen.top(), screen.width(), screen.height()};
+    in.area = {origin.x() + g.area_left, origin.y() + g.area_top, g.area_right - g.area_left,
+               g.area_bottom - g.area_top};
+    in.occupied = {origin.x() + g.grid_left, origin.y() + g.grid_bottom - rows * g.raster, columns * g.raster,
+                   rows * g.raster};
+    // Sizes with the window's frame (none before it is first shown without a window manager).
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int frame_width = frame.left() + frame.right(), frame_height = frame.top() + frame.bottom();
+    in.preferred_width = kPreferredWidth + frame_width;
+    in.preferred_height = kPreferredHeight + frame_height;
+    const QSize minimum = minimumSizeHint();
+    in.minimum_width = minimum.width() + frame_width;
+    in.minimum_height = minimum.height() + frame_height;
+    const ScreenRect place = PlaceBeside(in);
+    setGeometry(place.left + frame.left(), place.top + frame.top(), place.width - frame_width,
+                place.height - frame_height);
+    Refresh();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool AnalysisWindow::Busy() const { return trim_->running() || accuracy_->running(); }
+
+void AnalysisWindow::hideEvent(QHideEvent* event)
+{
+    // A cut being chosen with the mouse ends with the window.
+    logic_.EndCutPick();
+    if (main_changed_) main_changed_();
+    QWidget::hideEvent(event);
+}
+
 void AnalysisWindow::Refresh()
 {
+    // The cell size field shows the document's, unless it is being typed.
+    QLineEdit* cell_size = input(FieldInput::CellSize);
+    if (!cell_size->hasFocus() || !cell_size->isModified())
+        cell_size->setText(ToQString(FormatDecimal(logic_.arrangement().pitch_um, ',')));
     FieldPanelInput in;
     for (std::size_t k = 0; k < inputs_.size(); ++k) in.text[k] = inputs_[k]->text().toStdString();
     in.quantity = static_cast<OperatingQuantity>(quantity_->currentIndex());
     const FieldPanelView view = ComputeFieldPanel(logic_.field(), in);
     figures_->setText(ToQString(view.figures));
     for (std::size_t k = 0; k < hints_.size(); ++k) {
+        if (k == static_cast<std::size_t>(FieldInput::CellSize)) continue;   // its hint comes from the document
         hints_[k]->setText(ToQString(view.hints[k]));
         hints_[k]->setVisible(!view.hints[k].empty());
     }
@@ -165,8 +243,9 @@ void AnalysisWindow::DrawBar()
     }
     Canvas bar(colour_bar_->width(), colour_bar_->height(), logic_.colours().background_colour);
     bar.font.height = 13;
+    // |J| in A/mm at 1 A: per cell width divided by the cell size.
     DrawColourBar(bar, logic_.colours(), logic_.DensityRangeNow(scale_->currentIndex() == 1),
-                  {1.0, "A je Zellbreite"});
+                  {1000.0 / static_cast<double>(logic_.arrangement().pitch_um), "A/mm bei 1 A"});
     const QImage image(reinterpret_cast<const uchar*>(bar.pixels().data()), bar.width(), bar.height(),
                        bar.width() * 4, QImage::Format_RGB32);
     colour_bar_->setPixmap(QPixmap::fromImage(image.copy()));
@@ -175,7 +254,8 @@ void AnalysisWindow::DrawBar()
 void AnalysisWindow::Remember() const
 {
     QSettings settings;
-    for (const InputDesign& d : kInputs) settings.setValue(d.key, inputs_[static_cast<std::size_t>(d.field)]->text());
+    for (const InputDesign& d : kInputs)
+        if (*d.key) settings.setValue(d.key, inputs_[static_cast<std::size_t>(d.field)]->text());
     settings.setValue("analyse/groesse", quantity_->currentIndex());
 }
 

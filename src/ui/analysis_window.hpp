@@ -34,6 +34,13 @@ public:
 
     // The figures again, for the result the main window has now.
     void Refresh();
+    // The document changed: the tabs drop what they found for the older one.
+    void DocumentChanged();
+    // Places the window where it covers none of the arrangement's cells in
+    // the main window, then shows it.
+    void ShowBesideArrangement(QWidget* main_window);
+    // Whether a computation runs off the user-interface thread.
+    bool Busy() const;
     // Its inputs and its analyses, for the report.
     AnalysisState State() const;
 
@@ -49,8 +56,12 @@ public:
     AccuracyTab* accuracy() const { return accuracy_; }
     TerminalsTab* terminals() const { return terminals_; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QWidget* BuildFieldTab();
+    void CellSizeTyped();
     void DrawBar();
     void Remember() const;
 

@@ -11,13 +11,16 @@
 #include "analysis/figures.hpp"
 #include "drawing/colours.hpp"
 #include "io/report_page.hpp"
+#include "model/material.hpp"
 
 namespace karvento {
 
 // Every control of the main window, by what it is. After the two hidden
-// labels of the last press and release come the tool row (open, save, save
-// as, export picture, undo, redo, analysis, report), the row of the
-// lettered terminals A … H and the line that reads out the point under the mouse.
+// labels of the last press and release come the list of material 1's sheet
+// resistance, the two tool rows (open, save, save as, export picture, undo,
+// redo, analysis, report; refine, coarsen, rectangle, cell size, copy, cut,
+// paste), the row of the lettered terminals A … H, the status line and the
+// line that reads out the point under the mouse.
 enum class Control {
     ExplanationButton, RasterLabel, RasterList,
     PlusButton, MinusButton, Resistor1Button, Sheet1Swatch, Sheet1Label,
@@ -25,18 +28,24 @@ enum class Control {
     CalculateButton, ResistanceButton, EquipotentialsButton, LineCountLabel, LineCountList, ViewChoice,
     EquationCountLabel, ElectrodeNotePanel, ElectrodeNoteLabel, BackgroundChoice, QuitButton,
     PressLabel, ReleaseLabel,
-    OpenButton, SaveButton, SaveAsButton, ExportButton, UndoButton, RedoButton, AnalysisButton, ReportButton, TerminalChoice,
-    ReadoutLabel,
+    Sheet1List,
+    OpenButton, SaveButton, SaveAsButton, ExportButton, UndoButton, RedoButton, AnalysisButton, ReportButton,
+    RefineButton, CoarsenButton, RectangleButton, CellSizeButton, CopyButton, CutButton, PasteButton,
+    TerminalChoice, StatusLine, ReadoutLabel,
 };
 inline constexpr int kControlCount = static_cast<int>(Control::ReadoutLabel) + 1;
+
+// The mouse cursor over the drawing area.
+enum class AreaCursor { Normal, Pick, Move };
 
 class Controls {
 public:
     virtual ~Controls() = default;
 
-    // Main window: title line, and client size with the window at (0, 0).
+    // Main window: title line, and client size with the window's frame at
+    // (left, top) of the screen.
     virtual void SetWindowCaption(const std::string& caption) = 0;
-    virtual void PlaceWindow(int client_width, int client_height) = 0;
+    virtual void PlaceWindow(int left, int top, int client_width, int client_height) = 0;
 
     virtual void SetBounds(Control c, int left, int top, int width, int height) = 0;
     virtual void SetEnabled(Control c, bool enabled) = 0;
@@ -55,11 +64,24 @@ public:
     virtual void SetItemIndex(Control c, int index) = 0;
     // The colour of one button of a button row.
     virtual void SetItemColour(Control c, int index, Colour colour) = 0;
+    // The text of a list that can be typed into (the sheet resistances):
+    // the chosen item's or what was typed. Setting it raises nothing.
+    virtual std::string Text(Control c) const = 0;
+    virtual void SetText(Control c, const std::string& text) = 0;
+    virtual void SetAreaCursor(AreaCursor cursor) = 0;
+};
+
+// A rectangle of one material at a typed place and size, from the lower
+// left corner of the grid, in cells or in micrometres.
+struct RectangleInput {
+    Material material = Material::Wid1;
+    bool micrometres = false;
+    double left = 0, bottom = 0, width = 1, height = 1;
 };
 
 // What the analysis window holds, for the report and the pictures' legend:
 // the inputs of its figures (those that are numbers) and the analyses it
-// ran on the arrangement as it is now, for material 1 at 1 ohm per square.
+// ran on the arrangement as it is now, in ohms for the document's pastes.
 struct AnalysisState {
     std::optional<double> cell_size_um;
     std::optional<OperatingPoint> operating_point;
@@ -106,6 +128,17 @@ public:
     // The analysis window, without modality; told when the result changes.
     virtual void ShowAnalysis() = 0;
     virtual void ResultChanged() = 0;
+    // The document has changed (an edit, undo, a file opened): results of
+    // an older document are no longer current.
+    virtual void DocumentChanged() = 0;
+
+    // The system clipboard gets the text.
+    virtual void SetClipboardText(const std::string& text) = 0;
+    // A line of text asked for in a small dialog; nothing when cancelled.
+    virtual std::optional<std::string> AskText(const std::string& title, const std::string& label,
+                                               const std::string& value) = 0;
+    // A rectangle asked for, starting from `start`; nothing when cancelled.
+    virtual std::optional<RectangleInput> AskRectangle(const RectangleInput& start) = 0;
 };
 
 }  // namespace karvento

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The texts of the explanation window: the explanation, and the red
-// warning about the electrodes shown over its empty lines, one string per line.
+// The text of the explanation window, section by section: the task, the
+// input (with the red warning about the electrodes after it), the method,
+// pastes and dimensions, the workspace, files and the history, the
+// analyses, an application and the screen.
 #pragma once
 
 #include <string>
@@ -8,10 +10,12 @@
 
 namespace karvento {
 
-const std::vector<std::string>& ExplanationLines();
-const std::vector<std::string>& WarningLines();
+struct ExplanationSection {
+    std::string title;
+    std::vector<std::string> paragraphs;
+    bool warning = false;   // shown in red
+};
 
-// Index of the first of the empty lines of the explanation that the warning covers.
-int ExplanationWarningLine();
+const std::vector<ExplanationSection>& ExplanationSections();
 
 }  // namespace karvento

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/explanation_window.hpp"
 
-#include <QScrollBar>
-#include <QTextBlock>
+#include <QHBoxLayout>
 #include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
+#include <QVBoxLayout>
 
 #include "ui/explanation_text.hpp"
 #include "ui/qt_widgets.hpp"
@@ -15,42 +15,39 @@ namespace karvento {
 
 namespace {
 
-// Every line of both text boxes is this high, so that the warning covers
-// exactly the empty lines of the explanation.
-constexpr int kLineHeight = 14;
-
-// A read-only text box with fixed line heights.
-QTextEdit* MakeMemo(QWidget* parent, const std::vector<std::string>& lines, const QFont& font, QFrame::Shape frame_shape)
+// The sections one after the other: a bold title, its paragraphs, a rule
+// below; the warning in red.
+void WriteExplanation(QTextDocument* document, const QFont& text_font, const QFont& warning_font)
 {
-    auto* memo = new QTextEdit(parent);
-    memo->setReadOnly(true);
-    memo->setAcceptRichText(false);
-    memo->setLineWrapMode(QTextEdit::NoWrap);
-    memo->setFont(font);
-    memo->setFrameShape(frame_shape);
-    memo->document()->setDocumentMargin(0);
-    QStringList text;
-    for (const std::string& line : lines) text << ToQString(line);
-    memo->setPlainText(text.join('\n'));
-    QTextCursor cursor(memo->document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(kLineHeight, QTextBlockFormat::FixedHeight);
-    cursor.mergeBlockFormat(format);
-    QTextFrameFormat frame = memo->document()->rootFrame()->frameFormat();
-    frame.setLeftMargin(4);
-    frame.setRightMargin(4);
-    frame.setTopMargin(2);
-    frame.setBottomMargin(2);
-    memo->document()->rootFrame()->setFrameFormat(frame);
-    return memo;
+    QTextCursor cursor(document);
+    QTextBlockFormat paragraph;
+    paragraph.setBottomMargin(4);
+    QTextBlockFormat rule = paragraph;
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::PercentageLength, 100));
+    bool first = true;
+    for (const ExplanationSection& section : ExplanationSections()) {
+        QTextCharFormat plain;
+        plain.setFont(section.warning ? warning_font : text_font);
+        if (section.warning) plain.setForeground(Qt::red);
+        QTextCharFormat title = plain;
+        title.setFontWeight(QFont::Bold);
+        if (!first) cursor.insertBlock(paragraph);
+        first = false;
+        cursor.setBlockFormat(paragraph);
+        cursor.insertText(ToQString(section.title), title);
+        for (const std::string& text : section.paragraphs) {
+            cursor.insertBlock(paragraph);
+            cursor.insertText(ToQString(text), plain);
+        }
+        cursor.insertBlock(rule);
+    }
 }
 
 }  // namespace
 
 ExplanationWindow::ExplanationWindow()
 {
-    setWindowTitle("Form2");
+    setWindowTitle("Erklärung");
     QFont tahoma("Tahoma");
     tahoma.setPixelSize(11);
     setFont(tahoma);
@@ -58,52 +55,28 @@ ExplanationWindow::ExplanationWindow()
 
     QFont arial("Arial");
     arial.setPixelSize(11);
-    explanation_ = MakeMemo(this, ExplanationLines(), arial, QFrame::Box);
-    explanation_->setGeometry(8, 8, 880, 603);
-
-    // The warning lies over the empty lines in the middle of the explanation and scrolls
-    // with its text, so it never covers a line of it.
-    warning_ = MakeMemo(explanation_->viewport(), WarningLines(), tahoma, QFrame::NoFrame);
-    warning_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    warning_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette red = warning_->palette();
-    red.setColor(QPalette::Text, Qt::red);
-    red.setColor(QPalette::Base, Qt::white);
-    warning_->setPalette(red);
-    connect(explanation_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceWarning(); });
-    connect(explanation_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceWarning(); });
-    PlaceWarning();
+    explanation_ = new QTextEdit(this);
+    explanation_->setReadOnly(true);
+    explanation_->setLineWrapMode(QTextEdit::WidgetWidth);   // no line is cut at the right edge
+    explanation_->setFont(arial);
+    explanation_->setFrameShape(QFrame::Box);
+    WriteExplanation(explanation_->document(), arial, tahoma);
 
     close_button_ = new QPushButton(this);
-    close_button_->setGeometry(752, 624, 129, 30);
+    close_button_->setFixedSize(129, 30);
     AddWrappingCaption(close_button_, "Zurück zum Programm");
     connect(close_button_, &QPushButton::clicked, this, [this] {
         if (on_close_button_) on_close_button_();
     });
-}
 
-void ExplanationWindow::PlaceWarning()
-{
-    // The first empty line's place in the viewport; the five empty lines
-    // below it are the note's.
-    QTextBlock line = explanation_->document()->findBlockByNumber(ExplanationWarningLine());
-    const QRect first = explanation_->cursorRect(QTextCursor(line));
-    const int lines = static_cast<int>(WarningLines().size());
-    warning_->setGeometry(first.left(), first.top() + (first.height() - kLineHeight) / 2,
-                        explanation_->viewport()->width() - first.left() - 4, lines * kLineHeight);
+    // The text takes the window's size; the button sits below its right edge.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 4);
+    column->addWidget(explanation_, 1);
+    auto* row = new QHBoxLayout();
+    row->addStretch(1);
+    row->addWidget(close_button_);
+    column->addLayout(row);
 }
-
-void ExplanationWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    PlaceWarning();
-}
-
-void ExplanationWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    PlaceWarning();
-}
-
 
 }  // namespace karvento

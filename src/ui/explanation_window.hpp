@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The explanation window: the explanation, the red warning over its empty
-// lines (it scrolls with them), and the button back.
+// The explanation window "Erklärung": the whole program explained in one
+// text that wraps its lines to the window's width (the warning about the
+// electrodes in red), and the button back.
 #pragma once
 
-#include <QTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QWidget>
 #include <functional>
 
@@ -18,19 +19,10 @@ public:
     void SetCloseHandler(std::function<void()> handler) { on_close_button_ = std::move(handler); }
 
     QTextEdit* explanation() const { return explanation_; }
-    QTextEdit* warning() const { return warning_; }
     QPushButton* close_button() const { return close_button_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
-    // Puts the warning over the empty lines of the explanation, wherever they are scrolled to.
-    void PlaceWarning();
-
     QTextEdit* explanation_;
-    QTextEdit* warning_;
     QPushButton* close_button_;
     std::function<void()> on_close_button_;
 };

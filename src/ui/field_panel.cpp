@@ -72,9 +72,13 @@ FieldPanelView ComputeFieldPanel(const CurrentField* field, const FieldPanelInpu
     std::string& out = view.figures;
     out = "Widerstand bei 1 A: R = " + FormatC("%.6Lg", field->total_power) + " Ohm\n";
     if (field->peak_current) {
+        // Per mm of width where the cell size is known, else per cell width.
         const HotSpot& h = *field->peak_current;
-        out += "Größte Stromdichte: " + FormatC("%.4Lg", h.value) + " A je Zellbreite in " + Cell(h) + ", das " +
-               FormatC("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels\n";
+        const bool per_mm = cell_size && *cell_size > 0;
+        out += "Größte Stromdichte: " +
+               (per_mm ? FormatC("%.4Lg", h.value / (*cell_size / 1000.0L)) + " A/mm bei 1 A"
+                       : FormatC("%.4Lg", h.value) + " A je Zellbreite") +
+               " in " + Cell(h) + ", das " + FormatC("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels\n";
     }
     if (field->peak_power) {
         const HotSpot& h = *field->peak_power;

@@ -3,8 +3,8 @@
 //
 //   karvento [--size WIDTHxHEIGHT] [FILE.kvt]
 //
-// --size gives the main window that outer size (cut to the screen) in place
-// of the screen's, for screens the program would refuse. FILE is opened at
+// --size gives the main window that outer size in place of the screen's
+// (also beyond it), for screens the program would refuse. FILE is opened at
 // start.
 #include <CLI/CLI.hpp>
 
@@ -52,8 +52,8 @@ Arguments ParseArguments(int argc, char** argv)
     CLI::App app{"Karvento: resistance of planar film resistors (the desktop program)."};
     Arguments arguments;
     std::string size;
-    app.add_option("--size", size, "outer size of the main window, WIDTHxHEIGHT in pixels, e.g. 1600x900 "
-                                   "(at most the screen's)");
+    app.add_option("--size", size, "outer size of the main window, WIDTHxHEIGHT in pixels, e.g. 1366x768 "
+                                   "(on a screen lower than 768 pixels the window reaches beyond it)");
     app.add_option("FILE", arguments.file, "arrangement file (.kvt) to open");
     try {
         app.parse(argc, argv);
@@ -100,5 +100,14 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName("Karvento");
     karvento::Program program;
     if (!program.Start(arguments.width, arguments.height, arguments.file)) return 1;
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A computation of the analysis window may be inside a step it cannot
+    // leave (a factorisation of many seconds): the program ends without
+    // waiting for it. Every file is written whole or not at all, so there
+    // is nothing left to finish.
+    if (program.Busy()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

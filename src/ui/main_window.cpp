@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,6 +59,13 @@ constexpr std::pair<Control, void (MainWindowLogic::*)()> kClickHandlers[] = {
     {Control::UndoButton, &MainWindowLogic::OnUndoClicked},
     {Control::RedoButton, &MainWindowLogic::OnRedoClicked},
     {Control::AnalysisButton, &MainWindowLogic::OnAnalysisClicked},
+    {Control::RefineButton, &MainWindowLogic::OnRefineClicked},
+    {Control::CoarsenButton, &MainWindowLogic::OnCoarsenClicked},
+    {Control::RectangleButton, &MainWindowLogic::OnRectangleClicked},
+    {Control::CellSizeButton, &MainWindowLogic::OnCellSizeClicked},
+    {Control::CopyButton, &MainWindowLogic::OnCopyClicked},
+    {Control::CutButton, &MainWindowLogic::OnCutClicked},
+    {Control::PasteButton, &MainWindowLogic::OnPasteClicked},
     {Control::ReportButton, &MainWindowLogic::OnReportClicked},
 };
 
@@ -68,8 +76,52 @@ void (MainWindowLogic::*ClickHandler(Control c))()
     return nullptr;
 }
 
-// The platform theme's icon, or a standard one of the style where the
-// theme has none.
+// A small drawn icon for the tools the platform's theme may lack.
+QIcon DrawnIcon(const std::string& name)
+{
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(QColor(40, 40, 40), 1.5));
+    if (name == "zoom-in") {          // a cell split into 2 × 2
+        p.drawRect(3, 3, 14, 14);
+        p.drawLine(10, 3, 10, 17);
+        p.drawLine(3, 10, 17, 10);
+    } else if (name == "zoom-out") {  // 2 × 2 merged into one
+        p.drawRect(3, 3, 14, 14);
+        p.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
+        p.drawLine(10, 3, 10, 17);
+        p.drawLine(3, 10, 17, 10);
+    } else if (name == "draw-rectangle") {
+        p.setBrush(QColor(204, 255, 102));
+        p.drawRect(2, 5, 16, 10);
+    } else if (name == "measure") {   // a length between two ticks
+        p.drawLine(3, 5, 3, 15);
+        p.drawLine(17, 5, 17, 15);
+        p.drawLine(3, 10, 17, 10);
+        p.drawLine(3, 10, 6, 7);
+        p.drawLine(3, 10, 6, 13);
+        p.drawLine(17, 10, 14, 7);
+        p.drawLine(17, 10, 14, 13);
+    } else if (name == "edit-copy") {
+        p.drawRect(2, 2, 10, 12);
+        p.setBrush(Qt::white);
+        p.drawRect(7, 6, 10, 12);
+    } else if (name == "edit-cut") {
+        p.drawEllipse(QPointF(6, 15), 3, 3);
+        p.drawEllipse(QPointF(14, 15), 3, 3);
+        p.drawLine(7, 12, 14, 2);
+        p.drawLine(13, 12, 6, 2);
+    } else if (name == "edit-paste") {
+        p.drawRect(3, 4, 14, 14);
+        p.setBrush(QColor(40, 40, 40));
+        p.drawRect(7, 2, 6, 4);
+    }
+    return QIcon(pixmap);
+}
+
+// The platform theme's icon, or a standard one of the style (or a drawn
+// one) where the theme has none.
 QIcon ToolIcon(const QWidget* widget, const std::string& name)
 {
     static const std::pair<const char*, QStyle::StandardPixmap> kFallbacks[] = {
@@ -79,10 +131,10 @@ QIcon ToolIcon(const QWidget* widget, const std::string& name)
         {"utilities-system-monitor", QStyle::SP_FileDialogInfoView},
         {"x-office-document", QStyle::SP_FileDialogDetailedView},
     };
-    QStyle::StandardPixmap fallback = QStyle::SP_FileIcon;
     for (const auto& [theme_name, pixmap] : kFallbacks)
-        if (name == theme_name) fallback = pixmap;
-    return QIcon::fromTheme(QString::fromStdString(name), widget->style()->standardIcon(fallback));
+        if (name == theme_name)
+            return QIcon::fromTheme(QString::fromStdString(name), widget->style()->standardIcon(pixmap));
+    return QIcon::fromTheme(QString::fromStdString(name), DrawnIcon(name));
 }
 
 // A drop-down list as wide as its widest item.
@@ -105,6 +157,26 @@ void FitTextToWidth(QLabel* label, int width)
     label->setFont(font);
 }
 
+// Sets the letters of a wrapping label closer, and if need be smaller,
+// until its text fits the label's height.
+void FitWrappedText(QLabel* label)
+{
+    if (label->text().isEmpty() || label->height() <= 0) return;
+    QFont font = label->font();
+    const int width = label->contentsRect().width();
+    const auto fits = [&](const QFont& f) {
+        return QFontMetrics(f).boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, label->text()).height() <=
+               label->contentsRect().height();
+    };
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
+    for (int pixels = font.pixelSize(); pixels >= 9 && !fits(font); --pixels) {
+        font.setPixelSize(pixels);
+        for (int spacing = 100; spacing >= 85 && !fits(font); --spacing)
+            font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    }
+    label->setFont(font);
+}
+
 }  // namespace
 
 MainWindow::MainWindow()
@@ -121,6 +193,7 @@ MainWindow::MainWindow()
     setMouseTracking(true);   // the point read-out follows the mouse
     setAcceptDrops(true);     // a dropped .kvt file is opened
     BuildControls();
+    AddKeys();
     // Ctrl+P prints the report (the report's tool button saves it as a PDF).
     auto* print = new QAction("Bericht drucken…", this);
     print->setShortcut(QKeySequence::Print);
@@ -168,6 +241,10 @@ void MainWindow::BuildControls()
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(design.wrap);
+            if (design.selectable) {
+                label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+                label->setAutoFillBackground(true);   // readable where it lies over the drawing area
+            }
             e.label = label;
             e.widget = label;
             break;
@@ -190,9 +267,23 @@ void MainWindow::BuildControls()
             e.widget = combo;
             void (MainWindowLogic::*handler)() = nullptr;
             if (design.id == Control::RasterList) handler = &MainWindowLogic::OnRasterChosen;
+            if (design.id == Control::Sheet1List) handler = &MainWindowLogic::OnSheet1Chosen;
             if (design.id == Control::Sheet2List) handler = &MainWindowLogic::OnSheet2Chosen;
             if (design.id == Control::LineCountList) handler = &MainWindowLogic::OnLineCountChosen;
             connect(combo, &QComboBox::activated, this, [this, handler](int) { Forward(handler); });
+            if (design.editable) {
+                // A value typed in counts when Return is pressed or the focus
+                // leaves, and only when something was typed.
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                combo->lineEdit()->setToolTip("Wählen oder eingeben, z. B. 100, 4k7, 10k, 2,5M (Ohm je Quadrat)");
+                QLineEdit* edit = combo->lineEdit();
+                connect(edit, &QLineEdit::editingFinished, this, [this, edit, handler] {
+                    if (!edit->isModified()) return;
+                    edit->setModified(false);
+                    Forward(handler);
+                });
+            }
             break;
         }
         case ControlKind::ButtonRow: {
@@ -240,10 +331,26 @@ void MainWindow::BuildControls()
     }
 }
 
+void MainWindow::AddKeys()
+{
+    // Keys without a button: Delete clears the selection, Esc ends a drag,
+    // the selection or the choice of a cut.
+    const std::pair<const char*, void (MainWindowLogic::*)()> keys[] = {
+        {"Delete", &MainWindowLogic::OnDeleteClicked}, {"Escape", &MainWindowLogic::OnEscape}};
+    for (const auto& [key, handler] : keys) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, handler = handler] { Forward(handler); });
+    }
+}
+
 void MainWindow::Forward(void (MainWindowLogic::*handler)())
 {
     if (!logic_ || !handler) return;
     (logic_->*handler)();
+    if (after_event_) after_event_();
     update();
 }
 
@@ -260,12 +367,30 @@ void MainWindow::paintEvent(QPaintEvent* event)
     const QImage image(reinterpret_cast<const uchar*>(canvas.pixels().data()), canvas.width(), canvas.height(),
                        canvas.width() * 4, QImage::Format_RGB32);
     painter.drawImage(event->rect().topLeft(), image, event->rect());
-    // The cells a release would paint, outlined over the picture (not in it).
+    // Over the picture, not in it: the selection, the cells a release
+    // would paint, and the scale bar.
+    const Colour frame = logic_->colours().frame_colour;
+    painter.setBrush(Qt::NoBrush);
+    if (const auto selection = logic_->selection_outline()) {
+        painter.setPen(QPen(QColor(0, 90, 230), 2, Qt::DashDotLine));
+        painter.drawRect(QRect(QPoint(selection->left, selection->top), QPoint(selection->right, selection->bottom)));
+    }
     if (const auto outline = logic_->drag_outline()) {
-        const Colour c = logic_->colours().frame_colour;
-        painter.setPen(QPen(QColor(c.r, c.g, c.b), 2, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(ToQColor(frame), 2, Qt::DashLine));
         painter.drawRect(QRect(QPoint(outline->left, outline->top), QPoint(outline->right, outline->bottom)));
+    }
+    if (const auto bar = logic_->scale_bar()) {
+        painter.setPen(QPen(ToQColor(frame), 1));
+        const int y = bar->baseline - 1;
+        painter.drawLine(bar->left, y, bar->left + bar->pixels, y);
+        painter.drawLine(bar->left, y - 3, bar->left, y);
+        painter.drawLine(bar->left + bar->pixels, y - 3, bar->left + bar->pixels, y);
+        QFont small = font();
+        small.setPixelSize(std::max(7, bar->text_height - 2));
+        painter.setFont(small);
+        const QString text = ToQString(bar->caption + "    " + bar->label);
+        const int width = QFontMetrics(small).horizontalAdvance(text);
+        painter.drawText(QPoint(bar->left - width - 6, bar->baseline - 1), text);
     }
 }
 
@@ -273,7 +398,11 @@ void MainWindow::mousePressEvent(QMouseEvent* event)
 {
     if (!logic_) return;
     const QPoint p = event->position().toPoint();
-    logic_->OnMousePress(p.x(), p.y());
+    const MouseButton button = event->button() == Qt::LeftButton    ? MouseButton::Left
+                               : event->button() == Qt::RightButton ? MouseButton::Right
+                                                                    : MouseButton::Other;
+    setFocus();   // keys (Esc, Delete, Ctrl+C) go to the drawing area's actions
+    logic_->OnMousePress(p.x(), p.y(), button, event->modifiers().testFlag(Qt::ShiftModifier));
     update();
 }
 
@@ -337,6 +466,7 @@ void MainWindow::dropEvent(QDropEvent* event)
     // Opened once the drop is over: opening may ask questions in boxes.
     QMetaObject::invokeMethod(this, [this, file] {
         logic_->FileDropped(file);
+        if (after_event_) after_event_();
         update();
     }, Qt::QueuedConnection);
 }
@@ -361,10 +491,38 @@ bool MainWindow::event(QEvent* e)
 
 void MainWindow::SetWindowCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
 
-void MainWindow::PlaceWindow(int client_width, int client_height)
+void MainWindow::PlaceWindow(int left, int top, int client_width, int client_height)
 {
     setFixedSize(client_width, client_height);
-    move(0, 0);
+    move(left, top);
+}
+
+void MainWindow::SetAreaCursor(AreaCursor cursor)
+{
+    switch (cursor) {
+    case AreaCursor::Normal: unsetCursor(); break;
+    case AreaCursor::Pick: setCursor(Qt::CrossCursor); break;
+    case AreaCursor::Move: setCursor(Qt::SizeAllCursor); break;
+    }
+}
+
+std::string MainWindow::Text(Control c) const
+{
+    const Entry& e = entry(c);
+    return e.combo ? e.combo->currentText().toStdString() : std::string();
+}
+
+void MainWindow::SetText(Control c, const std::string& text)
+{
+    Entry& e = entry(c);
+    if (!e.combo) return;
+    const QSignalBlocker blocker(e.combo);
+    if (e.combo->isEditable()) {
+        e.combo->setCurrentIndex(-1);
+        e.combo->setEditText(ToQString(text));
+        e.combo->lineEdit()->setModified(false);
+        e.combo->lineEdit()->setCursorPosition(0);   // the start shows
+    }
 }
 
 void MainWindow::SetBounds(Control c, int left, int top, int width, int height)
@@ -380,6 +538,7 @@ void MainWindow::SetBounds(Control c, int left, int top, int width, int height)
             width = std::max(width, e.label->sizeHint().width());
     }
     e.widget->setGeometry(left, top, width, height);
+    if (e.label == e.widget && e.label->wordWrap()) FitWrappedText(e.label);
     if (e.label && e.label != e.widget) e.label->setGeometry(3, 1, std::max(0, width - 6), std::max(0, height - 2));
     if (e.group && e.box)
         for (QAbstractButton* radio : e.group->buttons())
@@ -431,6 +590,9 @@ void MainWindow::SetCaption(Control c, const std::string& caption)
 {
     Entry& e = entry(c);
     if (e.label) e.label->setText(ToQString(caption));
+    if (e.label == e.widget && e.label && !e.label->wordWrap() && e.label->autoFillBackground())
+        FitTextToWidth(e.label, e.label->width());
+    if (e.label == e.widget && e.label && e.label->wordWrap()) FitWrappedText(e.label);
     if (e.box) e.box->setTitle(ToQString(caption));
 }
 
@@ -468,6 +630,7 @@ void MainWindow::SetItemIndex(Control c, int index)
     if (e.combo) {
         const QSignalBlocker blocker(e.combo);
         e.combo->setCurrentIndex(index);
+        if (e.combo->isEditable()) e.combo->lineEdit()->setModified(false);
     }
     if (e.group) {
         const QSignalBlocker blocker(e.group);

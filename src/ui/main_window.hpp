@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "ui/controls.hpp"
 #include "ui/main_window_logic.hpp"
@@ -23,6 +24,8 @@ public:
 
     // The behaviour the events go to; until it is set, events are ignored.
     void SetLogic(MainWindowLogic* logic) { logic_ = logic; }
+    // Called after every handler of a control, a key or a dropped file.
+    void SetAfterEvent(std::function<void()> after) { after_event_ = std::move(after); }
 
     // The widget of a control (for tests and for the program's assembly).
     QWidget* widget(Control c) const { return entry(c).widget; }
@@ -32,7 +35,7 @@ public:
 
     // Controls
     void SetWindowCaption(const std::string& caption) override;
-    void PlaceWindow(int client_width, int client_height) override;
+    void PlaceWindow(int left, int top, int client_width, int client_height) override;
     void SetBounds(Control c, int left, int top, int width, int height) override;
     void SetEnabled(Control c, bool enabled) override;
     void SetVisible(Control c, bool visible) override;
@@ -46,6 +49,9 @@ public:
     int ItemIndex(Control c) const override;
     void SetItemIndex(Control c, int index) override;
     void SetItemColour(Control c, int index, Colour colour) override;
+    std::string Text(Control c) const override;
+    void SetText(Control c, const std::string& text) override;
+    void SetAreaCursor(AreaCursor cursor) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,11 +77,13 @@ private:
     Entry& entry(Control c) { return entries_[static_cast<std::size_t>(c)]; }
     const Entry& entry(Control c) const { return entries_[static_cast<std::size_t>(c)]; }
     void BuildControls();
+    void AddKeys();
     // Runs a handler of the behaviour and shows what it drew.
     void Forward(void (MainWindowLogic::*handler)());
 
     std::array<Entry, kControlCount> entries_{};
     MainWindowLogic* logic_ = nullptr;
+    std::function<void()> after_event_;
     std::string area_tooltip_;
 };
 

@@ -49,7 +49,7 @@ std::string Quoted(const std::string& text) { return "„" + text + "“"; }
 
 // The cells of a file that are not insulator must lie on the grid: the
 // columns and rows they reach from the lower-left corner.
-std::pair<int, int> OccupiedSize(const ArrangementFile& file)
+std::pair<int, int> OccupiedSizeOf(const ArrangementFile& file)
 {
     int columns = 0, rows = 0;
     for (int i = 0; i < file.columns; ++i)
@@ -59,13 +59,6 @@ std::pair<int, int> OccupiedSize(const ArrangementFile& file)
                 rows = std::max(rows, j + 1);
             }
     return {columns, rows};
-}
-
-// The value at (fx, fy) in the unit square from the values at its corners
-// (lower left, lower right, upper right, upper left).
-Extended Bilinear(Extended ll, Extended lr, Extended ur, Extended ul, Extended fx, Extended fy)
-{
-    return (1 - fy) * ((1 - fx) * ll + fx * lr) + fy * ((1 - fx) * ul + fx * ur);
 }
 
 }  // namespace
@@ -106,6 +99,7 @@ void MainWindowLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, 
         break;
     case EditKind::Raster:
         controls_.SetItemIndex(Control::RasterList, (arrangement_.raster - 16) / 4);
+        SetSelection(std::nullopt);
         if (forward) {
             // The grid is empty: as after start-up, nothing can be calculated.
             DropResult();
@@ -127,13 +121,26 @@ void MainWindowLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, 
         }
         break;
     case EditKind::Sheet:
-        if (const int item = SheetIndex(arrangement_); item >= 0) controls_.SetItemIndex(Control::Sheet2List, item);
+        ShowSettings();
         InvalidateResult();
         UpdateLayout();
         DrawRegions(canvas_, arrangement_, grid_, colours_);
         break;
+    case EditKind::Grid:
+        // The same shape on another grid: the material flags stay.
+        ShowSettings();
+        SetSelection(std::nullopt);
+        InvalidateResult();
+        UpdateLayout();
+        DrawRegions(canvas_, arrangement_, grid_, colours_);
+        UpdateCalculateButton();
+        break;
+    case EditKind::Pitch:
+        // R does not depend on the cell size; the lengths and densities do.
+        break;
     }
     RefreshDocumentControls();
+    DocumentChanged();
 }
 
 void MainWindowLogic::UpdateCalculateButton()
@@ -192,8 +199,60 @@ bool MainWindowLogic::ConfirmDiscard()
     }
 }
 
+namespace {
+
+// The size and modification time of a file, or nothing when it cannot be read.
+std::optional<std::pair<std::uintmax_t, std::int64_t>> DiskState(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return std::pair{size, static_cast<std::int64_t>(time.time_since_epoch().count())};
+}
+
+}  // namespace
+
+void MainWindowLogic::RememberDiskState()
+{
+    disk_state_ = file_path_.empty() ? std::nullopt : DiskState(file_path_);
+    disk_changed_ = false;
+}
+
+void MainWindowLogic::FileChangedOnDisk()
+{
+    Guard([&] {
+        if (file_path_.empty() || disk_changed_ || DiskState(file_path_) == disk_state_) return;
+        disk_changed_ = true;
+        const std::string name = Quoted(FileName(file_path_));
+        if (modified()) {
+            // Asked again before it is saved over.
+            dialogs_.Message(MessageKind::Warning,
+                             "Die Datei " + name +
+                                 " wurde von einem anderen Programm geändert.\r\rIhre ungespeicherten Änderungen "
+                                 "bleiben; vor dem Speichern wird nachgefragt.",
+                             MessageButtons::Ok);
+            return;
+        }
+        if (dialogs_.Message(MessageKind::Warning,
+                             "Die Datei " + name + " wurde von einem anderen Programm geändert.\r\rNeu laden?",
+                             MessageButtons::YesNo) == Answer::Yes)
+            OpenFile(file_path_);
+    });
+}
+
 bool MainWindowLogic::SaveTo(const std::string& path)
 {
+    // A file changed by another program since it was opened or saved is not
+    // overwritten without asking.
+    if (path == file_path_ && disk_state_ && (disk_changed_ || DiskState(path) != disk_state_) &&
+        dialogs_.Message(MessageKind::Warning,
+                         "Die Datei " + Quoted(FileName(path)) +
+                             " wurde seit dem Öffnen oder Speichern von einem anderen Programm geändert.\r\rTrotzdem "
+                             "überschreiben?",
+                         MessageButtons::YesNo) != Answer::Yes)
+        return false;
     std::optional<std::string> reason;
     try {
         reason = WriteFileAtomically(path, FormatArrangementFile(arrangement_, grid_.nx, grid_.ny));
@@ -209,6 +268,7 @@ bool MainWindowLogic::SaveTo(const std::string& path)
     file_path_ = path;
     history_.setClean();
     saved_line_count_ = arrangement_.line_count;
+    RememberDiskState();
     RefreshDocumentControls();
     return true;
 }
@@ -267,7 +327,7 @@ void MainWindowLogic::OpenFile(const std::string& path)
 
     // The cells that are not insulator must fit the grid of this window at
     // the file's raster, or else at a finer one the user agrees to.
-    const auto [columns, rows] = OccupiedSize(file);
+    const auto [columns, rows] = OccupiedSizeOf(file);
     const auto fits = [&, columns = columns, rows = rows](int raster) {
         const GridGeometry g = LayoutGeometry(window_width_, window_height_, raster);
         return columns <= g.nx && rows <= g.ny;
@@ -311,11 +371,12 @@ void MainWindowLogic::LoadArrangement(const Arrangement& a, const std::string& p
         for (int j = 0; j < kQuadRows; ++j)
             if (i >= grid.nx || j >= grid.ny) arrangement_.quad[i][j] = Material::Iso;
 
-    controls_.SetItemIndex(Control::RasterList, (a.raster - 16) / 4);
-    controls_.SetItemIndex(Control::Sheet2List, std::max(0, SheetIndex(a)));
+    ShowSettings();
     controls_.SetItemIndex(Control::LineCountList, a.line_count / 5 - 1);
     history_.clear();
     file_path_ = path;
+    RememberDiskState();
+    SetSelection(std::nullopt);
     saved_line_count_ = a.line_count;
     if (!as_in_file) history_.resetClean();  // at another raster than in the file
 
@@ -329,6 +390,7 @@ void MainWindowLogic::LoadArrangement(const Arrangement& a, const std::string& p
     const EditingState& e = editing_;
     controls_.SetEnabled(Control::CalculateButton, e.has_plus && e.has_minus && (e.has_wid1 || e.has_wid2));
     RefreshDocumentControls();
+    DocumentChanged();
 }
 
 bool MainWindowLogic::OnCloseQuery()
@@ -377,84 +439,6 @@ void MainWindowLogic::ApplyCut(const std::vector<std::pair<int, int>>& cells)
             if (i < 0 || j < 0 || i >= grid_.nx || j >= grid_.ny) throw RangeError("Schnitt außerhalb des Gitters");
         Edit("Abgleichschnitt (" + std::to_string(cells.size()) + " Zellen)",
              CellsChange(arrangement_, cells, Material::Iso), EditKind::Cells);
-    });
-}
-
-void MainWindowLogic::BeginCutPick(CutPick done)
-{
-    cut_pick_ = std::move(done);
-    pick_press_.reset();
-}
-
-void MainWindowLogic::FinishCutPick(int x, int y)
-{
-    const auto release = CellAt(x, y);
-    if (!pick_press_ || !release) return;  // both on the grid, or the pick goes on
-    const auto [column, row] = *pick_press_;
-    const int dx = release->first - column, dy = release->second - row;
-    std::optional<Direction> direction;
-    if (dx != 0 || dy != 0)
-        direction = std::abs(dx) >= std::abs(dy) ? (dx > 0 ? Direction::Right : Direction::Left)
-                                                 : (dy > 0 ? Direction::Up : Direction::Down);
-    CutPick done = std::move(cut_pick_);
-    cut_pick_ = nullptr;
-    pick_press_.reset();
-    done(column, row, direction);
-}
-
-// ---------------------------------------------------------------- the point under the mouse
-
-std::optional<std::pair<int, int>> MainWindowLogic::CellAt(int x, int y) const
-{
-    const GridGeometry& g = grid_;
-    if (g.raster == 0 || g.nx == 0 || g.ny == 0 || x < g.grid_left || x > g.grid_right || y < g.grid_top ||
-        y > g.grid_bottom)
-        return std::nullopt;
-    return std::pair{std::min((x - g.grid_left) / g.raster, g.nx - 1), std::min((g.grid_bottom - y) / g.raster, g.ny - 1)};
-}
-
-std::string MainWindowLogic::ReadoutText(int x, int y) const
-{
-    const GridGeometry& g = grid_;
-    const auto cell = CellAt(x, y);
-    if (!cell) return {};
-    const auto [column, row] = *cell;
-    std::string text = "Zelle (" + std::to_string(column) + ", " + std::to_string(row) +
-                       "): " + MaterialName(arrangement_.quad[column][row]);
-    if (solution_.result_valid) {
-        const Extended fx = Extended(x - (g.grid_left + column * g.raster)) / g.raster;
-        const Extended fy = Extended((g.grid_bottom - row * g.raster) - y) / g.raster;
-        const auto u = [&](int cx, int cy) { return solution_.potential[NodeIndex(g, cx, cy)]; };
-        const Extended v = Bilinear(u(column, row), u(column + 1, row), u(column + 1, row + 1), u(column, row + 1),
-                                    std::clamp<Extended>(fx, 0, 1), std::clamp<Extended>(fy, 0, 1));
-        text += "\nPotential " + FormatC("%.4Lf", v / solution_.r_total) + " · U₊ = " + FormatC("%.6Lg", v) +
-                " V (bei 1 A)";
-        if (field_)
-            text += "\nStromdichte " + FormatC("%.4Lg", field_->at(column, row).j) + " A je Zellbreite (bei 1 A)";
-    }
-    return text;
-}
-
-void MainWindowLogic::OnMouseMove(int x, int y, bool button_held)
-{
-    Guard([&] {
-        const GridGeometry& g = grid_;
-        if (!button_held) dragging_ = false;
-        if (!dragging_) {
-            drag_outline_.reset();
-        } else if (const auto cell = CellAt(x, y)) {
-            // The rectangle between the press cell and the cell under the mouse.
-            const auto [column, row] = *cell;
-            const int c0 = std::min<int>(editing_.press_column, column), c1 = std::max<int>(editing_.press_column, column);
-            const int r0 = std::min<int>(editing_.press_row, row), r1 = std::max<int>(editing_.press_row, row);
-            drag_outline_ = PixelRect{g.grid_left + c0 * g.raster, g.grid_bottom - (r1 + 1) * g.raster,
-                                      g.grid_left + (c1 + 1) * g.raster, g.grid_bottom - r0 * g.raster};
-        }
-        const std::string text = ReadoutText(x, y);
-        if (readout_visible_)
-            controls_.SetCaption(Control::ReadoutLabel, text);
-        else
-            controls_.SetAreaToolTip(text);
     });
 }
 

@@ -30,6 +30,9 @@ struct ControlDesign {
     // keyboard shortcuts ("Ctrl+O"); the caption is its German tooltip.
     std::string icon;
     std::vector<std::string> shortcuts;
+    int row = 0;           // a tool button's row: 0 or 1
+    bool editable = false; // a list that can be typed into
+    bool selectable = false; // a label whose text can be selected and copied
 };
 
 // All controls of the main window in the order start-up places them, the tool row
@@ -37,17 +40,19 @@ struct ControlDesign {
 const std::vector<ControlDesign>& MainWindowControls();
 const ControlDesign& DesignOf(Control c);
 
-// Where the tool row, the row of the terminals and the read-out line go in
-// a window of outer width window_width whose client area is client_width ×
-// client_height. The rows lie below "Programm beenden" where the window is
-// tall enough, otherwise they stand upright in the strip right of the
-// control column, one below the other. The read-out line below the rows is
-// shown only where it fits entirely.
+// Where the controls below "Programm beenden" go in a window of outer size
+// window_width × window_height whose client area is client_width ×
+// client_height: the first tool row, the status line, the second tool row,
+// the row of the terminals and the read-out line, one below the other, each
+// where it fits. A tool row (or the terminals' row) that does not fit
+// stands upright in the strip right of the control column; a status line that does not fit lies over the lower left corner
+// of the drawing area; a read-out line that does not fit is not shown (it
+// becomes the drawing area's tooltip).
 struct Bounds {
     int left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
 };
-Bounds ToolBounds(Control c, int window_width, int client_width, int client_height);
+Bounds ToolBounds(Control c, int window_width, int window_height, int client_width, int client_height);
 bool IsToolControl(Control c);
 
 // Left edge of a control in a window of outer width W.
@@ -70,9 +75,12 @@ std::string EquationCountCaption(const GridGeometry& grid);
 std::string MaterialName(Material m);
 // The text of list item `item` of the sheet resistances of material 2 ("0.25 Ohm").
 std::string SheetResistanceText(int item);
+// What the list of a material's sheet resistance shows for a value: its
+// item where it has one, else the value ("4.7 kOhm"); and that item's index
+// (−1 for none).
+std::pair<std::string, int> SheetListText(Control list, Extended ohm_per_square);
 
-// The error texts of the screen test.
+// The error text of the screen test, which names the --size option.
 std::string ScreenTooLowMessage(int screen_height);
-std::string ScreenTooWideMessage(int screen_width);
 
 }  // namespace karvento

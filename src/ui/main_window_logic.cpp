@@ -9,32 +9,32 @@
 #include "drawing/layout.hpp"
 #include "drawing/views.hpp"
 #include "analysis/exact_film.hpp"
+#include "analysis/sheet_scale.hpp"
 #include "model/calculate.hpp"
 #include "model/checked.hpp"
+#include "model/messages.hpp"
+#include "model/quantity_text.hpp"
 #include "model/report.hpp"
+#include "model/si_number.hpp"
 #include "ui/main_window_layout.hpp"
 
 namespace karvento {
 
 namespace {
 
-constexpr int kMinScreenHeight = 768;
-constexpr int kMaxScreenWidth = 1920;
 constexpr int kStartupRasterItem = 6;   // "40"
 
-std::string RasterQuestion(int old_raster, int new_raster)
+// The question before a raster change; with cells to lose, it names the
+// way to keep them.
+std::string RasterQuestion(int old_raster, int new_raster, bool occupied)
 {
-    return "Mit einer Änderung des Rasters werden alle Eingaben der Bereiche gelöscht.\r\rSoll der Wert für das "
-           "Raster trotzdem von " +
-           std::to_string(old_raster) + "  auf " + std::to_string(new_raster) + " geändert werden?";
-}
-
-// The diagnostic caption of a press ("1", "anf") or a release ("2", "end").
-std::string MouseCaption(int x, int y, const char* corner, int column, int row, const char* cell)
-{
-    const std::string c = std::to_string(column), r = std::to_string(row);
-    return "xm=" + std::to_string(x) + ";   ym=" + std::to_string(y) + "   ***   x" + corner + "=" + c + ";   y" +
-           corner + "=" + r + ";   ***   x" + cell + "=" + c + ";  y" + cell + "=" + r;
+    std::string text = "Mit einer Änderung des Rasters werden alle Eingaben der Bereiche gelöscht.\r\rSoll der Wert "
+                       "für das Raster trotzdem von " +
+                       std::to_string(old_raster) + "  auf " + std::to_string(new_raster) + " geändert werden?";
+    if (occupied)
+        text += "\r\rDie Anordnung bleibt erhalten mit „Raster verfeinern“ (Strg+Umschalt+F) oder „Raster "
+                "vergröbern“ (Strg+Umschalt+G) in der Werkzeugleiste.";
+    return text;
 }
 
 constexpr std::pair<Control, Material> kMaterialButtons[5] = {{Control::PlusButton, Material::Plus},
@@ -110,6 +110,21 @@ void MainWindowLogic::DropResult()
         field_.reset();
         dialogs_.ResultChanged();
     }
+    ShowStatus();
+}
+
+void MainWindowLogic::DocumentChanged()
+{
+    ++revision_;
+    dialogs_.DocumentChanged();
+}
+
+void MainWindowLogic::ShowStatus()
+{
+    status_text_ = solution_.result_valid
+                       ? "R = " + ResistanceText(PhysicalResistance(arrangement_, solution_.r_total))
+                       : std::string();
+    controls_.SetCaption(Control::StatusLine, status_text_);
 }
 
 void MainWindowLogic::InvalidateResult()
@@ -138,19 +153,23 @@ void MainWindowLogic::StartUp(const ScreenGeometry& screen)
     controls_.SetWindowCaption(TitleLine());
 
     // The window takes the screen's width and the screen's height less
-    // its own title bar and frame.
+    // its own title bar and frame; on a screen beyond 1920 × 1080 it takes
+    // the size it has on that one, centred. A size asked for replaces the
+    // screen's (and may reach beyond it).
     const bool requested = screen.requested_width > 0 && screen.requested_height > 0;
-    const int screen_width =
-        checked_narrow<std::uint16_t>(requested ? std::min(screen.requested_width, screen.width) : screen.width);
-    const int screen_height =
-        checked_narrow<std::uint16_t>(requested ? std::min(screen.requested_height, screen.height) : screen.height);
+    const int screen_width = checked_narrow<std::uint16_t>(requested ? screen.requested_width
+                                                                     : std::min(screen.width, kMaxScreenWidth));
+    const int screen_height = checked_narrow<std::uint16_t>(requested ? screen.requested_height
+                                                                      : std::min(screen.height, kMaxScreenHeight));
     const int frame_width = screen.frame_left + screen.frame_right;
     const int frame_height = screen.frame_top + screen.frame_bottom;
     window_width_ = screen_width;
     window_height_ = requested ? screen_height : screen_height - frame_height;
+    window_left_ = requested ? 0 : std::max(0, (screen.width - window_width_) / 2);
+    window_top_ = requested ? 0 : std::max(0, (screen.height - window_height_ - frame_height) / 2);
     const int client_width = std::max(0, window_width_ - frame_width);
     const int client_height = std::max(0, window_height_ - frame_height);
-    controls_.PlaceWindow(client_width, client_height);
+    controls_.PlaceWindow(window_left_, window_top_, client_width, client_height);
     canvas_ = Canvas(client_width, client_height);
 
     arrangement_ = Arrangement{};
@@ -158,6 +177,7 @@ void MainWindowLogic::StartUp(const ScreenGeometry& screen)
     solution_.result_valid = false;
     startup_failed_ = false;
     ClearMaterialFlags(editing_);
+    editing_.current_material = Material::Iso;
     light_background_ = true;
     ApplyColours();
     controls_.SetItemIndex(Control::RasterList, kStartupRasterItem);
@@ -177,30 +197,34 @@ void MainWindowLogic::StartUp(const ScreenGeometry& screen)
     controls_.SetVisible(Control::PressLabel, false);
     controls_.SetVisible(Control::ReleaseLabel, false);
 
-    // The tool row and the read-out line, where the window has room.
+    // The tool rows, the status line and the read-out line, where the window has room.
     for (const ControlDesign& design : MainWindowControls()) {
         if (!IsToolControl(design.id)) continue;
-        const Bounds b = ToolBounds(design.id, window_width_, client_width, client_height);
+        const Bounds b = ToolBounds(design.id, window_width_, window_height_, client_width, client_height);
         controls_.SetBounds(design.id, b.left, b.top, b.width, b.height);
         controls_.SetVisible(design.id, b.visible);
         if (design.id == Control::ReadoutLabel) readout_visible_ = b.visible;
     }
-    for (const auto& [button, material] : kMaterialButtons) controls_.SetChecked(button, false);
+    // Insulator is what a drag paints until another material is chosen.
+    for (const auto& [button, material] : kMaterialButtons) controls_.SetChecked(button, material == Material::Iso);
     controls_.SetItemIndex(Control::TerminalChoice, -1);
     history_.clear();
     file_path_.clear();
+    disk_state_.reset();
+    disk_changed_ = false;
+    selection_.reset();
+    drag_ = Drag::None;
     saved_line_count_ = arrangement_.line_count;
+    ShowSettings();
+    ShowStatus();
     RefreshDocumentControls();
 
     if (screen_height < kMinScreenHeight) {
         dialogs_.Message(MessageKind::Error, ScreenTooLowMessage(screen_height), MessageButtons::Ok);
         startup_failed_ = true;
-    } else if (screen_width <= kMaxScreenWidth) {
+    } else {
         UpdateLayout();
         DrawGridLines(canvas_, grid_, colours_);
-    } else {
-        dialogs_.Message(MessageKind::Error, ScreenTooWideMessage(screen_width), MessageButtons::Ok);
-        startup_failed_ = true;
     }
 }
 
@@ -222,80 +246,7 @@ void MainWindowLogic::OnQuitClicked()
     });
 }
 
-// ---------------------------------------------------------------- region editing
-
-bool MainWindowLogic::StorePoint(int x, int y, std::int32_t& point_x, std::int32_t& point_y, std::uint8_t& column,
-                               std::uint8_t& row)
-{
-    // Only points on the grid, its border lines included, are accepted.
-    const auto cell = CellAt(x, y);
-    if (!cell) return false;
-    point_x = x;
-    column = checked_narrow<std::uint8_t>(cell->first);
-    point_y = y;
-    row = checked_narrow<std::uint8_t>(cell->second);
-    return true;
-}
-
-void MainWindowLogic::OnMousePress(int x, int y)
-{
-    Guard([&] {
-        if (cut_pick_) {
-            pick_press_ = CellAt(x, y);
-            return;
-        }
-        EditingState& e = editing_;
-        if (!StorePoint(x, y, e.press_x, e.press_y, e.press_column, e.press_row)) return;
-        controls_.SetCaption(Control::PressLabel, MouseCaption(x, y, "1", e.press_column, e.press_row, "anf"));
-        dragging_ = true;
-        OnMouseMove(x, y, true);
-    });
-}
-
-void MainWindowLogic::OnMouseRelease(int x, int y)
-{
-    Guard([&] {
-        dragging_ = false;
-        drag_outline_.reset();
-        if (cut_pick_) {
-            FinishCutPick(x, y);
-            return;
-        }
-        EditingState& e = editing_;
-        const GridGeometry& g = grid_;
-        if (!StorePoint(x, y, e.release_x, e.release_y, e.release_column, e.release_row)) return;
-        controls_.SetCaption(Control::ReleaseLabel, MouseCaption(x, y, "2", e.release_column, e.release_row, "end"));
-
-        // A press cell stored before a change to a coarser raster may lie
-        // outside the grid: the rectangle is limited to the grid, so the
-        // cells outside keep Iso.
-        e.press_column = static_cast<std::uint8_t>(std::min<int>(e.press_column, g.nx - 1));
-        e.press_row = static_cast<std::uint8_t>(std::min<int>(e.press_row, g.ny - 1));
-        if (e.press_column > e.release_column) std::swap(e.press_column, e.release_column);
-        if (e.press_row > e.release_row) std::swap(e.press_row, e.release_row);
-        PaintRectangle();
-    });
-}
-
-void MainWindowLogic::PaintRectangle()
-{
-    // The cells from the press corner to the release corner, with the grid
-    // lines around them, at once on the canvas; then into the document.
-    const EditingState& e = editing_;
-    const GridGeometry& g = grid_;
-    const int raster = g.raster;
-    const Colour colour = colours_.material(e.current_material);
-    canvas_.pen.colour = colour;
-    canvas_.pen.style = PenStyle::Solid;
-    canvas_.brush.colour = colour;
-    canvas_.brush.style = BrushStyle::Solid;
-    canvas_.Rectangle(g.grid_left + e.press_column * raster, g.grid_bottom - (e.release_row + 1) * raster,
-                      g.grid_left + (e.release_column + 1) * raster + 1, g.grid_bottom - e.press_row * raster + 1);
-
-    Edit("Rechteck: " + MaterialName(e.current_material),
-         PaintChange(arrangement_, e.press_column, e.press_row, e.release_column, e.release_row, e.current_material),
-         EditKind::Paint);
-}
+// ---------------------------------------------------------------- material buttons
 
 void MainWindowLogic::SelectMaterial(Material m)
 {
@@ -365,7 +316,8 @@ void MainWindowLogic::RunCalculation()
         DrawRegions(canvas_, arrangement_, grid_, colours_);
         const Film film = FilmOf(arrangement_, grid_.nx, grid_.ny);
         AnalysisResult<CurrentField> field = ComputeCurrentField(film, CornerPotentials(solution_, film));
-        if (field) field_ = std::move(*field);
+        if (field) field_ = ScaledField(std::move(*field), arrangement_.sheet1);
+        ShowStatus();
         dialogs_.ResultChanged();
         controls_.SetEnabled(Control::LineCountList, true);
         controls_.SetEnabled(Control::EquipotentialsButton, true);
@@ -463,8 +415,9 @@ void MainWindowLogic::OnRasterChosen()
         arrangement_.raster = checked_narrow<std::uint16_t>(16 + 4 * controls_.ItemIndex(Control::RasterList));
         if (arrangement_.raster == old_raster || old_raster == 0) return;
 
-        const Answer answer = dialogs_.Message(MessageKind::Warning, RasterQuestion(old_raster, arrangement_.raster),
-                                               MessageButtons::YesNo);
+        const bool occupied = OccupiedSize().first > 0;
+        const Answer answer = dialogs_.Message(
+            MessageKind::Warning, RasterQuestion(old_raster, arrangement_.raster, occupied), MessageButtons::YesNo);
         if (answer == Answer::Yes) {
             const auto raster = arrangement_.raster;
             arrangement_.raster = checked_narrow<std::uint16_t>(old_raster);
@@ -477,27 +430,55 @@ void MainWindowLogic::OnRasterChosen()
     });
 }
 
+void MainWindowLogic::OnSheet1Chosen()
+{
+    Guard([&] {
+        const auto sheet1 = ParseSheetResistance(controls_.Text(Control::Sheet1List));
+        SetSheets(sheet1.value_or(-1), arrangement_.sheet2, Control::Sheet1List);
+    });
+}
+
 void MainWindowLogic::OnSheet2Chosen()
 {
     Guard([&] {
-        const int item = controls_.ItemIndex(Control::Sheet2List);
-        const Extended sheet2 = kSheetResistances[item >= 0 && item < kSheetResistanceCount ? item
-                                                                                            : kStartupSheetResistanceIndex];
-        if (CheckSheetResistances(arrangement_.sheet1, sheet2)) {
-            // Beyond the ratio allowed with material 1's paste: the list shows the value it had.
-            controls_.SetItemIndex(Control::Sheet2List, SheetIndex(arrangement_));
-            dialogs_.Message(MessageKind::Warning, PlainText(MessageId::SheetRatio, Language::German),
-                             MessageButtons::Ok);
-            return;
-        }
-        const ArrangementChange change = SheetsChange(arrangement_, arrangement_.sheet1, sheet2);
-        if (change.empty()) {
-            // The value it had: the result still goes, as after any choice.
-            ApplyEdit(change, EditKind::Sheet, true, editing_);
-            return;
-        }
-        Edit("R_Fläche 2 = " + SheetResistanceText(item), change, EditKind::Sheet);
+        const auto sheet2 = ParseSheetResistance(controls_.Text(Control::Sheet2List));
+        SetSheets(arrangement_.sheet1, sheet2.value_or(-1), Control::Sheet2List);
     });
+}
+
+void MainWindowLogic::SetSheets(Extended sheet1, Extended sheet2, Control list)
+{
+    const Extended typed = list == Control::Sheet1List ? sheet1 : sheet2;
+    std::optional<MessageId> problem;
+    if (!(typed > 0)) problem = MessageId::SheetInput;
+    else if (const auto p = CheckSheetResistances(sheet1, sheet2))
+        problem = *p == SheetProblem::Ratio ? MessageId::SheetRatio : MessageId::SheetRange;
+    if (problem) {
+        // The list shows the value the document has.
+        ShowSettings();
+        dialogs_.Message(MessageKind::Warning, PlainText(*problem, Language::German), MessageButtons::Ok);
+        return;
+    }
+    const ArrangementChange change = SheetsChange(arrangement_, sheet1, sheet2);
+    if (change.empty()) {
+        // The value it had: the result still goes, as after any choice.
+        ApplyEdit(change, EditKind::Sheet, true, editing_);
+        return;
+    }
+    const std::string name = list == Control::Sheet1List ? "R_Fläche 1 = " + SheetText(sheet1)
+                                                          : "R_Fläche 2 = " + SheetText(sheet2);
+    Edit(name, change, EditKind::Sheet);
+}
+
+void MainWindowLogic::ShowSettings()
+{
+    for (const auto& [list, value] : {std::pair{Control::Sheet1List, arrangement_.sheet1},
+                                      std::pair{Control::Sheet2List, arrangement_.sheet2}}) {
+        const auto [text, item] = SheetListText(list, value);
+        if (item >= 0) controls_.SetItemIndex(list, item);
+        else controls_.SetText(list, text);
+    }
+    controls_.SetItemIndex(Control::RasterList, (arrangement_.raster - 16) / 4);
 }
 
 // ---------------------------------------------------------------- text window

@@ -3,7 +3,6 @@
 // the drawing area (PNG, SVG or PDF by the file's ending) and the report.
 #include <filesystem>
 
-#include "analysis/sheet_scale.hpp"
 #include "drawing/cut_path.hpp"
 #include "drawing/density.hpp"
 #include "drawing/layout.hpp"
@@ -23,22 +22,6 @@ std::string Quoted(const std::string& text) { return "„" + text + "“"; }
 std::string Stem(const std::string& path)
 {
     return path.empty() ? std::string("Anordnung") : std::filesystem::path(path).stem().string();
-}
-
-// The analyses in physical units: the analysis solver's resistances are for
-// material 1 at 1 ohm per square.
-ReportTrim Scaled(ReportTrim trim, double sheet1)
-{
-    trim.sweep = ScaledSweep(std::move(trim.sweep), sheet1);
-    if (trim.target_ohm) *trim.target_ohm *= sheet1;
-    return trim;
-}
-
-ReportContinuum Scaled(ReportContinuum c, double sheet1)
-{
-    for (RefinementLevel& level : c.levels) level = ScaledLevel(level, sheet1);
-    c.estimate = ScaledEstimate(c.estimate, sheet1);
-    return c;
 }
 
 }  // namespace
@@ -98,14 +81,13 @@ ReportPage MainWindowLogic::ReportNow()
     // On paper in the light scheme, whatever the screen shows.
     page.picture = ShownViewWithLegend(SetColours(true));
     DescribeArrangement(page, arrangement_, grid_);
-    const double sheet1 = static_cast<double>(arrangement_.sheet1);
     page.cell_size_um = static_cast<double>(arrangement_.pitch_um);
     if (!solution_.result_valid) return page;
     page.r_ohm = PhysicalResistance(arrangement_, solution_.r_total);
 
     const std::optional<AnalysisState> analysis = dialogs_.Analysis();
     if (field_) {
-        const CurrentField field = ScaledField(*field_, arrangement_.sheet1);
+        const CurrentField& field = *field_;   // already for the document's pastes
         ReportFigures figures = FiguresOf(field);
         // The analysis window's inputs, once it has been opened.
         if (analysis && analysis->tcr)
@@ -121,9 +103,9 @@ ReportPage MainWindowLogic::ReportNow()
         }
         page.figures = figures;
     }
-    if (analysis && analysis->trim) page.trim = Scaled(*analysis->trim, sheet1);
+    if (analysis && analysis->trim) page.trim = analysis->trim;
     if (analysis && analysis->continuum) {
-        page.continuum = Scaled(*analysis->continuum, sheet1);
+        page.continuum = analysis->continuum;
         page.continuum->grid_r = static_cast<double>(*page.r_ohm);
     }
     return page;

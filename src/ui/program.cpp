@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/program.hpp"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -43,7 +44,23 @@ Program::Program(Dialogs* dialogs)
 {
     qt_dialogs_.SetAnalysisWindow(&analysis_);
     main_window_.SetLogic(&logic_);
+    main_window_.SetAfterEvent([this] { WatchFile(); });
+    QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, &main_window_, [this] {
+        // Also when the file was replaced: it is watched again afterwards.
+        watcher_.removePaths(watcher_.files());
+        logic_.FileChangedOnDisk();
+        WatchFile();
+        main_window_.update();
+    });
     explanation_window_.SetCloseHandler([this] { logic_.OnExplanationCloseClicked(); });
+}
+
+void Program::WatchFile()
+{
+    const QString path = QString::fromStdString(logic_.file_path());
+    if (watcher_.files() == QStringList{path}) return;
+    if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+    if (!path.isEmpty() && QFileInfo::exists(path)) watcher_.addPath(path);
 }
 
 bool Program::Start(int requested_width, int requested_height, const std::string& file)
@@ -56,6 +73,7 @@ bool Program::Start(int requested_width, int requested_height, const std::string
                        requested_width, requested_height});
     if (logic_.startup_failed()) return false;   // the window never appears
     if (!file.empty()) logic_.OpenFileAtStart(file);
+    WatchFile();
 
     main_window_.show();
     WaitUntilExposed(&main_window_, kExposeLimit);

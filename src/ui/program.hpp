@@ -3,6 +3,7 @@
 // and the main window's behaviour, wired together.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <memory>
 #include <string>
 
@@ -32,14 +33,21 @@ public:
     ProgressWindow& progress_window() { return progress_window_; }
     MainWindowLogic& logic() { return logic_; }
     AnalysisWindow& analysis() { return analysis_; }
+    // Whether a computation of the analysis window still runs (the program
+    // then ends without waiting for it).
+    bool Busy() const { return analysis_.Busy(); }
 
 private:
+    // Watches the document's file for changes by other programs.
+    void WatchFile();
+
     MainWindow main_window_;
     ExplanationWindow explanation_window_;
     ProgressWindow progress_window_;
     QtDialogs qt_dialogs_;
     MainWindowLogic logic_;
     AnalysisWindow analysis_;
+    QFileSystemWatcher watcher_;
 };
 
 }  // namespace karvento

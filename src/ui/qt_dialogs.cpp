@@ -2,7 +2,19 @@
 #include "ui/qt_dialogs.hpp"
 
 #include <QCoreApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -13,6 +25,7 @@
 #include "ui/analysis_window.hpp"
 #include "ui/explanation_window.hpp"
 #include "ui/progress_window.hpp"
+#include "ui/main_window_layout.hpp"
 #include "ui/qt_widgets.hpp"
 
 namespace karvento {
@@ -95,29 +108,45 @@ Answer QtDialogs::Message(MessageKind kind, const std::string& text, MessageButt
 
 namespace {
 
+// The folder the file dialogs start in: the last one used, else the
+// user's documents folder.
+QString StartFolder()
+{
+    const QString last = QSettings().value("dateien/ordner").toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 std::optional<std::string> AskFileName(QWidget* parent, bool save, const QString& title, const QString& filter,
                                        const QString& suffix, const std::string& suggestion)
 {
-    QFileDialog dialog(parent, title, ToQString(suggestion), filter);
+    // A bare name is offered in the folder last used; a path where it is.
+    QString start = ToQString(suggestion);
+    if (start.isEmpty() || QFileInfo(start).fileName() == start) start = QDir(StartFolder()).filePath(start);
+    QFileDialog dialog(parent, title, start, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);   // the same dialog on every desktop
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(suffix);
-    if (!suggestion.empty()) dialog.selectFile(ToQString(suggestion));
+    if (save && !suggestion.empty()) dialog.selectFile(start);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    const QString chosen = dialog.selectedFiles().front();
+    QSettings().setValue("dateien/ordner", QFileInfo(chosen).absolutePath());
+    return chosen.toStdString();
 }
 
 }  // namespace
 
 std::optional<std::string> QtDialogs::AskOpenFileName()
 {
-    return AskFileName(main_window_, false, "Anordnung öffnen", "Karvento-Anordnungen (*.kvt);;Alle Dateien (*)", "kvt", "");
+    return AskFileName(main_window_, false, "Anordnung öffnen", "Karvento-Anordnungen (*.kvt);;Alle Dateien (*)", "kvt",
+                       "");
 }
 
 std::optional<std::string> QtDialogs::AskSaveFileName(const std::string& suggestion)
 {
-    return AskFileName(main_window_, true, "Anordnung speichern unter", "Karvento-Anordnungen (*.kvt)", "kvt", suggestion);
+    return AskFileName(main_window_, true, "Anordnung speichern unter", "Karvento-Anordnungen (*.kvt)", "kvt",
+                       suggestion);
 }
 
 std::optional<std::string> QtDialogs::AskExportFileName(const std::string& suggestion)
@@ -152,6 +181,63 @@ std::optional<AnalysisState> QtDialogs::Analysis()
     return analysis_->State();
 }
 
+void QtDialogs::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(ToQString(text)); }
+
+std::optional<std::string> QtDialogs::AskText(const std::string& title, const std::string& label,
+                                              const std::string& value)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(main_window_, ToQString(title), ToQString(label), QLineEdit::Normal,
+                                               ToQString(value), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+std::optional<RectangleInput> QtDialogs::AskRectangle(const RectangleInput& start)
+{
+    QDialog dialog(main_window_);
+    dialog.setWindowTitle("Rechteck eingeben");
+    auto* form = new QFormLayout(&dialog);
+    auto* material = new QComboBox(&dialog);
+    for (const Material m : {Material::Plus, Material::Minus, Material::Wid1, Material::Wid2, Material::Iso})
+        material->addItem(ToQString(MaterialName(m)), material_code(m));
+    material->setCurrentIndex(material->findData(material_code(start.material)));
+    form->addRow("Material:", material);
+    auto* unit = new QComboBox(&dialog);
+    unit->addItems({"Zellen", "µm"});
+    unit->setCurrentIndex(start.micrometres ? 1 : 0);
+    form->addRow("Einheit:", unit);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const auto number = [&](const char* label, double value) {
+        auto* spin = new QDoubleSpinBox(&dialog);
+        spin->setLocale(german);
+        spin->setRange(0, 1e7);
+        spin->setDecimals(3);
+        spin->setValue(value);
+        form->addRow(label, spin);
+        return spin;
+    };
+    QDoubleSpinBox* left = number("Links (vom linken Rand des Rasters):", start.left);
+    QDoubleSpinBox* bottom = number("Unten (vom unteren Rand des Rasters):", start.bottom);
+    QDoubleSpinBox* width = number("Breite:", start.width);
+    QDoubleSpinBox* height = number("Höhe:", start.height);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText("OK");
+    buttons->button(QDialogButtonBox::Cancel)->setText("Abbrechen");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    RectangleInput input;
+    input.material = static_cast<Material>(material->currentData().toInt());
+    input.micrometres = unit->currentIndex() == 1;
+    input.left = left->value();
+    input.bottom = bottom->value();
+    input.width = width->value();
+    input.height = height->value();
+    return input;
+}
+
 void QtDialogs::ShowExplanation()
 {
     explanation_window_->show();
@@ -184,15 +270,17 @@ void QtDialogs::ShowAnalysis()
 {
     if (!analysis_) return;
     analysis_shown_ = true;
-    analysis_->Refresh();
-    analysis_->show();
-    analysis_->raise();
-    analysis_->activateWindow();
+    analysis_->ShowBesideArrangement(main_window_);
 }
 
 void QtDialogs::ResultChanged()
 {
     if (analysis_) analysis_->Refresh();
+}
+
+void QtDialogs::DocumentChanged()
+{
+    if (analysis_) analysis_->DocumentChanged();
 }
 
 void QtDialogs::CloseMainWindow()

@@ -45,6 +45,11 @@ public:
     void CloseMainWindow() override;
     void ShowAnalysis() override;
     void ResultChanged() override;
+    void DocumentChanged() override;
+    void SetClipboardText(const std::string& text) override;
+    std::optional<std::string> AskText(const std::string& title, const std::string& label,
+                                       const std::string& value) override;
+    std::optional<RectangleInput> AskRectangle(const RectangleInput& start) override;
 
 private:
     QWidget* main_window_;

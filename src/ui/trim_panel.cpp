@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/format.hpp"
+#include "model/quantity_text.hpp"
 
 namespace karvento {
 
@@ -66,8 +67,11 @@ std::vector<std::pair<int, int>> CutCells(const SweepResult& sweep)
     return cells;
 }
 
-std::string SweepSummary(const SweepResult& sweep)
+std::string SweepSummary(const SweepResult& sweep, double pitch_um)
 {
+    const auto length = [pitch_um](int n) {
+        return pitch_um > 0 ? " (" + LengthText(n * static_cast<Extended>(pitch_um)) + ")" : std::string();
+    };
     if (sweep.end == SweepEnd::NotSolvable)
         return std::string("Die ungeschnittene Anordnung ist nicht lösbar: ") + FilmStatusTextGerman(sweep.start_status) +
                ".";
@@ -75,7 +79,7 @@ std::string SweepSummary(const SweepResult& sweep)
                       FormatC("%.4g", sweep.jmax0) + " A je Zellbreite\n";
     if (!sweep.steps.empty()) {
         const SweepStep& last = sweep.steps.back();
-        out += "Nach " + std::to_string(last.step) + " geschnittenen Zellen: R = " + Ohm(last.r) + " (+" +
+        out += "Nach " + std::to_string(last.step) + " geschnittenen Zellen" + length(last.step) + ": R = " + Ohm(last.r) + " (+" +
                FormatC("%.3f", 100 * (last.r / sweep.r0 - 1)) + " %), größte Stromdichte " +
                FormatC("%.4g", last.jmax) + " A je Zellbreite an der Schnittspitze\n";
     }
@@ -92,7 +96,7 @@ std::string SweepSummary(const SweepResult& sweep)
     if (sweep.trim) {
         const TrimResult& t = *sweep.trim;
         if (t.reached)
-            out += "Abgleich: " + std::to_string(t.cut_length) + " Zellen, R = " + Ohm(t.r) + ", Überschreitung " +
+            out += "Abgleich: " + std::to_string(t.cut_length) + " Zellen" + length(t.cut_length) + ", R = " + Ohm(t.r) + ", Überschreitung " +
                    Ohm(t.overshoot) + ". Letzte Stufe " + Ohm(t.sensitivity) +
                    " je Zelle: mit einem Schnitt von einer Zelle Breite lässt sich R nur so fein einstellen.";
         else

@@ -33,8 +33,9 @@ CutPlan PlanCut(const Film& film, const CutShape& cut);
 std::vector<std::pair<int, int>> CutCells(const SweepResult& sweep);
 std::vector<std::pair<int, int>> CutCells(const std::vector<CutCell>& path);
 
-// What a sweep found, in German lines.
-std::string SweepSummary(const SweepResult& sweep);
+// What a sweep found, in German lines; with a cell size (µm) the cut
+// lengths also in µm or mm.
+std::string SweepSummary(const SweepResult& sweep, double pitch_um = 0);
 
 // What a refinement found so far, in German lines; `grid_r` is the exact
 // calculation's R of the same grid when there is one.

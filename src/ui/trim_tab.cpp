@@ -4,8 +4,11 @@
 #include <QFormLayout>
 #include <QChartView>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 
 #include "analysis/exact_film.hpp"
+#include "analysis/sheet_scale.hpp"
+#include "model/quantity_text.hpp"
 #include "chart/trim_chart.hpp"
 #include "ui/field_panel.hpp"
 #include "ui/qt_widgets.hpp"
@@ -63,12 +66,21 @@ TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     form->addRow("Startzelle:", start);
     direction_ = List(this, kDirectionNames);
     form->addRow("Richtung:", direction_);
+    // Lengths in cells, with what they are on the substrate beside them.
+    const auto with_mm = [this](QSpinBox* spin, QLabel*& mm) {
+        auto* row = new QHBoxLayout();
+        mm = new QLabel(this);
+        row->addWidget(spin);
+        row->addWidget(mm, 1);
+        return row;
+    };
     length_ = Spin(this, 0, 4000, 10);
-    form->addRow("Länge in Zellen:", length_);
+    form->addRow("Länge in Zellen:", with_mm(length_, length_mm_));
     turn_ = List(this, kTurnNames);
     form->addRow("Abbiegen:", turn_);
     length2_ = Spin(this, 0, 4000, 10);
-    form->addRow("Länge nach dem Abbiegen:", length2_);
+    length2_row_ = with_mm(length2_, length2_mm_);
+    form->addRow("Länge nach dem Abbiegen:", length2_row_);
     offset_ = Spin(this, -4000, 4000, 3);
     form->addRow("Versatz des zweiten Stichs:", offset_);
     pitch_ = Spin(this, -4000, 4000, 4);
@@ -109,11 +121,57 @@ TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     column->addStretch(1);   // the room the chart takes once there is one
 
     connect(kind_, &QComboBox::currentIndexChanged, this, [this] { ShowInputsOfKind(); });
+    // The preview follows every field of the cut.
+    for (QComboBox* list : {kind_, direction_, turn_})
+        connect(list, &QComboBox::currentIndexChanged, this, [this] { Preview(); });
+    for (QSpinBox* spin : {x_, y_, length_, length2_, offset_, pitch_, count_})
+        connect(spin, &QSpinBox::valueChanged, this, [this] {
+            ShowLengths();
+            Preview();
+        });
     connect(pick_, &QPushButton::clicked, this, [this] { Pick(); });
     connect(simulate_, &QPushButton::clicked, this, [this] { Simulate(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { task_.Cancel(); });
     connect(apply_, &QPushButton::clicked, this, [this] { Apply(); });
     ShowInputsOfKind();
+    ShowLengths();
+}
+
+void TrimTab::ShowLengths()
+{
+    const Extended pitch = logic_.arrangement().pitch_um;
+    length_mm_->setText("= " + ToQString(LengthText(length_->value() * pitch)));
+    length2_mm_->setText("= " + ToQString(LengthText(length2_->value() * pitch)));
+}
+
+void TrimTab::Preview()
+{
+    // Not while a sweep runs: the main window shows its path.
+    if (task_.running() || !isVisible()) return;
+    const GridGeometry& g = logic_.grid();
+    const CutPlan plan = PlanCut(FilmOf(logic_.arrangement(), g.nx, g.ny), Cut());
+    problem_->setText(ToQString(plan.problem));
+    problem_->setVisible(!plan.problem.empty());
+    logic_.ShowCutPath(CutCells(plan.path));
+    if (main_changed_) main_changed_();
+}
+
+void TrimTab::Clear(const QString& summary)
+{
+    result_.reset();
+    simulated_.reset();
+    apply_->setEnabled(false);
+    summary_->setText(summary);
+    progress_->setValue(0);
+    ShowChart();
+}
+
+void TrimTab::DocumentChanged()
+{
+    ShowLengths();
+    // A sweep under way finishes for the document it started on and is
+    // then dropped (Finished); a finished one is dropped now.
+    if (!task_.running()) Clear(QString());
 }
 
 void TrimTab::ShowInputsOfKind()
@@ -121,7 +179,7 @@ void TrimTab::ShowInputsOfKind()
     const auto kind = static_cast<CutKind>(kind_->currentIndex());
     const auto show = [this](QWidget* field, bool visible) { form_->setRowVisible(field, visible); };
     show(turn_, kind == CutKind::L);
-    show(length2_, kind == CutKind::L);
+    form_->setRowVisible(length2_row_, kind == CutKind::L);
     show(offset_, kind == CutKind::Double);
     show(pitch_, kind == CutKind::Serpentine);
     show(count_, kind == CutKind::Serpentine);
@@ -147,17 +205,22 @@ void TrimTab::Pick()
 {
     problem_->setText("Auf dem Raster die Startzelle drücken und in Schnittrichtung ziehen.");
     problem_->show();
-    logic_.BeginCutPick([this](int column, int row, std::optional<Direction> direction) {
-        x_->setValue(column);
-        y_->setValue(row);
-        if (direction) direction_->setCurrentIndex(static_cast<int>(*direction));
-        problem_->hide();
-        // The path of the cut as it now stands, on the region view.
-        const Film film = FilmOf(logic_.arrangement(), logic_.grid().nx, logic_.grid().ny);
-        const CutPlan plan = PlanCut(film, Cut());
-        logic_.ShowCutPath(CutCells(plan.path));
-        if (main_changed_) main_changed_();
-    });
+    pick_->setEnabled(false);
+    logic_.BeginCutPick(
+        [this](int column, int row, std::optional<Direction> direction) {
+            pick_->setEnabled(true);
+            const QSignalBlocker x(x_), y(y_), d(direction_);
+            x_->setValue(column);
+            y_->setValue(row);
+            if (direction) direction_->setCurrentIndex(static_cast<int>(*direction));
+            problem_->hide();
+            Preview();
+        },
+        [this] {
+            pick_->setEnabled(true);
+            problem_->hide();
+        });
+    if (main_changed_) main_changed_();
 }
 
 void TrimTab::Simulate()
@@ -185,7 +248,12 @@ void TrimTab::Simulate()
     if (main_changed_) main_changed_();
 
     simulated_ = logic_.arrangement();
+    simulated_revision_ = logic_.revision();
     simulated_target_ = target;
+    // The sweep runs on the network of material 1 at 1 ohm per square; its
+    // resistances are scaled to the pastes (the target the other way).
+    const double sheet1 = static_cast<double>(logic_.arrangement().sheet1);
+    const std::optional<double> network_target = target ? std::optional<double>(*target / sheet1) : std::nullopt;
     simulated_cut_ = Cut();
     result_.reset();
     apply_->setEnabled(false);
@@ -196,12 +264,13 @@ void TrimTab::Simulate()
     progress_->setValue(0);
     auto outcome = std::make_shared<SweepResult>();
     task_.Start(
-        [this, film, path = plan.path, target, outcome](std::stop_token stop, const BackgroundTask::Post& post) {
+        [this, film, path = plan.path, network_target, sheet1, outcome](std::stop_token stop,
+                                                                      const BackgroundTask::Post& post) {
             try {
                 const auto progress = [&](const SweepStep& step) {
                     post([this, done = step.step] { progress_->setValue(done); });
                 };
-                *outcome = Sweep(film, path, {target}, progress, stop);
+                *outcome = ScaledSweep(Sweep(film, path, {network_target}, progress, stop), sheet1);
             } catch (const std::exception&) {
                 outcome->end = SweepEnd::NotSolvable;
                 outcome->start_status = FilmStatus::NotComputed;
@@ -214,8 +283,16 @@ void TrimTab::Finished(SweepResult result)
 {
     simulate_->setEnabled(true);
     cancel_->setEnabled(false);
-    progress_->setValue(result.steps.empty() ? 0 : result.steps.back().step);
-    summary_->setText(ToQString(SweepSummary(result)));
+    if (simulated_revision_ != logic_.revision()) {
+        // Found for a document that has changed since: never shown as current.
+        Clear("Die Anordnung hat sich während der Simulation geändert; das Ergebnis wurde verworfen. Bitte neu "
+              "simulieren.");
+        return;
+    }
+    // A sweep that ran to its end fills the bar; a cancelled one shows where it stopped.
+    const bool ended = result.end != SweepEnd::Cancelled && result.end != SweepEnd::NotSolvable;
+    progress_->setValue(ended ? progress_->maximum() : (result.steps.empty() ? 0 : result.steps.back().step));
+    summary_->setText(ToQString(SweepSummary(result, logic_.arrangement().pitch_um)));
     const bool still_the_same = simulated_ && *simulated_ == logic_.arrangement();
     apply_->setEnabled(still_the_same && !result.steps.empty() && result.end != SweepEnd::Cancelled);
     result_ = std::move(result);
@@ -235,24 +312,26 @@ void TrimTab::ShowChart()
         chart_ = nullptr;
     }
     if (!result_ || result_->end == SweepEnd::NotSolvable) return;
-    const TrimChartTexts texts{"Schnittlänge in Zellen", "R in Ohm", "Empfindlichkeit in Ohm je Zelle",
-                               "R", "Anstieg je Zelle", "Zielwert"};
+    TrimChartTexts texts{"Schnittlänge in mm", "R in Ohm", "Anstieg in Ohm", "R", "Anstieg je Zelle",
+                         "Zielwert"};
+    texts.length_per_cell = static_cast<double>(logic_.arrangement().pitch_um) / 1000.0;
     auto* view = new QChartView(BuildTrimChart(*result_, simulated_target_, texts), this);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(240);
+    view->setMinimumHeight(300);   // room for the axis titles along the axes
     chart_box_->addWidget(view);
     chart_ = view;
 }
 
 std::optional<ReportTrim> TrimTab::ForReport() const
 {
-    if (!result_ || !simulated_ || !(*simulated_ == logic_.arrangement())) return std::nullopt;
+    if (!result_ || !simulated_ || simulated_revision_ != logic_.revision() || !(*simulated_ == logic_.arrangement()))
+        return std::nullopt;
     return ReportTrim{simulated_cut_, simulated_target_, *result_};
 }
 
 void TrimTab::Apply()
 {
-    if (!result_ || !simulated_ || !(*simulated_ == logic_.arrangement())) {
+    if (!result_ || !simulated_ || simulated_revision_ != logic_.revision() || !(*simulated_ == logic_.arrangement())) {
         apply_->setEnabled(false);
         problem_->setText("Die Anordnung hat sich seit der Simulation geändert: bitte neu simulieren.");
         problem_->show();

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -32,6 +33,8 @@ public:
 
     // The cut as the inputs give it now.
     CutShape Cut() const;
+    // The document changed: what the last sweep found is no longer current.
+    void DocumentChanged();
 
     QComboBox* kind() const { return kind_; }
     QSpinBox* start_x() const { return x_; }
@@ -58,6 +61,10 @@ public:
 
 private:
     void ShowInputsOfKind();
+    // The path of the cut as the inputs stand, over the region view.
+    void Preview();
+    void ShowLengths();
+    void Clear(const QString& summary);
     void Pick();
     void Simulate();
     void Finished(SweepResult result);
@@ -77,6 +84,9 @@ private:
     QSpinBox* offset_;
     QSpinBox* pitch_;
     QSpinBox* count_;
+    QLabel* length_mm_;
+    QLabel* length2_mm_;
+    QHBoxLayout* length2_row_;
     QLineEdit* target_;
     QPushButton* pick_;
     QPushButton* simulate_;
@@ -87,7 +97,8 @@ private:
     QLabel* summary_;
     QVBoxLayout* chart_box_;
     QWidget* chart_ = nullptr;
-    // The arrangement the last sweep ran on, and what it found.
+    // The revision of the document the last sweep ran on, and what it found.
+    std::uint64_t simulated_revision_ = 0;
     std::optional<Arrangement> simulated_;
     std::optional<double> simulated_target_;
     CutShape simulated_cut_;

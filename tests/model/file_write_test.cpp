@@ -62,6 +62,24 @@ TEST_F(FileWriteTest, ReplacingKeepsPermissionsAndFollowsALink)
     EXPECT_EQ(Entries(), 2);
 }
 
+// A link whose file does not exist yet stays a link: the file is made
+// where it points (relative to the link's folder), through a chain of links too.
+TEST_F(FileWriteTest, ADanglingLinkStaysALink)
+{
+    fs::create_directories(folder / "real");
+    fs::create_symlink("real/made.kvt", folder / "link.kvt");
+    fs::create_symlink("link.kvt", folder / "chain.kvt");
+    EXPECT_EQ(WriteFileAtomically((folder / "chain.kvt").string(), "new"), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link.kvt")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "chain.kvt")));
+    EXPECT_EQ(Read(folder / "real" / "made.kvt"), "new");
+    EXPECT_EQ(Read(folder / "chain.kvt"), "new");
+    // A link into a folder that does not exist fails and leaves the link.
+    fs::create_symlink("missing/x.kvt", folder / "nowhere.kvt");
+    EXPECT_NE(WriteFileAtomically((folder / "nowhere.kvt").string(), "x"), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "nowhere.kvt")));
+}
+
 TEST_F(FileWriteTest, FailuresSayWhyAndLeaveNothingBehind)
 {
     const fs::path existing = folder / "keep.kvt";

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Screenshots of the real window for the README, of examples/trim.kvt (a
-# screen-printed thick-film resistor trimmed by an L-shaped laser cut, with a
-# patch of the second resistance material): regions, equipotential lines,
-# the resistor network, the dark scheme, and the read-out of a point while a
-# rectangle is dragged.
+# Screenshots of the real window for the README, of examples/thick-film.kvt (a
+# thick-film chip resistor of a 100 ohm per square paste with a patch of a
+# 1 kohm per square paste, the second resistance material, and a laser
+# L-cut): regions, equipotential lines, the resistor network, the dark scheme,
+# the read-out of a drag, and the analysis window beside the arrangement.
 #
 # usage: docs_screenshots.sh KARVENTO OUTPUT_DIR
 set -euo pipefail
 
 KARVENTO=$1
 OUT=$2
-EXAMPLE="$(cd "$(dirname "$0")/../../examples" && pwd)/trim.kvt"
+EXAMPLE="$(cd "$(dirname "$0")/../../examples" && pwd)/thick-film.kvt"
 # shellcheck source=x11_session.sh
 source "$(dirname "$0")/x11_session.sh"
 
@@ -27,8 +27,8 @@ settle() {
 start_x 1920 1080
 start_program "$EXAMPLE"
 layout 24
-wait_for "the main window" window_visible 'trim\.kvt'
-wait_for "the arrangement" pixels_are $(cell_px 8 5) $WID1
+wait_for "the main window" window_visible 'thick-film\.kvt'
+wait_for "the arrangement" pixels_are $(cell_px 8 5) $WID1 $(cell_px 20 10) $WID2
 xdotool mousemove "$SCREEN_W" "$SCREEN_H"
 save_shot "$OUT" window-regions
 
@@ -50,6 +50,17 @@ save_shot "$OUT" window-network
 click $(radio $BACKGROUND_CHOICE 1)
 settle
 save_shot "$OUT" window-dark
+click $(radio $BACKGROUND_CHOICE 0)
+settle
+
+# The analysis window beside the arrangement, with the figures at 10 mA.
+click $(button $CALCULATE_BUTTON)
+settle
+key_to_window 'K A R V E N T O' ctrl+shift+a
+wait_for "the analysis window" window_visible '^Analyse$'
+sleep 1
+save_shot "$OUT" window-analysis
+xdotool search --onlyvisible --name '^Analyse$' windowunmap
 
 click $(button $QUIT_BUTTON)
 sleep 0.5

@@ -438,21 +438,29 @@ TEST_F(DocumentTest, ReadOutNamesTheCellAndAfterACalculationThePotential)
     Start();
     DrawStrip();
     window.OnMouseMove(CellCentreX(kStripFirstColumn), CellCentreY(kStripFirstRow), false);
-    EXPECT_EQ(controls[Control::ReadoutLabel].caption, "Zelle (5, 10): Widerstand 1");
+    // The cell and the point from the grid's lower-left corner, cells of 100 µm.
+    EXPECT_EQ(controls[Control::ReadoutLabel].caption, "Zelle (5, 10): Widerstand 1\nx = 0,55 mm, y = 1,05 mm");
     window.OnMouseMove(g.grid_right + 5, 100, false);
     EXPECT_EQ(controls[Control::ReadoutLabel].caption, "");
 
     window.OnCalculateClicked();
     // The strip runs from x = 5 to x = 9 cells (Plus at its left, Minus at
-    // its right edge): half-way the potential is half of the Plus's.
+    // its right edge): half-way the potential is half of the Plus's, 2/3 V.
     const int middle_x = g.grid_left + (kStripFirstColumn + kStripLength / 2) * g.raster;
     window.OnMouseMove(middle_x, CellCentreY(kStripFirstRow + 1), false);
     const std::string text = controls[Control::ReadoutLabel].caption;
-    EXPECT_EQ(text.substr(0, text.find('\n')), "Zelle (7, 11): Widerstand 1");
-    EXPECT_NE(text.find("Potential 0.5000 · U₊ = 0.66666"), std::string::npos) << text;
-    EXPECT_NE(text.find(" V (bei 1 A)"), std::string::npos) << text;
-    // Three rows carry the 1 A: a third of an ampere per cell width.
-    EXPECT_NE(text.find("\nStromdichte 0.3333 A je Zellbreite (bei 1 A)"), std::string::npos) << text;
+    // Three rows of 0.1 mm carry the 1 A: 3.333 A/mm.
+    EXPECT_EQ(text, "Zelle (7, 11): Widerstand 1\nx = 0,70 mm, y = 1,15 mm\n1 A: U = 0,66667 V, |J| = 3,333 A/mm");
+
+    // For a paste of 100 ohm per square the potential at 1 A is 100 times as high.
+    controls.Type(Control::Sheet1List, "100");
+    controls.Type(Control::Sheet2List, "1k");
+    window.OnSheet1Chosen();
+    window.OnSheet2Chosen();
+    window.OnCalculateClicked();
+    window.OnMouseMove(middle_x, CellCentreY(kStripFirstRow + 1), false);
+    EXPECT_NE(controls[Control::ReadoutLabel].caption.find("U = 66,667 V, |J| = 3,333 A/mm"), std::string::npos)
+        << controls[Control::ReadoutLabel].caption;
 }
 
 TEST_F(DocumentTest, TheAnalysisWindowIsToldOfEveryResultAndItsEnd)
@@ -483,7 +491,10 @@ TEST_F(DocumentTest, WithoutRoomForTheLineTheReadOutIsTheAreasTooltip)
     EXPECT_EQ(controls[Control::OpenButton].left, 1366 - 31);
     EXPECT_EQ(controls[Control::RedoButton].top, 5 + 5 * 28);
     window.OnMouseMove(CellCentreX(2), CellCentreY(3), false);
-    EXPECT_EQ(controls.area_tooltip, "Zelle (2, 3): Isolator");
+    EXPECT_EQ(controls.area_tooltip, "Zelle (2, 3): Isolator\nx = 250 µm, y = 350 µm");
+    // Nor for the status line: it lies over the lower left corner of the drawing area.
+    EXPECT_EQ(controls[Control::StatusLine].top, g.area_bottom - 1 - 18);
+    EXPECT_EQ(controls[Control::StatusLine].left, 2);
 
     FakeControls tall_controls;
     ScriptedDialogs tall_dialogs;
@@ -493,6 +504,13 @@ TEST_F(DocumentTest, WithoutRoomForTheLineTheReadOutIsTheAreasTooltip)
     EXPECT_EQ(tall_controls[Control::OpenButton].left, 1920 - 255);
     EXPECT_EQ(tall_controls[Control::OpenButton].top, 696);
     EXPECT_EQ(tall_controls[Control::RedoButton].left, 1920 - 255 + 5 * 32);
+    // Below the first row the status line, the second row, the terminals
+    // and the read-out.
+    EXPECT_EQ(tall_controls[Control::StatusLine].top, 728);
+    EXPECT_EQ(tall_controls[Control::RefineButton].top, 750);
+    EXPECT_EQ(tall_controls[Control::PasteButton].left, 1920 - 255 + 6 * 32);
+    EXPECT_EQ(tall_controls[Control::TerminalChoice].top, 782);
+    EXPECT_EQ(tall_controls[Control::ReadoutLabel].top, 810);
 }
 
 TEST_F(DocumentTest, ADragShowsTheRectangleItWouldPaint)
@@ -528,7 +546,8 @@ TEST_F(DocumentTest, TheActiveMaterialButtonStaysSelected)
 {
     Start();
     const Control buttons[] = {Control::PlusButton, Control::MinusButton, Control::Resistor1Button, Control::Resistor2Button, Control::InsulatorButton};
-    for (Control c : buttons) EXPECT_FALSE(controls[c].checked);
+    // At start a drag paints insulator, and its button shows so.
+    for (Control c : buttons) EXPECT_EQ(controls[c].checked, c == Control::InsulatorButton);
     window.OnResistor2Clicked();
     for (Control c : buttons) EXPECT_EQ(controls[c].checked, c == Control::Resistor2Button);
     window.OnInsulatorClicked();

@@ -27,8 +27,20 @@ refused_screen() {   # width height
 }
 
 refused_screen 1920 767
-refused_screen 1921 1080
-echo "ok: screens 1920x767 and 1921x1080 refused"
+echo "ok: a screen 1920x767 refused"
+
+# A screen beyond 1920 x 1080 gets the window of that size, centred.
+start_x 2560 1440
+start_program
+layout 40 1920 1080
+wait_for "the main window on a 2560x1440 screen" window_visible 'K A R V E N T O'
+X0=$(((2560 - 1920) / 2)); Y0=$(((1440 - 1080) / 2))
+wait_for "the frame of the centred window" pixels_are $((X0 + AREA_RIGHT - 1)) $((Y0 + 300)) $BLACK \
+    $((X0 + AREA_RIGHT)) $((Y0 + 300)) $WHITE $((X0 + GRID_LEFT)) $((Y0 + GRID_TOP)) $BLACK
+xdotool mousemove $((X0 + COLUMN_LEFT + 110)) $((Y0 + 665 + 12)) click 1
+wait_for "the program to end" program_ended
+app_pid=""
+echo "ok: a 2560x1440 screen starts with the window centred"
 
 # A display that cannot be opened: one line and exit status 1, no abort.
 status=0
@@ -52,6 +64,7 @@ echo "ok: --size on a 2560x1440 screen"
 
 # ================================================================ a session
 
+main_title='K A R V E N T O'
 start_x 1920 1080
 start_program
 layout 40
@@ -61,11 +74,11 @@ wait_for "the frame and grid" pixels_are $((AREA_RIGHT - 1)) 300 $BLACK $GRID_LE
     $((GRID_LEFT + 20)) $((GRID_TOP + 20)) $WHITE
 
 # A strip of Wid1, 4 cells long and 3 high, a Plus column to its left
-# (painted with the right mouse button, dragged downwards) and a Minus column
-# to its right (dragged from upper right to lower left).
+# (dragged downwards) and a Minus column to its right (dragged from upper
+# right to lower left).
 S0=5; S1=8; R0=10; R1=12
 paint "$RESISTOR1_BUTTON" $S0 $R0 $S1 $R1
-paint "$PLUS_BUTTON" $((S0 - 1)) $R1 $((S0 - 1)) $R0 3
+paint "$PLUS_BUTTON" $((S0 - 1)) $R1 $((S0 - 1)) $R0
 paint "$MINUS_BUTTON" $((S1 + 1)) $R1 $((S1 + 1)) $R0
 wait_for "the painted cells" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $S1 $R1) $WID1 \
     $(cell_px $((S0 - 1)) $R0) $PLUS $(cell_px $((S1 + 1)) $R1) $MINUS \
@@ -82,8 +95,20 @@ wait_for "the warning to close" window_gone '^Warnung$'
 click $(button $RESISTANCE_BUTTON)
 sleep 0.5
 window_gone '^Informationen$' || fail "a refused calculation must not offer a resistance"
-paint "$INSULATOR_BUTTON" $((S1 + 4)) $((R1 + 4)) $((S1 + 4)) $((R1 + 4))
-echo "ok: a stray electrode cell is refused"
+# The right button erases it, with the negative electrode still chosen.
+drag $(cell_x $((S1 + 4))) $(cell_y $((R1 + 4))) $(cell_x $((S1 + 4))) $(cell_y $((R1 + 4))) 3
+wait_for "the stray cell erased" pixels_are $(cell_px $((S1 + 4)) $((R1 + 4))) $WHITE
+echo "ok: a stray electrode cell is refused, and erased with the right button"
+
+# Esc during a drag: the release paints nothing.
+click $(button $RESISTOR2_BUTTON)
+xdotool mousemove $(cell_x 20) $(cell_y 20) mousedown 1 mousemove $(cell_x 23) $(cell_y 22)
+sleep 0.3
+xdotool key Escape
+xdotool mouseup 1
+sleep 0.5
+pixels_are $(cell_px 20 20) $WHITE $(cell_px 23 22) $WHITE || fail "a drag ended with Esc painted"
+echo "ok: Esc cancels a drag"
 
 # Calculation, then the equipotential lines: 10 lines at the levels k/11
 # cross the strip where x = S1 + 1 - 4 k / 11 (in cells).
@@ -113,17 +138,37 @@ key_to_window '^Informationen$' Return
 wait_for "the resistance box to close" window_gone '^Informationen$'
 echo "ok: resistance box"
 
-# The analysis window from the tool row; its button shows the density view:
-# the strip's cells in the colour map instead of material 1's colour. The
-# window is moved to the top left corner first (no window manager places
-# it), and out of sight after.
+# The status line shows R with its unit, and Ctrl+C copies it.
+dark() { [ $((16#${1:0:2})) -lt 128 ] && [ $((16#${1:2:2})) -lt 128 ] && [ $((16#${1:4:2})) -lt 128 ]; }
+status_shows_r() {
+    # Text in the status line's box below the first tool row.
+    shot
+    local y x
+    for y in $(seq 731 742); do
+        for x in $(seq $((COLUMN_LEFT + 2)) $((COLUMN_LEFT + 100))); do
+            dark "$(pixel "$x" "$y")" && return 0
+        done
+    done
+    return 1
+}
+wait_for "R in the status line" status_shows_r
+key_to_window "$main_title" ctrl+c
+wait_for "R on the clipboard" sh -c 'xclip -o -selection clipboard 2>/dev/null | grep -q "^R = 1,3333333[0-9] Ω$"'
+echo "ok: the status line shows R, Ctrl+C copies it"
+
+# The analysis window from the tool row opens beside the strip: every cell
+# of it stays in sight. Its button shows the density view: the strip's
+# cells in the colour map instead of material 1's colour. It is moved out
+# of sight after.
 click $((COLUMN_LEFT + 6 * 32 + 14)) $((696 + 14))
 wait_for "the analysis window" window_visible '^Analyse$'
 analysis_id=$(xdotool search --onlyvisible --name '^Analyse$' | head -n1)
-xdotool windowmove --sync "$analysis_id" 0 0
-wait_for "the figures" true
 sleep 0.3
-click 90 196     # "Stromdichte anzeigen"
+pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $S1 $R1) $WID1 $(cell_px $((S0 - 1)) $R1) $PLUS \
+    $(cell_px $((S1 + 1)) $R0) $MINUS || fail "the analysis window covers the arrangement"
+eval "$(xdotool getwindowgeometry --shell "$analysis_id")"
+[ "$X" -gt $((GRID_LEFT + (S1 + 2) * RASTER)) ] || fail "the analysis window is not beside the strip (x = $X)"
+click $((X + 90)) $((Y + 196))     # "Stromdichte anzeigen"
 xdotool windowmove --sync "$analysis_id" 4000 4000
 density_shown() {
     shot
@@ -150,6 +195,19 @@ wait_for "the dark scheme" pixels_are $(cell_px 1 1) $BLACK $(cell_px $S0 $R0) 0
 click $(radio $BACKGROUND_CHOICE 0)
 wait_for "the light scheme again" pixels_are $(cell_px 1 1) $WHITE $(cell_px $S0 $R0) $WID1
 echo "ok: colour schemes"
+
+# "Raster verfeinern" (the first button of the second tool row): every cell
+# split into 2 x 2 at raster 20, the drawing in its place; Ctrl+Z takes it back.
+click $((COLUMN_LEFT + 14)) $((750 + 14))
+layout 20
+wait_for "the refined strip" pixels_are $(cell_px $((2 * S0)) $((2 * R0))) $WID1 \
+    $(cell_px $((2 * S1 + 1)) $((2 * R1 + 1))) $WID1 $(cell_px $((2 * S0 - 1)) $((2 * R0))) $PLUS \
+    $(cell_px $((2 * S1 + 2)) $((2 * R1 + 1))) $MINUS $(cell_px $((2 * S1 + 4)) $((2 * R1 + 1))) $WHITE
+key_to_window "$main_title" ctrl+z
+layout 40
+wait_for "the strip at raster 40 again" pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $S1 $R1) $WID1 \
+    $(cell_px $((S0 - 1)) $R0) $PLUS
+echo "ok: refine keeps the drawing, undo brings the raster back"
 
 # The raster: one step of the mouse wheel over the combo box picks 44.
 # Answered No, everything stays; answered Yes, the grid is empty at raster 44.
@@ -188,8 +246,6 @@ type_into_window() {   # title text
     id=$(xdotool search --onlyvisible --name "$1" | head -n1)
     xdotool windowfocus --sync "$id" key ctrl+a type --delay 2 "$2"
 }
-main_title='K A R V E N T O'
-
 start_x 1920 1080
 start_program
 layout 40
@@ -310,3 +366,46 @@ key_to_window '^Warnung$' n
 wait_for "the program to end" program_ended
 app_pid=""
 echo "ok: the session ends"
+
+# ================================================================ quitting while a worker runs
+
+# A full-size body refined to a tight tolerance takes many seconds per level
+# (a level cannot be interrupted); quitting ends the program at once all the same.
+big="$work/big.kvt"
+# Electrodes of five cells in opposite corners of a full-size body: the
+# current turns, and the refinement needs many levels.
+{
+    echo "raster 16"
+    for row in $(seq 1 62); do
+        left=1; right=1
+        [ "$row" -le 5 ] && left=+
+        [ "$row" -gt 57 ] && right=-
+        printf '%s%s%s\n' "$left" "$(printf '1%.0s' $(seq 99))" "$right"
+    done
+} >"$big"
+start_program "$big"
+layout 16
+wait_for "the main window with the big file" window_visible 'big\.kvt'
+key_to_window "$main_title" ctrl+shift+a
+wait_for "the analysis window" window_visible '^Analyse$'
+key_to_window '^Analyse$' alt+g
+key_to_window '^Analyse$' alt+b
+sleep 2
+program_ended && fail "the program ended by itself"
+# The refinement runs: the program keeps the processor busy (an idle window
+# uses next to nothing). Half a second of processor time within ten seconds
+# holds on a machine shared with other work too.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+before_ticks=$(cpu_ticks)
+for _ in $(seq 20); do
+    [ $(($(cpu_ticks) - before_ticks)) -ge 50 ] && break
+    sleep 0.5
+done
+[ $(($(cpu_ticks) - before_ticks)) -ge 50 ] || fail "no refinement seems to run"
+started=$(date +%s%N)
+xdotool mousemove $((COLUMN_LEFT + 110)) $((665 + 12)) click 1
+wait_for "the program to end" program_ended
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+app_pid=""
+[ "$elapsed_ms" -lt 3000 ] || fail "quitting took $elapsed_ms ms while a refinement ran"
+echo "ok: quitting during a refinement ends the program in $elapsed_ms ms"

@@ -26,6 +26,7 @@ struct FakeControl {
     Colour colour{};
     int item = -1;
     std::vector<Colour> item_colours;
+    std::string text;   // typed into a list
     int left = 0, top = 0, width = 0, height = 0;
 };
 
@@ -42,8 +43,10 @@ public:
     FakeControl& operator[](Control c) { return controls[static_cast<std::size_t>(c)]; }
 
     void SetWindowCaption(const std::string& caption) override { window_caption = caption; }
-    void PlaceWindow(int width, int height) override
+    void PlaceWindow(int left, int top, int width, int height) override
     {
+        window_left = left;
+        window_top = top;
         client_width = width;
         client_height = height;
     }
@@ -63,18 +66,39 @@ public:
     void SetChecked(Control c, bool checked) override { (*this)[c].checked = checked; }
     void SetAreaToolTip(const std::string& text) override { area_tooltip = text; }
     int ItemIndex(Control c) const override { return controls[static_cast<std::size_t>(c)].item; }
-    void SetItemIndex(Control c, int index) override { (*this)[c].item = index; }
+    void SetItemIndex(Control c, int index) override
+    {
+        (*this)[c].item = index;
+        (*this)[c].text.clear();
+    }
+    // What was typed, else the chosen item's text.
+    std::string Text(Control c) const override
+    {
+        const FakeControl& f = controls[static_cast<std::size_t>(c)];
+        const std::vector<std::string>& items = DesignOf(c).items;
+        if (!f.text.empty() || f.item < 0 || f.item >= static_cast<int>(items.size())) return f.text;
+        return items[static_cast<std::size_t>(f.item)];
+    }
+    void SetText(Control c, const std::string& text) override
+    {
+        (*this)[c].item = -1;
+        (*this)[c].text = text;
+    }
+    void SetAreaCursor(AreaCursor c) override { cursor = c; }
     void SetItemColour(Control c, int index, Colour colour) override
     {
         auto& colours = (*this)[c].item_colours;
         if (colours.size() <= static_cast<std::size_t>(index)) colours.resize(static_cast<std::size_t>(index) + 1);
         colours[static_cast<std::size_t>(index)] = colour;
     }
+    // The user types into a list.
+    void Type(Control c, const std::string& text) { SetText(c, text); }
 
     std::array<FakeControl, kControlCount> controls{};
     std::string window_caption;
     std::string area_tooltip;
-    int client_width = -1, client_height = -1;
+    AreaCursor cursor = AreaCursor::Normal;
+    int client_width = -1, client_height = -1, window_left = -1, window_top = -1;
 };
 
 struct ShownMessage {
@@ -131,6 +155,24 @@ public:
     void CloseMainWindow() override { ++close_requests; }
     void ShowAnalysis() override { ++analysis_shows; }
     void ResultChanged() override { ++result_changes; }
+    void DocumentChanged() override { ++document_changes; }
+    void SetClipboardText(const std::string& text) override { clipboard = text; }
+    std::optional<std::string> AskText(const std::string&, const std::string&, const std::string& value) override
+    {
+        asked_values.push_back(value);
+        return NextFileName("text");
+    }
+    std::optional<RectangleInput> AskRectangle(const RectangleInput& start) override
+    {
+        rectangle_start = start;
+        if (rectangles.empty()) {
+            ADD_FAILURE() << "unexpected rectangle dialog";
+            return std::nullopt;
+        }
+        const std::optional<RectangleInput> r = rectangles.front();
+        rectangles.pop_front();
+        return r;
+    }
 
     std::optional<std::string> NextFileName(const char* dialog)
     {
@@ -155,7 +197,12 @@ public:
     int progress_shows = 0;
     int analysis_shows = 0;
     int result_changes = 0;
+    int document_changes = 0;
     int close_requests = 0;
+    std::string clipboard;
+    std::vector<std::string> asked_values;              // the values the text dialogs started with
+    std::deque<std::optional<RectangleInput>> rectangles;  // what the rectangle dialogs return
+    std::optional<RectangleInput> rectangle_start;
     std::vector<ReportPage> printed;            // the reports handed to the print dialog
     std::optional<std::string> print_failure;   // what printing answers
     std::optional<AnalysisState> analysis;      // what the analysis window holds

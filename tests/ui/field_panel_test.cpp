@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "analysis/exact_film.hpp"
+#include "analysis/sheet_scale.hpp"
 #include "model/calculate.hpp"
 
 namespace karvento {
@@ -91,6 +92,18 @@ TEST_F(SolvedStrip, FiguresInPhysicalUnits)
     EXPECT_NE(f.find("Grenze 0.001 W/mm²: eingehalten"), std::string::npos) << f;
     EXPECT_NE(ComputeFieldPanel(&field, Input("100", "10", "", "", "0.0005")).figures.find("ÜBERSCHRITTEN"),
               std::string::npos);
+    EXPECT_NE(f.find("Größte Stromdichte: 2.5 A/mm bei 1 A"), std::string::npos) << f;
+}
+
+// The same strip of a 100 ohm per square paste: 200 ohm, and 10 mA take
+// 100 times the power and voltage; the current densities stay.
+TEST_F(SolvedStrip, TheOperatingPointUsesThePastesResistance)
+{
+    const CurrentField paste = ScaledField(field, 100.0L);
+    const std::string f = ComputeFieldPanel(&paste, Input("100", "10", "", "", "")).figures;
+    EXPECT_NE(f.find("R = 200 Ohm"), std::string::npos) << f;
+    EXPECT_NE(f.find("I = 10 mA, U = 2 V, P = 20 mW"), std::string::npos) << f;
+    EXPECT_NE(f.find("Stromdichte: höchstens 0.025 A/mm"), std::string::npos) << f;
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ TEST_F(MainWindowLogicTest, WindowLeavesRoomForTitleBarAndFrame)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-// karvento --size: the window takes the asked-for outer size, cut to the
-// screen, and the screen test judges that size.
+// karvento --size: the window takes the asked-for outer size, also beyond
+// the screen, and the screen test judges that size.
 TEST_F(MainWindowLogicTest, RequestedSizeTakesThePlaceOfTheScreen)
 {
     struct Case {
@@ -90,9 +90,9 @@ TEST_F(MainWindowLogicTest, RequestedSizeTakesThePlaceOfTheScreen)
     const Case cases[] = {
         {2560, 1440, 1600, 900, 1600, 900, false},   // a wide screen, usable with --size
         {2560, 1440, 1920, 1440, 1920, 1440, false},
-        {1920, 1080, 2500, 1000, 1920, 1000, false}, // cut to the screen
+        {1920, 1080, 2500, 1000, 2500, 1000, false}, // beyond the screen
+        {1280, 720, 1366, 768, 1366, 768, false},    // a screen too low, with the size the box names
         {2560, 1440, 1600, 700, 1600, 700, true},    // too low for the program
-        {2560, 1440, 2000, 900, 2000, 900, true},    // too wide
     };
     for (const Case& c : cases) {
         FakeControls fake_controls;
@@ -141,16 +141,31 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenTest,
     ::testing::Values(
         ScreenCase{1920, 768, nullptr}, ScreenCase{1366, 768, nullptr}, ScreenCase{1920, 1080, nullptr},
+        ScreenCase{1921, 1080, nullptr}, ScreenCase{2560, 1440, nullptr},
         ScreenCase{1920, 767,
                    "Ihr Display kann in Y-Richtung nur  767 Pixel  statt der minimal erforderlichen   768 Pixel  "
-                   "darstellen!\r\rDas Programm   K A R V E N T O   kann deshalb nicht gestartet werden."},
-        ScreenCase{1921, 1080,
-                   "Ihr Display kann in X-Richtung   1921 Pixel  und damit mehr als die maximal zuläsigen   1920 "
-                   "Pixel  darstellen!\r\rDas Programm   K A R V E N T O   kann deshalb nicht gestartet werden."}));
+                   "darstellen!\r\rDas Programm   K A R V E N T O   kann deshalb nicht gestartet werden.\r\rEs "
+                   "braucht ein Fenster von mindestens 768 Pixel Höhe. Mit „karvento --size 1366x768“ öffnet es ein "
+                   "Fenster dieser Größe, auch wenn es über den Bildschirm hinausragt."}));
+
+// Screens beyond 1920 × 1080 get the window of that screen, centred.
+TEST_F(MainWindowLogicTest, LargerScreensGetTheLargestWindowCentred)
+{
+    window.OnCreate({2560, 1440, 4, 30, 4, 4});
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(window.window_width(), 1920);
+    EXPECT_EQ(window.window_height(), 1080 - 34);
+    EXPECT_EQ(controls.window_left, (2560 - 1920) / 2);
+    EXPECT_EQ(controls.window_top, (1440 - 1080) / 2);
+    EXPECT_EQ(g, LayoutGeometry(1920, 1080 - 34, 40));
+    window.OnCreate({1920, 1080});
+    EXPECT_EQ(controls.window_left, 0);
+    EXPECT_EQ(controls.window_top, 0);
+}
 
 TEST_F(MainWindowLogicTest, FailedStartUpIsReportedAndClosesTheWindow)
 {
-    Start(70000, 1080);   // more pixels than the 16-bit screen width holds
+    window.OnCreate({1920, 1080, 0, 0, 0, 0, 70000, 1080});   // more pixels than a 16-bit width holds
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
     EXPECT_TRUE(window.startup_failed());
@@ -392,7 +407,9 @@ TEST_F(MainWindowLogicTest, RasterQuestionAnsweredNoRestoresTheSelection)
     window.OnRasterChosen();
     ExpectOneMessage(MessageKind::Warning, MessageButtons::YesNo,
                      "Mit einer Änderung des Rasters werden alle Eingaben der Bereiche gelöscht.\r\rSoll der Wert "
-                     "für das Raster trotzdem von 40  auf 60 geändert werden?");
+                     "für das Raster trotzdem von 40  auf 60 geändert werden?\r\rDie Anordnung bleibt erhalten mit "
+                     "„Raster verfeinern“ (Strg+Umschalt+F) oder „Raster vergröbern“ (Strg+Umschalt+G) in der "
+                     "Werkzeugleiste.");
     EXPECT_EQ(g.raster, 40);
     EXPECT_EQ(controls[Control::RasterList].item, 6);
     EXPECT_EQ(a.quad[kStripFirstColumn][kStripFirstRow], Material::Wid1);

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QChartView>
 #include <QLineSeries>
@@ -18,7 +19,6 @@
 #include <QtTest>
 
 #include "fakes.hpp"
-#include "ui/explanation_text.hpp"
 #include "ui/accuracy_tab.hpp"
 #include "ui/program.hpp"
 #include "ui/terminals_tab.hpp"
@@ -127,11 +127,16 @@ private slots:
         QCOMPARE(logic.editing().current_material, Material::Wid1);
         Drag(f, Qt::LeftButton, CellCentre(g, 6, 2), CellCentre(g, 3, 4));
         Click(f.widget(Control::PlusButton));
-        Drag(f, Qt::RightButton, CellCentre(g, 1, 2), CellCentre(g, 1, 4));
+        Drag(f, Qt::LeftButton, CellCentre(g, 1, 2), CellCentre(g, 1, 4));
         QCOMPARE(a.quad[3][2], Material::Wid1);
         QCOMPARE(a.quad[6][4], Material::Wid1);
         QCOMPARE(a.quad[1][3], Material::Plus);
         QCOMPARE(a.quad[2][3], Material::Iso);
+        // The right button erases, whatever material is chosen.
+        Drag(f, Qt::RightButton, CellCentre(g, 6, 4), CellCentre(g, 6, 3));
+        QCOMPARE(a.quad[6][4], Material::Iso);
+        QCOMPARE(a.quad[6][2], Material::Wid1);
+        QCOMPARE(logic.editing().current_material, Material::Plus);
 
         // What is painted stays on the screen when the window is painted again.
         const QImage shot = f.grab().toImage();
@@ -147,7 +152,7 @@ private slots:
         Program program(&dialogs);
         program.Start();
         MainWindow& f = program.main_window();
-        for (const auto& [label, width] : {std::pair{Control::Sheet1Label, 106}, std::pair{Control::Sheet2Label, 63}}) {
+        for (const auto& [label, width] : {std::pair{Control::Sheet1Label, 63}, std::pair{Control::Sheet2Label, 63}}) {
             QLabel* l = f.caption_label(label);
             QCOMPARE(l->width(), width);
             QVERIFY(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= width);
@@ -272,33 +277,24 @@ private slots:
         QVERIFY(text.isVisible());
         QVERIFY(program.main_window().isVisible());   // not modal
 
-        QTextDocument* explanation = text.explanation()->document();
-        QCOMPARE(explanation->blockCount(), 46);
-        int separators = 0;
-        for (QTextBlock b = explanation->begin(); b.isValid(); b = b.next())
-            if (b.text() == QString(144, '=')) ++separators;
-        QCOMPARE(separators, 5);
-        QCOMPARE(text.warning()->document()->blockCount(), 5);
-        QCOMPARE(text.warning()->document()->begin().text(), QString("ACHTUNG BEI DER EINGABE DER BEIDEN ELEKTRODEN:"));
-        QCOMPARE(text.warning()->palette().color(QPalette::Text), QColor(Qt::red));
-
-        // The warning lies over the explanation's five empty lines and nothing else, wherever
-        // the text is scrolled to; every line can be scrolled into view.
-        QVERIFY(explanation->findBlockByNumber(ExplanationWarningLine() + 4).text().isEmpty());
-        QScrollBar* scroll = text.explanation()->verticalScrollBar();
-        QVERIFY(scroll->maximum() > 0);
-        for (const int position : {0, scroll->maximum() / 2, scroll->maximum()}) {
-            scroll->setValue(position);
-            const auto top_of = [&](int block) {
-                const QRect line = text.explanation()->cursorRect(QTextCursor(explanation->findBlockByNumber(block)));
-                return text.explanation()->viewport()->mapTo(&text, line.topLeft()).y();
-            };
-            const int note_top = text.warning()->mapTo(&text, QPoint(0, 0)).y();
-            const int note_bottom = note_top + text.warning()->height();
-            QVERIFY2(std::abs(top_of(ExplanationWarningLine()) - note_top) <= 2, qPrintable(QString::number(note_top)));
-            QVERIFY(top_of(ExplanationWarningLine() - 1) < note_top);
-            QVERIFY2(top_of(ExplanationWarningLine() + 5) >= note_bottom - 2, qPrintable(QString::number(note_bottom)));
-        }
+        // Titled as what it is; every line wraps at the window's width, so no
+        // text is cut at the right edge; the whole program is explained.
+        QCOMPARE(text.windowTitle(), QString("Erklärung"));
+        QCOMPARE(text.explanation()->lineWrapMode(), QTextEdit::WidgetWidth);
+        QCOMPARE(text.explanation()->horizontalScrollBar()->maximum(), 0);
+        const QString all = text.explanation()->toPlainText();
+        for (const char* title : {"AUFGABENSTELLUNG:", "EINGABE:", "RECHENMETHODE:", "PASTEN UND MASSE:",
+                                  "ARBEITSFLÄCHE:", "DATEIEN UND RÜCKGÄNGIG:", "ANALYSE:", "ANWENDUNGSBEISPIEL:"})
+            QVERIFY2(all.contains(QString::fromUtf8(title)), title);
+        for (const char* topic : {"Strg+Z", "4k7", "µm", "Abgleichen", "Genauigkeit", "Raster verfeinern"})
+            QVERIFY2(all.contains(QString::fromUtf8(topic), Qt::CaseInsensitive), topic);
+        // The warning about the electrodes in red.
+        const QTextBlock warning = text.explanation()->document()->find("ACHTUNG BEI DER EINGABE").block();
+        QVERIFY(warning.isValid());
+        QCOMPARE(warning.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+        text.resize(500, 400);   // narrower: the lines wrap again
+        QCoreApplication::processEvents();
+        QCOMPARE(text.explanation()->horizontalScrollBar()->maximum(), 0);
 
         Click(text.close_button());
         QVERIFY(!text.isVisible());
@@ -361,10 +357,27 @@ private slots:
         QVERIFY(analysis.isVisible());
         QVERIFY(analysis.figures()->text().contains("Widerstand bei 1 A: R = 1.66667 Ohm"));
         QVERIFY(!analysis.colour_bar()->pixmap().isNull());
-        analysis.input(FieldInput::CellSize)->setText("-5");
+        // The cell size is the document's: typed here it is a step of the history.
+        QLineEdit* cell_size = analysis.input(FieldInput::CellSize);
+        QCOMPARE(cell_size->text(), QString("100"));
+        const auto type = [](QLineEdit* edit, const char* text) {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        type(cell_size, "-5");
         QVERIFY(analysis.hint(FieldInput::CellSize)->isVisible());
-        analysis.input(FieldInput::CellSize)->setText("100");
+        QCOMPARE(program.logic().arrangement().pitch_um, 100.0L);
+        type(cell_size, "50");
         QVERIFY(!analysis.hint(FieldInput::CellSize)->isVisible());
+        QCOMPARE(program.logic().arrangement().pitch_um, 50.0L);
+        QVERIFY(program.logic().solution().result_valid);   // R does not depend on it
+        f.action(Control::UndoButton)->trigger();
+        QCOMPARE(cell_size->text(), QString("100"));
+        // The analysis window lies beside the strip, not over it.
+        const QRect strip_on_screen(f.mapToGlobal(CellCentre(g, 4, 7)), f.mapToGlobal(CellCentre(g, 15, 2)));
+        QVERIFY(!analysis.frameGeometry().intersects(strip_on_screen));
 
         // The density view: the strip's cells in the colour map, not in material 1's colour.
         Click(analysis.density_button());
@@ -401,6 +414,79 @@ private slots:
         QCOMPARE(accuracy.levels()->item(0, 0)->text(), QString("1"));
         QVERIFY2(accuracy.summary()->text().contains("R der gezeichneten Form"), qPrintable(accuracy.summary()->text()));
         analysis.close();
+    }
+
+    // A result found for an older document is never shown as current: a
+    // sweep or a refinement that was running when the arrangement changed
+    // is dropped, and one that had finished goes with the change. A cut
+    // being chosen with the mouse ends with the analysis window.
+    void resultsFollowTheDocument()
+    {
+        Program program;
+        program.Start();
+        MainWindow& f = program.main_window();
+        const GridGeometry& g = program.logic().grid();
+        const auto paint = [&](Control button, int c0, int r0, int c1, int r1) {
+            Click(f.widget(button));
+            Drag(f, Qt::LeftButton, CellCentre(g, c0, r0), CellCentre(g, c1, r1));
+        };
+        paint(Control::Resistor1Button, 5, 2, 24, 11);
+        paint(Control::PlusButton, 4, 2, 4, 11);
+        paint(Control::MinusButton, 25, 2, 25, 11);
+        // Material 1 at 100 ohm per square: the analyses speak of the real R.
+        QLineEdit* sheet1 = qobject_cast<QComboBox*>(f.widget(Control::Sheet1List))->lineEdit();
+        sheet1->setFocus();
+        sheet1->selectAll();
+        QTest::keyClicks(sheet1, "100");
+        QTest::keyClick(sheet1, Qt::Key_Return);
+        QCOMPARE(program.logic().arrangement().sheet1, 100.0L);
+        Click(f.widget(Control::CalculateButton));
+        f.action(Control::AnalysisButton)->trigger();
+        AnalysisWindow& analysis = program.analysis();
+        TrimTab& trim = *analysis.trim();
+        trim.kind()->setCurrentIndex(static_cast<int>(CutKind::Plunge));
+        trim.start_x()->setValue(14);
+        trim.start_y()->setValue(2);
+        trim.direction()->setCurrentIndex(static_cast<int>(Direction::Up));
+        trim.length()->setValue(6);
+
+        Click(trim.simulate_button());
+        paint(Control::Resistor2Button, 10, 8, 11, 9);   // while the sweep runs
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 20000);
+        QVERIFY2(trim.summary()->text().contains("verworfen"), qPrintable(trim.summary()->text()));
+        QVERIFY(!trim.apply_button()->isEnabled());
+        QVERIFY(trim.chart() == nullptr);
+
+        Click(f.widget(Control::CalculateButton));
+        Click(trim.simulate_button());
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 20000);
+        QVERIFY(trim.apply_button()->isEnabled());
+        QCOMPARE(trim.progress()->value(), trim.progress()->maximum());   // a finished sweep fills the bar
+        // The report takes the sweep as it is: in ohms for the pastes, as R.
+        const ReportPage report = program.logic().ReportNow();
+        QVERIFY(report.trim && report.r_ohm);
+        QVERIFY2(std::abs(report.trim->sweep.r0 / static_cast<double>(*report.r_ohm) - 1) < 1e-6,
+                 qPrintable(QString::number(report.trim->sweep.r0)));
+        paint(Control::Resistor2Button, 20, 8, 20, 8);
+        QVERIFY(!trim.apply_button()->isEnabled());
+        QVERIFY(trim.summary()->text().isEmpty());
+        QVERIFY(trim.chart() == nullptr);
+
+        AccuracyTab& accuracy = *analysis.accuracy();
+        accuracy.tolerance()->setText("1e-5");
+        Click(accuracy.start_button());
+        paint(Control::Resistor2Button, 6, 3, 12, 7);    // while it refines
+        QTRY_VERIFY_WITH_TIMEOUT(!accuracy.running(), 120000);
+        QVERIFY2(accuracy.summary()->text().contains("verworfen"), qPrintable(accuracy.summary()->text()));
+        QCOMPARE(accuracy.levels()->rowCount(), 0);
+
+        Click(trim.pick_button());
+        QVERIFY(program.logic().picking());
+        QCOMPARE(f.cursor().shape(), Qt::CrossCursor);
+        analysis.close();
+        QVERIFY(!program.logic().picking());
+        QVERIFY(trim.pick_button()->isEnabled());
+        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
     }
 
     // The "Anschlüsse" tab: a tap painted with the letter button, the table

@@ -47,7 +47,8 @@ TEST_F(MainWindowLogicTest, TheRowOfTerminalsFindsRoomInEveryWindow)
 {
     Start();
     EXPECT_EQ(controls[Control::TerminalChoice].left, 1920 - 255);
-    EXPECT_EQ(controls[Control::TerminalChoice].top, 696 + 28 + 4);
+    // Below the first tool row, the status line and the second tool row.
+    EXPECT_EQ(controls[Control::TerminalChoice].top, 696 + 28 + 4 + 18 + 4 + 28 + 4);
     EXPECT_EQ(controls[Control::TerminalChoice].width, 220);
     EXPECT_GE(controls[Control::ReadoutLabel].top, controls[Control::TerminalChoice].top + controls[Control::TerminalChoice].height);
 
@@ -58,6 +59,7 @@ TEST_F(MainWindowLogicTest, TheRowOfTerminalsFindsRoomInEveryWindow)
     const FakeControl& row = low_controls[Control::TerminalChoice];
     EXPECT_EQ(row.left, 1366 - 31);
     EXPECT_GT(row.top, low_controls[Control::AnalysisButton].top + low_controls[Control::AnalysisButton].height);
+    EXPECT_GT(row.top, low_controls[Control::PasteButton].top + low_controls[Control::PasteButton].height);
     EXPECT_LE(row.top + row.height, 704);
     EXPECT_GT(row.height, row.width);
 }

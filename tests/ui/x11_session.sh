@@ -6,8 +6,8 @@
 # The X server runs without a window manager, so the main window has no
 # frame and client coordinates equal screen coordinates.
 
-for tool in Xvfb xdotool import od; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (packages xvfb, xdotool, imagemagick)" >&2; exit 1; }
+for tool in Xvfb xdotool import od xclip; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (packages xvfb, xdotool, imagemagick, xclip)" >&2; exit 1; }
 done
 TIMEOUT_S=60   # per wait; a wait normally ends within a fraction of a second, but a
                # loaded machine can take seconds to start the program
@@ -45,14 +45,25 @@ start_x() {   # width height
     [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
     SCREEN_W=$1
     SCREEN_H=$2
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    local t=0
-    until [ -s "$work/display" ]; do
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-        sleep 0.02
-        t=$((t + 1)); [ $t -lt $((TIMEOUT_S * 50)) ] || fail "Xvfb did not report its display"
+    # A display number of this run's own, away from the low numbers other
+    # sessions on the machine take and give back all the time (a server
+    # ending there could remove the socket of a new one); taken ones are
+    # skipped.
+    local display=$((100 + $$ % 800)) tries=0 t
+    while :; do
+        rm -f "$work/display"
+        Xvfb ":$display" -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$work/display" \
+            2>"$work/xvfb.log" &
+        xvfb_pid=$!
+        t=0
+        until [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; do
+            sleep 0.02
+            t=$((t + 1)); [ $t -lt $((TIMEOUT_S * 50)) ] || fail "Xvfb did not report its display"
+        done
+        [ -s "$work/display" ] && break
+        tries=$((tries + 1))
+        [ $tries -lt 50 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        display=$((display + 1))
     done
     export DISPLAY=":$(head -n1 "$work/display")"
 }
