@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "analysis/free_cores.hpp"
@@ -61,6 +62,7 @@ struct FilmSolver::Impl {
     cholmod_dense* reach_e = nullptr;
 
     Film film;
+    Conductors conductors;
     FilmStatus status = FilmStatus::NotComputed;
     NodeNumbering numbering;
     NodalSystem system;
@@ -124,7 +126,7 @@ struct FilmSolver::Impl {
     FilmStatus factorise_and_solve()
     {
         release();
-        numbering = NumberNodes(film);
+        numbering = NumberConductors(film, conductors);
         if (numbering.status != FilmStatus::Ok) return fail(numbering.status);
         system = AssembleSystem(film, numbering);
 
@@ -323,6 +325,22 @@ struct FilmSolver::Impl {
         ++figures.updates;
     }
 
+    std::vector<double> potentials_for(std::span<const double> corner_current)
+    {
+        const auto& node = numbering.node;
+        std::vector<double> b(static_cast<std::size_t>(system.n), 0.0);
+        for (std::size_t c = 0; c < node.size(); ++c)
+            if (node[c] >= 0) b[static_cast<std::size_t>(node[c])] += corner_current[c];
+        std::vector<double> v;
+        solve_into(b, v);
+        std::vector<double> out(node.size());
+        for (std::size_t c = 0; c < node.size(); ++c) {
+            const int k = node[c];
+            out[c] = k >= 0 ? v[static_cast<std::size_t>(k)] : k == kGroundNode ? 0.0 : kNaN;
+        }
+        return out;
+    }
+
     // The unknowns of corners that carry current now and will not after
     // `after`, when each of them is left without film around it; nothing
     // when film that still has resistors is cut off (the unknowns change:
@@ -359,7 +377,7 @@ struct FilmSolver::Impl {
             return status;
         }
         // 2. Number the corners of the film as it will be after the cut.
-        NodeNumbering next = NumberNodes(after);
+        NodeNumbering next = NumberConductors(after, conductors);
         if (next.status != FilmStatus::Ok) {
             film = std::move(after);
             return fail(next.status);
@@ -405,12 +423,25 @@ FilmSolver::~FilmSolver() = default;
 FilmSolver::FilmSolver(FilmSolver&&) noexcept = default;
 FilmSolver& FilmSolver::operator=(FilmSolver&&) noexcept = default;
 
-FilmStatus FilmSolver::compute(const Film& film)
+FilmStatus FilmSolver::compute(const Film& film) { return compute(film, MaterialConductors(film)); }
+
+FilmStatus FilmSolver::compute(const Film& film, const Conductors& conductors)
 {
+    if (conductors.of_cell.size() != film.cells.size()) throw std::invalid_argument("conductors: one entry per cell");
     impl_->film = film;
+    impl_->conductors = conductors;
     impl_->figures = {};
     return impl_->factorise_and_solve();
 }
+
+std::vector<double> FilmSolver::potentials_for(std::span<const double> corner_current) const
+{
+    if (impl_->status != FilmStatus::Ok) return {};
+    if (corner_current.size() != impl_->numbering.node.size()) throw std::invalid_argument("potentials_for: one current per corner");
+    return impl_->potentials_for(corner_current);
+}
+
+const NodeNumbering& FilmSolver::numbering() const { return impl_->numbering; }
 
 FilmStatus FilmSolver::info() const { return impl_->status; }
 

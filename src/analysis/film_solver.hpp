@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "analysis/cut.hpp"
@@ -51,6 +52,9 @@ public:
     // Checks the film, assembles and factorises its nodal equations and
     // solves them for 1 A into the positive electrode.
     FilmStatus compute(const Film& film);
+    // The same with other conductors than the film's materials give: 1 A
+    // into conductor conductors.source, out of conductors.reference.
+    FilmStatus compute(const Film& film, const Conductors& conductors);
     FilmStatus info() const;
 
     // Turns resistive cell (i, j) into insulator and solves again. While the
@@ -67,6 +71,16 @@ public:
     // path of the elimination tree, without the refinement: R to about
     // 1e-11 after a hundred cuts); the potentials follow when solve() asks.
     FilmStatus cut(const std::vector<CutCell>& cells, CutSolve what = CutSolve::Potentials);
+
+    // The corner potentials (as FilmSolution::potential) for currents in A
+    // injected at the grid corners (Film::corner order, one per corner)
+    // instead of 1 A into the positive electrode: the currents at the
+    // corners of one conductor add up; those at the reference and at corners
+    // outside the network go to the reference. Empty unless info() is Ok.
+    // Uses the solver's workspace: not for two threads at once.
+    std::vector<double> potentials_for(std::span<const double> corner_current) const;
+    // Where the grid corners stand in the nodal equations.
+    const NodeNumbering& numbering() const;
 
     double resistance() const;   // NaN unless info() is Ok
     FilmSolution solve() const;  // resistance and corner potentials

@@ -37,6 +37,9 @@ const char* SweepEndName(SweepEnd end)
     return "not_solvable";
 }
 
+
+}  // namespace
+
 const char* RefinementEndName(RefinementEnd end)
 {
     switch (end) {
@@ -51,6 +54,8 @@ const char* RefinementEndName(RefinementEnd end)
     }
     return "not_solvable";
 }
+
+namespace {
 
 const char* AveragedPeakEndName(AveragedPeakEnd end)
 {

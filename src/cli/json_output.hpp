@@ -41,6 +41,9 @@ void AddSweep(Json& json, const TrimRequest& request, const SweepResult& sweep, 
 // into `json`.
 void AddContinuum(Json& json, const RefinementResult& result, const RefinementOptions& options);
 
+// How a refinement ended, as the JSON names it ("converged", …).
+const char* RefinementEndName(RefinementEnd end);
+
 // "checks": one object per check, in the order given.
 Json ChecksJson(const std::vector<CheckOutcome>& outcomes);
 

@@ -76,8 +76,8 @@ Film FilmOfFile(const ArrangementFile& file)
 
 std::optional<std::string> LargeGridRefusal(const Film& film)
 {
-    const CalcOutcome refused = RefusalOfCells(film.columns, film.rows, [&film](int i, int j) { return film.at(i, j); });
-    switch (refused) {
+    const CellRefusal refused = RefusalOfCells(film.columns, film.rows, [&film](int i, int j) { return film.at(i, j); });
+    switch (refused.outcome) {
     case CalcOutcome::Success: return std::nullopt;
     // The refusals the analysis solver words itself.
     case CalcOutcome::ShortCircuit: return PlainText(MessageId::FilmElectrodesTouch, Language::English);

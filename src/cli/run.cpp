@@ -74,13 +74,13 @@ int Refused(const RunStyle& style, const std::string& reason)
 
 // A refused calculation: karvento-solve's German lines as they always were,
 // or one English line.
-int CalculationRefused(const RunStyle& style, CalcOutcome outcome)
+int CalculationRefused(const RunStyle& style, CalcOutcome outcome, const Solution& solution)
 {
     if (style.refusals == Language::German) {
-        std::cerr << TerminalLines(OutcomeMessage(outcome)) << '\n';
+        std::cerr << TerminalLines(OutcomeMessage(outcome, solution)) << '\n';
         return kExitRefused;
     }
-    std::string line = OutcomeMessage(outcome, Language::English);
+    std::string line = OutcomeMessage(outcome, solution, Language::English);
     std::string joined;
     for (std::size_t k = 0; k < line.size(); ++k) {
         if (line[k] != '\r') joined += line[k];
@@ -421,7 +421,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
         const auto workspace = std::make_unique<CalcWorkspace>();
         const CalcOutcome outcome = Calculate(job.arrangement, job.grid, job.solution, *workspace);
         if (outcome != CalcOutcome::Success) {
-            const int refused = CalculationRefused(style, outcome);
+            const int refused = CalculationRefused(style, outcome, job.solution);
 #ifdef KARVENTO_PNG
             // The vector pictures of a view that needs no result, without R.
             if (!args.pictures.AfterCalculation())

@@ -11,13 +11,13 @@ namespace karvento {
 
 namespace {
 
-// A resistive cell by its density, an electrode in its material's colour,
+// A resistive cell by its density, a conductor in its material's colour,
 // the insulator as background.
 Colour CellColour(Material m, const CellFlow& flow, const DensityRange& range, const ColourScheme& colours)
 {
     const Colour material = colours.material(m);  // refuses a code no material has
     if (IsResistive(m)) return DensityColour(range, static_cast<double>(flow.j));
-    return IsElectrode(m) ? material : colours.background_colour;
+    return IsConductor(m) ? material : colours.background_colour;
 }
 
 // Two rings around cell (i, j): on its grid lines and one pixel inside.

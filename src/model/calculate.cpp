@@ -65,6 +65,7 @@ CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& 
 {
     const QuadCells cells{a.quad};
     const int nx = grid.nx, ny = grid.ny;
+    s.refused_terminals[0] = s.refused_terminals[1] = Material::Iso;
     // Step 1: do a Plus and a Minus cell share an edge or a corner?
     s.short_circuit = HasShortCircuit(nx, ny, cells);
     if (s.short_circuit) return CalcOutcome::ShortCircuit;
@@ -78,7 +79,11 @@ CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& 
     if (s.plus_count == 0) return CalcOutcome::MissingPlus;
     s.minus_count = CountCells(nx, ny, cells, Material::Minus);
     if (s.minus_count == 0) return CalcOutcome::MissingMinus;
-    if (const CalcOutcome refused = ElectrodeRefusal(nx, ny, cells); refused != CalcOutcome::Success) return refused;
+    if (const CellRefusal refused = ElectrodeRefusal(nx, ny, cells); refused.outcome != CalcOutcome::Success) {
+        s.refused_terminals[0] = refused.terminals[0];
+        s.refused_terminals[1] = refused.terminals[1];
+        return refused.outcome;
+    }
 
     s.potential.fill(0.0L);
     work.source.fill(0.0L);
@@ -103,20 +108,29 @@ CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& 
     return CalcOutcome::Success;
 }
 
-const char* OutcomeMessage(CalcOutcome outcome, Language language)
+std::string OutcomeMessage(const CellRefusal& refusal, Language language)
 {
-    switch (outcome) {
+    const std::string first(1, CellCharacter(refusal.terminals[0]));
+    const std::string second(1, CellCharacter(refusal.terminals[1]));
+    switch (refusal.outcome) {
     case CalcOutcome::Success: return "";
     case CalcOutcome::ShortCircuit: return PlainText(MessageId::ShortCircuit, language);
     case CalcOutcome::MissingPlus: return PlainText(MessageId::MissingPlus, language);
     case CalcOutcome::MissingMinus: return PlainText(MessageId::MissingMinus, language);
     case CalcOutcome::PlusRegions: return PlainText(MessageId::PlusRegions, language);
     case CalcOutcome::MinusRegions: return PlainText(MessageId::MinusRegions, language);
+    case CalcOutcome::TerminalRegions: return Text(MessageId::TerminalRegions, language, {first});
+    case CalcOutcome::TerminalsTouch: return Text(MessageId::TerminalsTouch, language, {first, second});
     case CalcOutcome::NoResistance: return PlainText(MessageId::NoResistance, language);
     case CalcOutcome::NoConduction: return PlainText(MessageId::NoConduction, language);
     case CalcOutcome::Singular: return PlainText(MessageId::Singular, language);
     }
     return "";
+}
+
+std::string OutcomeMessage(CalcOutcome outcome, const Solution& s, Language language)
+{
+    return OutcomeMessage(CellRefusal{outcome, {s.refused_terminals[0], s.refused_terminals[1]}}, language);
 }
 
 }  // namespace karvento

@@ -18,4 +18,11 @@ bool HasResistanceMaterial(const Quad& quad, int nx, int ny) { return HasResista
 
 bool ElectrodesConnected(const Quad& quad, int nx, int ny) { return ElectrodesConnected(nx, ny, QuadCells{quad}); }
 
+std::optional<Material> SplitLetter(const Quad& quad, int nx, int ny) { return SplitLetter(nx, ny, QuadCells{quad}); }
+
+std::optional<std::pair<Material, Material>> TouchingConductors(const Quad& quad, int nx, int ny)
+{
+    return TouchingConductors(nx, ny, QuadCells{quad});
+}
+
 }  // namespace karvento

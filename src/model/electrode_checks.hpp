@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of an arrangement that decide whether its resistance means
 // anything, before any equation is built. Two cells are joined when they
-// share a side or only a corner: either way they share grid corners, so the
-// resistors of the one meet those of the other.
+// share a side or only a corner (model/cell_regions.hpp).
 //
 // Each check works on any grid of cells through `at(i, j)`, the material of
 // cell (i, j) of an nx × ny grid (column i from the left, row j from the
@@ -10,53 +9,43 @@
 // as it refuses them; the Quad forms are those of the calculation run.
 #pragma once
 
-#include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "model/arrangement.hpp"
+#include "model/cell_regions.hpp"
 
 namespace karvento {
 
 namespace cell_checks {
 
-// Marks of the cells reached by a flood fill, column-major.
-class CellMarks {
-public:
-    CellMarks(int nx, int ny) : ny_(ny), marks_(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), false) {}
-    bool marked(int i, int j) const { return marks_[index(i, j)]; }
-    void mark(int i, int j) { marks_[index(i, j)] = true; }
-
-private:
-    std::size_t index(int i, int j) const { return static_cast<std::size_t>(i) * static_cast<std::size_t>(ny_) + static_cast<std::size_t>(j); }
-    int ny_;
-    std::vector<bool> marks_;
-};
-
-// Marks every cell joined to (i0, j0) through cells for which passable()
-// holds, the start included (which must pass itself).
-template <typename CellAt, typename Passable>
-void Flood(int nx, int ny, const CellAt& at, int i0, int j0, Passable passable, CellMarks& marks)
-{
-    std::vector<std::pair<int, int>> stack{{i0, j0}};
-    marks.mark(i0, j0);
-    while (!stack.empty()) {
-        const auto [i, j] = stack.back();
-        stack.pop_back();
-        for (int di = -1; di <= 1; ++di) {
-            for (int dj = -1; dj <= 1; ++dj) {
-                const int a = i + di, b = j + dj;
-                if (a < 0 || b < 0 || a >= nx || b >= ny || marks.marked(a, b) || !passable(at(a, b))) continue;
-                marks.mark(a, b);
-                stack.emplace_back(a, b);
-            }
-        }
-    }
-}
-
 inline bool Touching(Material c, Material d)
 {
     return (c == Material::Plus && d == Material::Minus) || (c == Material::Minus && d == Material::Plus);
+}
+
+// The four neighbours right, above, above right and above left meet every
+// pair of cells that share an edge or a corner once.
+constexpr int kForwardSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
+
+// The first pair of cells sharing an edge or a corner for which
+// touching(c, d) holds, in scan order, the earlier cell's material first.
+template <typename CellAt, typename Touch>
+std::optional<std::pair<Material, Material>> FirstTouch(int nx, int ny, const CellAt& at, Touch touching)
+{
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) {
+            const Material c = at(i, j);
+            for (const auto& step : kForwardSteps) {
+                const int a = i + step[0], b = j + step[1];
+                if (a < 0 || a >= nx || b >= ny) continue;
+                const Material d = at(a, b);
+                if (touching(c, d)) return std::pair{c, d};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace cell_checks
@@ -65,33 +54,14 @@ inline bool Touching(Material c, Material d)
 template <typename CellAt>
 bool HasShortCircuit(int nx, int ny, const CellAt& at)
 {
-    const auto touching = [&](Material c, int a, int b) {
-        return a >= 0 && b >= 0 && a < nx && b < ny && cell_checks::Touching(c, at(a, b));
-    };
-    for (int i = 0; i < nx; ++i) {
-        for (int j = 0; j < ny; ++j) {
-            const Material c = at(i, j);
-            if (touching(c, i + 1, j) || touching(c, i, j + 1) || touching(c, i + 1, j + 1) || touching(c, i - 1, j + 1))
-                return true;
-        }
-    }
-    return false;
+    return cell_checks::FirstTouch(nx, ny, at, cell_checks::Touching).has_value();
 }
 
 // Number of separate regions that the cells of material m form.
 template <typename CellAt>
 int CountRegions(int nx, int ny, const CellAt& at, Material m)
 {
-    cell_checks::CellMarks marks(nx, ny);
-    int regions = 0;
-    for (int i = 0; i < nx; ++i) {
-        for (int j = 0; j < ny; ++j) {
-            if (at(i, j) != m || marks.marked(i, j)) continue;
-            ++regions;
-            cell_checks::Flood(nx, ny, at, i, j, [m](Material c) { return c == m; }, marks);
-        }
-    }
-    return regions;
+    return CountGroupRegions(nx, ny, 1, [&](int i, int j) { return at(i, j) == m ? 0 : -1; })[0];
 }
 
 // Number of cells of material m.
@@ -115,17 +85,41 @@ bool HasResistanceMaterial(int nx, int ny, const CellAt& at)
     return false;
 }
 
+// The first lettered terminal (A … H) whose cells form more than one region.
+template <typename CellAt>
+std::optional<Material> SplitLetter(int nx, int ny, const CellAt& at)
+{
+    const std::vector<int> regions = CountGroupRegions(nx, ny, kLetterCount, [&](int i, int j) {
+        const Material c = at(i, j);
+        return IsLetter(c) ? LetterIndex(c) : -1;
+    });
+    for (int k = 0; k < kLetterCount; ++k)
+        if (regions[static_cast<std::size_t>(k)] > 1) return LetterTerminal(k);
+    return std::nullopt;
+}
+
+// Two different conductors (electrodes or lettered terminals) whose cells
+// share an edge or a corner: the first such pair in scan order, the
+// material of the earlier cell first.
+template <typename CellAt>
+std::optional<std::pair<Material, Material>> TouchingConductors(int nx, int ny, const CellAt& at)
+{
+    return cell_checks::FirstTouch(nx, ny, at,
+                                   [](Material c, Material d) { return IsConductor(c) && IsConductor(d) && c != d; });
+}
+
 // Whether a Plus cell and a Minus cell are joined through cells that are
-// not insulator: without that, the only current between the electrodes is
-// the insulator's leakage, and the resistance means nothing.
+// not insulator (the lettered terminals conduct): without that, the only
+// current between the electrodes is the insulator's leakage, and the
+// resistance means nothing.
 template <typename CellAt>
 bool ElectrodesConnected(int nx, int ny, const CellAt& at)
 {
-    cell_checks::CellMarks marks(nx, ny);
-    const auto conducting = [](Material c) { return c != Material::Iso; };
+    CellMarks marks(nx, ny);
+    const auto conducting = [&at](int i, int j) { return at(i, j) != Material::Iso; };
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            if (at(i, j) == Material::Plus && !marks.marked(i, j)) cell_checks::Flood(nx, ny, at, i, j, conducting, marks);
+            if (at(i, j) == Material::Plus && !marks.marked(i, j)) FloodCells(nx, ny, i, j, conducting, marks);
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
             if (at(i, j) == Material::Minus && marks.marked(i, j)) return true;
@@ -136,5 +130,7 @@ bool ElectrodesConnected(int nx, int ny, const CellAt& at)
 int CountRegions(const Quad& quad, int nx, int ny, Material m);
 bool HasResistanceMaterial(const Quad& quad, int nx, int ny);
 bool ElectrodesConnected(const Quad& quad, int nx, int ny);
+std::optional<Material> SplitLetter(const Quad& quad, int nx, int ny);
+std::optional<std::pair<Material, Material>> TouchingConductors(const Quad& quad, int nx, int ny);
 
 }  // namespace karvento

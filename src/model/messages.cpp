@@ -106,8 +106,8 @@ constexpr Entry kCatalogue[] = {
      "Unzulässiger Wert „{1}“ für raster (erlaubt: 16, 20, …, 60)."},
     {M::FileBadLines, "bad lines value '{1}' (expected 5, 10, 15, 20 or 25)",
      "Unzulässiger Wert „{1}“ für lines (erlaubt: 5, 10, 15, 20, 25)."},
-    {M::FileUnknownCharacter, "unknown character '{1}' (expected . + - 1 2)",
-     "Unbekanntes Zeichen „{1}“ (erlaubt: . + - 1 2)."},
+    {M::FileUnknownCharacter, "unknown character '{1}' (expected . + - 1 2 or A to H)",
+     "Unbekanntes Zeichen „{1}“ (erlaubt: . + - 1 2 und A bis H)."},
     {M::FileTooManyColumns, "more than {1} columns", "Mehr als {1} Spalten."},
     {M::FileRowLonger, "row has more cells than the first row ({1})", "Die Zeile hat mehr Zellen als die erste ({1})."},
     {M::FileRowShorter, "row has {1} cells, the first row {2}", "Die Zeile hat {1} Zellen, die erste {2}."},
@@ -174,6 +174,39 @@ constexpr Entry kCatalogue[] = {
      "{1} × {2} Zellen passen nicht in die {3} × {4} Zellen des Fensters; eine Zellgröße von {5} µm passt."},
     {M::ImportKeptCell, "material {1} covers no cell by the largest part and keeps the cell ({2}, {3}) where it covers most",
      "Material {1} überwiegt in keiner Zelle und behält die Zelle ({2}, {3}), die es am meisten bedeckt."},
+    {M::TerminalRegions, "Terminal {1} of the arrangement consists of several separate regions.\r\r"
+                         "They must be joined (by a side or a corner), or all but one removed. No calculation is possible.",
+     "In Ihrer Anordnung besteht der Anschluss {1} aus mehreren getrennten Gebieten.\r\r"
+     "Diese Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
+     "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich."},
+    {M::TerminalsTouch, "Terminals {1} and {2} touch each other (at an edge or a corner) and form a short circuit.\r\r"
+                        "No meaningful calculation is possible for this arrangement.",
+     "Die Anschlüsse {1} und {2} berühren sich (an einer Kante oder an einer Ecke) und bilden einen Kurzschluss.\r\r"
+     "Deshalb ist für diese Anordnung keine sinnvolle Berechnung möglich."},
+    {M::FilmTerminalsTouch, "two terminals touch each other (short circuit)", "Zwei Anschlüsse berühren sich (Kurzschluss)."},
+    {M::MatrixTooFewTerminals, "the arrangement has fewer than two terminals (+, - or A to H)",
+     "Die Anordnung hat weniger als zwei Anschlüsse (+, - oder A bis H)."},
+    {M::MatrixTerminalRegions, "terminal {1} consists of several separate regions",
+     "Der Anschluss {1} besteht aus mehreren getrennten Gebieten."},
+    {M::MatrixTerminalsTouch, "terminals {1} and {2} touch each other (short circuit)",
+     "Die Anschlüsse {1} und {2} berühren sich (Kurzschluss)."},
+    {M::MatrixNotConnected, "terminal {2} has no conducting connection to terminal {1}",
+     "Der Anschluss {2} hat keine leitende Verbindung zum Anschluss {1}."},
+    {M::ProbeOnInsulator, "cell ({1}, {2}) is insulator: no current flows there",
+     "Die Zelle ({1}, {2}) ist Isolator: dort fließt kein Strom."},
+    {M::ProbeSameConductor, "both points lie on the same conductor: the resistance between them is 0",
+     "Beide Punkte liegen auf demselben Leiter: der Widerstand zwischen ihnen ist 0."},
+    {M::ProbeTouches, "a contact in cell ({1}, {2}) would touch terminal {3}",
+     "Ein Kontakt in der Zelle ({1}, {2}) würde den Anschluss {3} berühren."},
+    {M::ProbeContactsTouch, "the two contacts touch each other: choose cells further apart",
+     "Die beiden Kontakte berühren sich: bitte weiter voneinander entfernte Zellen wählen."},
+    {M::ProbeNotConnected, "no conducting path joins the two points",
+     "Zwischen den beiden Punkten gibt es keine leitende Verbindung."},
+    {M::ProbeContactSize,
+     "The resistance of a small contact depends on its size: each contact here is one cell ({1} square); "
+     "smaller contacts give a larger resistance.",
+     "Der Widerstand eines kleinen Kontakts hängt von seiner Größe ab: hier ist jeder Kontakt eine Zelle "
+     "({1} im Quadrat); kleinere Kontakte ergeben einen größeren Widerstand."},
 };
 
 constexpr bool InIdOrder()

@@ -118,6 +118,21 @@ enum class MessageId {
     ImportTooLargeForWindow,   // {1} {2} cells, {3} {4} the window's grid, {5} a pitch that fits
     ImportKeptCell,            // {1} material character, {2} {3} column and row
 
+    // Lettered terminals, the terminal matrix and the probe.
+    TerminalRegions,           // {1} terminal
+    TerminalsTouch,            // {1}, {2} terminals
+    FilmTerminalsTouch,        //
+    MatrixTooFewTerminals,     //
+    MatrixTerminalRegions,     // {1} terminal
+    MatrixTerminalsTouch,      // {1}, {2} terminals
+    MatrixNotConnected,        // {1}, {2} terminals
+    ProbeOnInsulator,          // {1} column, {2} row
+    ProbeSameConductor,        //
+    ProbeTouches,              // {1} column, {2} row, {3} terminal
+    ProbeContactsTouch,        //
+    ProbeNotConnected,         //
+    ProbeContactSize,          // {1} side of a cell
+
     // Not a message: the number of messages. New ones go above.
     MessageCount
 };

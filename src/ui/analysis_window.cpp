@@ -13,6 +13,7 @@
 
 #include "drawing/colour_bar.hpp"
 #include "ui/accuracy_tab.hpp"
+#include "ui/terminals_tab.hpp"
 #include "ui/trim_tab.hpp"
 #include "model/si_number.hpp"
 #include "ui/qt_widgets.hpp"
@@ -56,6 +57,8 @@ AnalysisWindow::AnalysisWindow(MainWindowLogic& logic, std::function<void()> mai
     tabs_->addTab(trim_, "Abgleich");
     accuracy_ = new AccuracyTab(logic_, this);
     tabs_->addTab(accuracy_, "&Genauigkeit");
+    terminals_ = new TerminalsTab(logic_, this);
+    tabs_->addTab(terminals_, "A&nschlüsse");
     layout->addWidget(tabs_);
     resize(kPreferredWidth, kPreferredHeight);
     Refresh();

@@ -4,7 +4,8 @@
 // spots, material shares, the layout's temperature coefficient and the
 // figures in physical units) and the button that shows the density view;
 // what the user types there is remembered between sessions. "Abgleich"
-// simulates laser cuts, "Genauigkeit" the resistance of the drawn shape.
+// simulates laser cuts, "Genauigkeit" the resistance of the drawn shape,
+// "Anschlüsse" the resistances between the terminals and the probe.
 #pragma once
 
 #include <QComboBox>
@@ -22,6 +23,7 @@
 namespace karvento {
 
 class AccuracyTab;
+class TerminalsTab;
 class TrimTab;
 
 class AnalysisWindow : public QWidget {
@@ -52,6 +54,7 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     TrimTab* trim() const { return trim_; }
     AccuracyTab* accuracy() const { return accuracy_; }
+    TerminalsTab* terminals() const { return terminals_; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -74,6 +77,7 @@ private:
     QLabel* colour_bar_ = nullptr;
     TrimTab* trim_ = nullptr;
     AccuracyTab* accuracy_ = nullptr;
+    TerminalsTab* terminals_ = nullptr;
 };
 
 }  // namespace karvento

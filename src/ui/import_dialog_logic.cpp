@@ -46,7 +46,11 @@ const std::vector<std::string>& ImportMaterialChoices()
     static const std::vector<std::string> choices{
         "—  kein Material",      ".  Isolator",      "+  positive Elektrode",
         "-  negative Elektrode", "1  Widerstand 1",  "2  Widerstand 2",
+        "A  Anschluss A",        "B  Anschluss B",   "C  Anschluss C",
+        "D  Anschluss D",        "E  Anschluss E",   "F  Anschluss F",
+        "G  Anschluss G",        "H  Anschluss H",
     };
+    static_assert(kMaterialCount == 13, "one choice per material, after the first");
     return choices;
 }
 

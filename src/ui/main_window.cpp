@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "drawing/cells.hpp"
 #include "ui/import_dialog.hpp"
 #include "ui/main_window_layout.hpp"
 #include "ui/qt_widgets.hpp"
@@ -315,6 +316,24 @@ void MainWindow::BuildControls()
             }
             break;
         }
+        case ControlKind::ButtonRow: {
+            // Checkable letter buttons, at most one pressed; laid out by SetBounds.
+            auto* row = new QWidget(parent);
+            auto* group = new QButtonGroup(row);
+            group->setExclusive(true);
+            for (int i = 0; i < static_cast<int>(design.items.size()); ++i) {
+                const QString item = ToQString(design.items[static_cast<std::size_t>(i)]);
+                auto* button = new QToolButton(row);
+                button->setText(item);
+                button->setCheckable(true);
+                button->setToolTip(QString(caption).replace("{1}", item));
+                group->addButton(button, i);
+            }
+            e.group = group;
+            e.widget = row;
+            connect(group, &QButtonGroup::idClicked, this, [this](int) { Forward(&MainWindowLogic::OnTerminalChosen); });
+            break;
+        }
         case ControlKind::RadioGroup: {
             auto* box = new QGroupBox(caption, parent);
             box->resize(design.width, design.height);
@@ -554,9 +573,20 @@ void MainWindow::SetBounds(Control c, int left, int top, int width, int height)
     e.widget->setGeometry(left, top, width, height);
     if (e.label == e.widget && e.label->wordWrap()) FitWrappedText(e.label);
     if (e.label && e.label != e.widget) e.label->setGeometry(3, 1, std::max(0, width - 6), std::max(0, height - 2));
-    if (e.group)
+    if (e.group && e.box)
         for (QAbstractButton* radio : e.group->buttons())
             radio->setGeometry(RadioItemRect(width, height, e.group->id(radio)));
+    if (e.group && !e.box) {
+        // A button row: side by side in a wide place, one below the other in a tall one.
+        const QList<QAbstractButton*> buttons = e.group->buttons();
+        const int count = static_cast<int>(buttons.size());
+        const bool across = width >= height;
+        const int step = count == 0 ? 0 : (across ? width : height) / count;
+        for (QAbstractButton* button : buttons) {
+            const int k = e.group->id(button);
+            button->setGeometry(across ? QRect(k * step, 0, step - 2, height) : QRect(0, k * step, width, step - 2));
+        }
+    }
 }
 
 void MainWindow::SetEnabled(Control c, bool enabled)
@@ -607,6 +637,24 @@ int MainWindow::ItemIndex(Control c) const
     if (e.combo) return e.combo->currentIndex();
     if (e.group) return e.group->checkedId();
     return -1;
+}
+
+void MainWindow::SetItemColour(Control c, int index, Colour colour)
+{
+    const Entry& e = entry(c);
+    QAbstractButton* button = e.group ? e.group->button(index) : nullptr;
+    if (!button) return;
+    const Colour text = LetterColour(colour);
+    // A pressed button shows a thick frame in the letter's colour.
+    button->setStyleSheet(QString("QToolButton { background-color: rgb(%1, %2, %3); color: rgb(%4, %5, %6); "
+                                  "border: 1px solid rgb(90, 90, 90); font-weight: bold; }"
+                                  "QToolButton:checked { border: 3px solid rgb(%4, %5, %6); }")
+                              .arg(colour.r)
+                              .arg(colour.g)
+                              .arg(colour.b)
+                              .arg(text.r)
+                              .arg(text.g)
+                              .arg(text.b));
 }
 
 void MainWindow::SetItemIndex(Control c, int index)

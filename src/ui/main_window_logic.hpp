@@ -118,6 +118,8 @@ public:
     void OnResistor1Clicked();
     void OnResistor2Clicked();
     void OnInsulatorClicked();
+    // The row of the lettered terminals: the item chosen there.
+    void OnTerminalChosen();
 
     // Calculation and results.
     void OnCalculateClicked();

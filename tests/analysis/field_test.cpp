@@ -426,7 +426,7 @@ TEST(CurrentField, RefusesInputThatDoesNotFit)
     Film infinite = strip;
     infinite.edge_conductance[0] = INFINITY;
     Film bad_material = strip;
-    bad_material.cells[3] = static_cast<Material>(7);
+    bad_material.cells[3] = static_cast<Material>(kMaterialCount);
     struct Case {
         const char* what;
         const Film& film;

@@ -66,7 +66,7 @@ check "directory message" test "$err" = "$work: is a directory"
 # Old Mac line ends: the CR is named, never printed raw.
 printf '+1-\r+1-\r' >"$work/cr.kvt"
 run "$work/cr.kvt"
-check "cr message" test "$err" = "$work/cr.kvt:1:4: unknown character '\\r' (expected . + - 1 2)"
+check "cr message" test "$err" = "$work/cr.kvt:1:4: unknown character '\\r' (expected . + - 1 2 or A to H)"
 
 # Argument errors: one line and a hint, not the whole help.
 run

@@ -40,7 +40,7 @@ german='Anordnung|Widerstand|Elektrode|Berechnung|Ohm$|[äöüÄÖÜß]'
 # 1. Help: the family lists its subcommands, each has its own help.
 run --help
 check "help exit" test "$rc" -eq 0
-for sub in solve density trim refine report; do
+for sub in solve density trim refine matrix report; do
     check "help lists $sub" grep -qE "^  $sub +[a-zR]" <<<"$out"
 done
 check "help names the exit codes" grep -q '4 a check (--check) or a power limit failed' <<<"$out"
@@ -60,6 +60,7 @@ solve --potentials --csv
 density --cell-size --cut
 trim --kerf --potentials
 refine --tolerance --cut
+matrix --spice --cut
 report --output --potentials
 EOF
 run --version
@@ -68,10 +69,10 @@ check "version" grep -qE '^karvento-cli [0-9]+\.[0-9]+' <<<"$out"
 # 2. Argument errors: one line naming the subcommand, and where to find help.
 run
 check "no subcommand exit" test "$rc" -eq 2
-check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, report, import, export"
+check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, matrix, report, import, export"
 run frobnicate "$examples/strip.kvt"
 check "unknown subcommand exit" test "$rc" -eq 2
-check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, report, import, export)"
+check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, matrix, report, import, export)"
 run density "$examples/strip.kvt" --cut plunge:1,1:up:1
 check "foreign option exit" test "$rc" -eq 2
 check "foreign option names the subcommand" grep -q '^karvento-cli density: ' <<<"$err"
@@ -94,7 +95,7 @@ check "solve english after the report" test -z "$(sed -n '9,$p' <<<"$out" | grep
 check "solve figures" grep -qx 'Power share of material 1: 1' <<<"$out"
 "$solve" "$examples/strip.kvt" --figures >"$work/legacy"
 check "solve = karvento-solve with markers" test "$(sed -e 2d -e 8d <<<"$out")" = "$(cat "$work/legacy")"
-for args in "density $examples/strip.kvt" "trim $examples/trim.kvt --cut plunge:10,4:up:3" "refine $examples/corner.kvt --tolerance 1e-3"; do
+for args in "density $examples/strip.kvt" "trim $examples/trim.kvt --cut plunge:10,4:up:3" "refine $examples/corner.kvt --tolerance 1e-3" "matrix $examples/divider.kvt"; do
     run $args
     check "${args%% *} exit" test "$rc" -eq 0
     check "${args%% *} first line is R" grep -qE '^[0-9]+\.[0-9]+$' <<<"$(head -1 <<<"$out")"
@@ -136,6 +137,8 @@ trim-target|trim "$examples/trim.kvt" --cut l:10,4:up:6:right:12 --target 3.4
 trim-shape|trim "$examples/plunge.kvt" --cut plunge:50,0:up:4 --continuum --tolerance 1e-3 --sweep "$work/shape-sweep.csv"
 refine|refine "$examples/corner.kvt" --levels "$work/levels.csv"
 refine-strip|refine "$examples/strip.kvt" --tolerance 0.5
+matrix|matrix "$examples/divider.kvt" --four-point +,-,A,- --csv "$work/pairs.csv"
+matrix-continuum|matrix "$examples/vanderpauw.kvt" --continuum --tolerance 1e-3 --four-point A,B,D,C --levels "$work/matrix-levels.csv"
 EOF
 # The values as the text output and the CSV files have them, to the last bit.
 check "solve nodes" test "$(json 'd["nodes"]' "$work/solve.json")" = 91
@@ -183,6 +186,42 @@ check "refine value as printed" test "$(json '"%.12g" % d["r_continuum_ohm"]' "$
 # A straight strip converges at once: no order is observed (null, never NaN).
 check "strip order null" test "$(json 'd["order"], d["extrapolated"], len(d["levels"])' "$work/refine-strip.json")" = "None False 2"
 check "strip order literal null" grep -q '"order": null' "$work/refine-strip.json"
+
+# The terminal matrix: the CSV's pairs are the JSON's, the text's lines say the same.
+check "matrix pairs are the CSV's" "$python" -c '
+import csv, json, sys
+d = json.load(open(sys.argv[1]))
+rows = list(csv.DictReader(open(sys.argv[2])))
+same = [(r["a"], r["b"], float(r["r"])) for r in rows] == [(p["a"], p["b"], p["r_ohm"]) for p in d["resistance"]]
+n = len(d["terminals"])
+sym = all(abs(d["conductance"][a][b] - d["conductance"][b][a]) <= 1e-12 * abs(d["conductance"][a][a]) for a in range(n) for b in range(n))
+sys.exit(not (same and len(rows) == 6 and d["terminals"] == ["+", "-", "A", "B"] and sym))' "$work/matrix.json" "$work/pairs.csv"
+# The tap across the strip: 8 of the 4-wide strip's squares to +, 2 kOhm per
+# the file's 1k paste.
+check "matrix divider" test "$(json '"%.9g" % [p["r_ohm"] for p in d["resistance"] if (p["a"], p["b"]) == ("+", "A")][0]' "$work/matrix.json")" = 2000
+check "matrix four point" test "$(json '"%.12g" % d["four_point"][0]["r_ohm"], d["four_point"][0]["v_plus"]' "$work/matrix.json")" = "$(awk '/^R\(\+, -; A, -\)/ { print $6 }' "$work/matrix.out") A"
+check "matrix continuum" "$python" -c '
+import json, math, sys
+d = json.load(open(sys.argv[1]))
+f = d["four_point"][0]
+# The square with contacts in its corners: R_s ln 2 / pi.
+sys.exit(not (abs(f["r_ohm"] / (math.log(2) / math.pi) - 1) < 0.01 and 0 < f["r_error_ohm"] < 1e-3 * f["r_ohm"] * 10
+              and len(d["conductance_error"]) == 4 and d["refinement_end"] == "converged"))' "$work/matrix-continuum.json"
+check "matrix levels CSV" test "$(wc -l <"$work/matrix-levels.csv")" -eq "$(json 'len(d["levels"]) + 1' "$work/matrix-continuum.json")"
+# What the matrix refuses and what it cannot read: one line, exit 1 or 2.
+printf '+11A-
+A....
+' >"$work/split.kvt"
+run matrix "$work/split.kvt"
+check "matrix split exit" test "$rc" -eq 1
+check "matrix split message" test "$err" = "karvento-cli matrix: terminal A consists of several separate regions"
+run matrix "$examples/divider.kvt" --four-point +,-,C,-
+check "matrix four-point unknown terminal exit" test "$rc" -eq 2
+check "matrix four-point unknown terminal" test "$(head -1 <<<"$err")" = "karvento-cli matrix: --four-point +,-,C,-: 'C' is no terminal of the file (+ - A B)"
+run matrix "$examples/divider.kvt" --four-point=-,+,A,A
+check "matrix four-point same voltage terminals" test "$(head -1 <<<"$err")" = "karvento-cli matrix: --four-point -,+,A,A: the voltage must be taken between two different terminals"
+run matrix "$examples/divider.kvt" --spice "$examples/divider.kvt"
+check "matrix spice over the input" test "$rc" -eq 2
 
 # The schema is strict: it rejects a missing key, an unknown one, text for a
 # number and a command's part missing.
@@ -352,7 +391,7 @@ complete_words() {
         printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' _ "$work/completion.bash" "$@")
 }
 check "complete subcommand" test "$(complete_words karvento-cli so)" = "solve "
-check "complete subcommands" test "$(complete_words karvento-cli '')" = "density export import refine report solve trim "
+check "complete subcommands" test "$(complete_words karvento-cli '')" = "density export import matrix refine report solve trim "
 check "complete top options" test "$(complete_words karvento-cli --)" = "--help --version "
 [ "$drawing" -eq 1 ] && check "complete option" test "$(complete_words karvento-cli solve a.kvt --vi)" = "--view "
 [ "$drawing" -eq 1 ] && check "complete values" test "$(complete_words karvento-cli solve a.kvt --view e)" = "equipotentials "

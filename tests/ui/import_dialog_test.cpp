@@ -257,6 +257,24 @@ TEST_F(ImportDialogTest, EveryOtherShapeAndExportedLayers)
     EXPECT_EQ(logic.result()->quad[5][1], Material::Wid1);
 }
 
+TEST_F(ImportDialogTest, ExportedTerminalLayersKeepTheirLetters)
+{
+    // A tap of terminal C on a strip, as an exported drawing names it: the
+    // list offers the letter, and the tap keeps it.
+    drawing.shapes = {OnLayer(Rect(0, 0, 250, 75), ExportKey(Material::Wid1)),
+                      OnLayer(Rect(-25, 0, 0, 75), ExportKey(Material::Plus)),
+                      OnLayer(Rect(250, 0, 275, 75), ExportKey(Material::Minus)),
+                      OnLayer(Rect(125, 75, 150, 100), ExportKey(Material::TerminalC))};
+    drawing.pitch_um = 25;
+    ImportDialogLogic logic = Open();
+    ASSERT_EQ(view.mapping.size(), 5u);
+    EXPECT_EQ(view.mapping[3].choice, Choice(Material::TerminalC));
+    ASSERT_LT(view.mapping[3].choice, static_cast<int>(ImportMaterialChoices().size()));
+    EXPECT_EQ(ImportMaterialChoices()[static_cast<std::size_t>(view.mapping[3].choice)].front(), 'C');
+    ASSERT_TRUE(logic.result());
+    EXPECT_EQ(logic.result()->quad[6][3], Material::TerminalC);
+}
+
 TEST_F(ImportDialogTest, APicturesPixelIsACellAtAnyPitchUnlessItHasItsOwnSize)
 {
     // The reader scales a picture of 10 × 4 pixels by the size of a pixel.

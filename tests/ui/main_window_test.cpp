@@ -26,6 +26,7 @@
 #include "fakes.hpp"
 #include "ui/accuracy_tab.hpp"
 #include "ui/program.hpp"
+#include "ui/terminals_tab.hpp"
 #include "ui/trim_tab.hpp"
 
 using namespace karvento;
@@ -541,6 +542,59 @@ private slots:
         QVERIFY(!program.logic().picking());
         QVERIFY(trim.pick_button()->isEnabled());
         QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // The "Anschlüsse" tab: a tap painted with the letter button, the table
+    // of pairs, a four-point value and the probe clicked on the main window.
+    void terminalsTabTabulatesAndProbes()
+    {
+        Program program;
+        program.Start();
+        MainWindow& f = program.main_window();
+        const GridGeometry& g = program.logic().grid();
+        // Film from column 5 to 14, + at 4, - at 15, A across the strip at 8:
+        // 3 and 6 cells of film, 6 rows wide.
+        const struct {
+            QAbstractButton* button;
+            int c0, c1;
+        } drags[] = {{static_cast<QAbstractButton*>(f.widget(Control::Resistor1Button)), 5, 14},
+                     {static_cast<QAbstractButton*>(f.widget(Control::PlusButton)), 4, 4},
+                     {static_cast<QAbstractButton*>(f.widget(Control::MinusButton)), 15, 15},
+                     {f.button_group(Control::TerminalChoice)->button(0), 8, 8}};
+        for (const auto& d : drags) {
+            Click(d.button);
+            Drag(f, Qt::LeftButton, CellCentre(g, d.c0, 2), CellCentre(g, d.c1, 7));
+        }
+        QCOMPARE(program.logic().arrangement().quad[8][3], Material::TerminalA);
+
+        f.action(Control::AnalysisButton)->trigger();
+        AnalysisWindow& analysis = program.analysis();
+        TerminalsTab& tab = *analysis.terminals();
+        analysis.tabs()->setCurrentWidget(&tab);
+        QVERIFY2(!tab.problem()->isVisible(), qPrintable(tab.problem()->text()));
+        QCOMPARE(tab.table()->rowCount(), 3);
+        QCOMPARE(tab.table()->horizontalHeaderItem(2)->text(), QString("A"));
+        QCOMPARE(tab.table()->item(0, 2)->text(), QString("0.5 Ohm"));
+        QCOMPARE(tab.table()->item(0, 1)->text(), QString("1.5 Ohm"));
+        tab.four_point(2)->setCurrentIndex(2);   // V between A and -
+        tab.four_point(3)->setCurrentIndex(1);
+        QVERIFY2(tab.four_point_value()->text().endsWith("= 1 Ohm"), qPrintable(tab.four_point_value()->text()));
+
+        // The probe: the button, then the + electrode and a cell of film.
+        Click(tab.probe_button());
+        QVERIFY(tab.probe_result()->text().contains("erste Zelle"));
+        Drag(f, Qt::LeftButton, CellCentre(g, 4, 4), CellCentre(g, 4, 4));
+        QVERIFY(tab.probe_result()->text().contains("zweite Zelle"));
+        Drag(f, Qt::LeftButton, CellCentre(g, 11, 4), CellCentre(g, 11, 4));
+        QVERIFY2(tab.probe_result()->text().startsWith("R zwischen (4, 4) und (11, 4) = "), qPrintable(tab.probe_result()->text()));
+        QVERIFY(tab.probe_result()->text().contains("hängt von seiner Größe ab"));
+        QCOMPARE(program.logic().arrangement().quad[11][4], Material::Wid1);   // the probe paints nothing
+
+        // A change to the drawing reaches the table: the tap removed.
+        Click(f.widget(Control::Resistor1Button));
+        Drag(f, Qt::LeftButton, CellCentre(g, 8, 2), CellCentre(g, 8, 7));
+        QTRY_COMPARE_WITH_TIMEOUT(tab.table()->rowCount(), 2, 5000);
+        analysis.close();
     }
 };
 
