@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"linear",
                 {DensityScale::Linear, 0.0, 0.25},
                 1.0,
-                "A/cell",
+                "A per cell width",
                 {{"0.25", 1.0}, {"0", 0.0}, {"0.05", 0.2}, {"0.1", 0.4}, {"0.15", 0.6}, {"0.2", 0.8}}},
         // A/mm at an operating point: the same places, numbers times 40.
         BarCase{"linear_in_mm",
@@ -338,12 +338,12 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"linear_odd_peak",
                 {DensityScale::Linear, 0.0, 0.155},
                 1.0,
-                "A/cell",
+                "A per cell width",
                 {{"0.155", 1.0}, {"0", 0.0}, {"0.05", 0.05 / 0.155}, {"0.1", 0.1 / 0.155}}},
         BarCase{"log",
                 {DensityScale::Logarithmic, 0.0005, 0.5},
                 1.0,
-                "A/cell",
+                "A per cell width",
                 {{"0.5", 1.0}, {"0.0005", 0.0}, {"0.001", 0.1003433318879937}, {"0.01", 0.4336766652213271},
                  {"0.1", 0.7670099985546605}}}),
     [](const auto& info) { return std::string(info.param.name); });
