@@ -107,11 +107,16 @@ QWidget* AnalysisWindow::BuildFieldTab()
 
     auto* view_row = new QHBoxLayout();
     density_button_ = new QPushButton("Stromdichte &anzeigen", tab);
-    density_button_->setToolTip("Zeigt im Hauptfenster die Stromdichte jeder Zelle (Alt+A).");
+    density_button_->setToolTip("Zeigt im Hauptfenster die Stromdichte oder die Leistungsdichte jeder Zelle "
+                                "(Alt+A).");
+    shown_quantity_ = new QComboBox(tab);
+    shown_quantity_->addItem("Stromdichte |J|");
+    shown_quantity_->addItem("Leistungsdichte");
     scale_ = new QComboBox(tab);
     scale_->addItem("linear");
     scale_->addItem("logarithmisch");
     view_row->addWidget(density_button_);
+    view_row->addWidget(shown_quantity_);
     view_row->addWidget(new QLabel("Farbskala:", tab));
     view_row->addWidget(scale_);
     view_row->addStretch(1);
@@ -129,10 +134,11 @@ QWidget* AnalysisWindow::BuildFieldTab()
     column->addLayout(figures_row, 1);
 
     connect(density_button_, &QPushButton::clicked, this, [this] {
-        logic_.ShowDensityView(scale_->currentIndex() == 1);
+        logic_.ShowDensityView(scale_->currentIndex() == 1, ShownQuantity());
         if (main_changed_) main_changed_();
     });
     connect(scale_, &QComboBox::currentIndexChanged, this, [this] { DrawBar(); });
+    connect(shown_quantity_, &QComboBox::currentIndexChanged, this, [this] { DrawBar(); });
     return tab;
 }
 
@@ -243,12 +249,20 @@ void AnalysisWindow::DrawBar()
     }
     Canvas bar(colour_bar_->width(), colour_bar_->height(), logic_.colours().background_colour);
     bar.font.height = 13;
-    // |J| in A/mm at 1 A: per cell width divided by the cell size.
-    DrawColourBar(bar, logic_.colours(), logic_.DensityRangeNow(scale_->currentIndex() == 1),
-                  {1000.0 / static_cast<double>(logic_.arrangement().pitch_um), "A/mm bei 1 A"});
+    // At 1 A: |J| in A/mm is per cell width divided by the cell size, the
+    // power density in W/mm² per cell divided by the cell's area.
+    const double per_mm = 1000.0 / static_cast<double>(logic_.arrangement().pitch_um);
+    const DensityQuantity quantity = ShownQuantity();
+    DrawColourBar(bar, logic_.colours(), logic_.DensityRangeNow(scale_->currentIndex() == 1, quantity),
+                  DensityBarUnit(quantity, Language::German, PhysicalFactors{per_mm, per_mm * per_mm}, " bei 1 A"));
     const QImage image(reinterpret_cast<const uchar*>(bar.pixels().data()), bar.width(), bar.height(),
                        bar.width() * 4, QImage::Format_RGB32);
     colour_bar_->setPixmap(QPixmap::fromImage(image.copy()));
+}
+
+DensityQuantity AnalysisWindow::ShownQuantity() const
+{
+    return shown_quantity_->currentIndex() == 1 ? DensityQuantity::Power : DensityQuantity::Current;
 }
 
 void AnalysisWindow::Remember() const

@@ -50,6 +50,7 @@ public:
     QLabel* figures() const { return figures_; }
     QPushButton* density_button() const { return density_button_; }
     QComboBox* scale() const { return scale_; }
+    QComboBox* shown_quantity() const { return shown_quantity_; }
     QLabel* colour_bar() const { return colour_bar_; }
     QTabWidget* tabs() const { return tabs_; }
     TrimTab* trim() const { return trim_; }
@@ -63,6 +64,7 @@ private:
     QWidget* BuildFieldTab();
     void CellSizeTyped();
     void DrawBar();
+    DensityQuantity ShownQuantity() const;  // of the density view
     void Remember() const;
 
     MainWindowLogic& logic_;
@@ -74,6 +76,7 @@ private:
     QLabel* figures_ = nullptr;
     QPushButton* density_button_ = nullptr;
     QComboBox* scale_ = nullptr;
+    QComboBox* shown_quantity_ = nullptr;  // |J| or power density
     QLabel* colour_bar_ = nullptr;
     TrimTab* trim_ = nullptr;
     AccuracyTab* accuracy_ = nullptr;

@@ -442,19 +442,20 @@ void MainWindowLogic::OnAnalysisClicked()
     Guard([&] { dialogs_.ShowAnalysis(); });
 }
 
-void MainWindowLogic::ShowDensityView(bool logarithmic)
+void MainWindowLogic::ShowDensityView(bool logarithmic, DensityQuantity quantity)
 {
     Guard([&] {
         if (!solution_.result_valid || !field_) return;
-        DrawDensity(canvas_, arrangement_, grid_, colours_, *field_, DensityRangeNow(logarithmic));
-        shown_ = ShownView{ShownView::Kind::Density, logarithmic, {}};
+        DrawDensity(canvas_, arrangement_, grid_, colours_, *field_, DensityRangeNow(logarithmic, quantity));
+        shown_ = ShownView{ShownView::Kind::Density, logarithmic, {}, quantity};
     });
 }
 
-DensityRange MainWindowLogic::DensityRangeNow(bool logarithmic) const
+DensityRange MainWindowLogic::DensityRangeNow(bool logarithmic, DensityQuantity quantity) const
 {
     if (!field_) return {};
-    return DensityRangeOf(arrangement_, *field_, logarithmic ? DensityScale::Logarithmic : DensityScale::Linear);
+    return DensityRangeOf(arrangement_, *field_, logarithmic ? DensityScale::Logarithmic : DensityScale::Linear,
+                          quantity);
 }
 
 void MainWindowLogic::ShowCutPath(const std::vector<std::pair<int, int>>& cells)

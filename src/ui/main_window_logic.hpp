@@ -87,6 +87,7 @@ struct ShownView {
     Kind kind = Kind::Regions;
     bool logarithmic = false;                 // the density view's scale
     std::vector<std::pair<int, int>> cut;     // the cut's cells over the regions
+    DensityQuantity quantity = DensityQuantity::Current;  // what the density view shows
 };
 
 // Records that a rectangle of material m was painted (has_plus and its siblings).
@@ -182,9 +183,9 @@ public:
     const ShownView& shown_view() const { return shown_; }
     // The density view of the last result (the analysis window's button);
     // nothing without a valid result.
-    void ShowDensityView(bool logarithmic);
+    void ShowDensityView(bool logarithmic, DensityQuantity quantity = DensityQuantity::Current);
     // The colour range of that view for the current field.
-    DensityRange DensityRangeNow(bool logarithmic) const;
+    DensityRange DensityRangeNow(bool logarithmic, DensityQuantity quantity = DensityQuantity::Current) const;
 
     // The analysis window's laser cut: its path drawn over the region view;
     // the cut made, as one step of the history; and its start cell and

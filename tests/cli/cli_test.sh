@@ -252,6 +252,8 @@ bad point-alone "--power needs --cell-size" --power 10
 bad limit-alone "--power-limit needs --cell-size and an operating point (--current, --voltage or --power)" --power-limit 1
 bad tcr-missing "--tcr1 is needed as well: the arrangement contains material 1" --tcr2 100
 bad scale-without-density "--scale applies only to --view density" --png "$work/bad.png" --scale log
+bad quantity-without-density "--quantity applies only to --view density" --png "$work/bad.png" --quantity power
+bad quantity-value "--quantity: heat not in {j,power}" --png "$work/bad.png" --view density --quantity heat
 bad too-large "The figures are too large to represent; check the cell size and the operating point." --cell-size 1e-300 --current 1e300
 bad zero-peak-size "--peak-size: The peak size must be a finite number greater than 0 (micrometres)." --cell-size 10 --current 1 --peak-size 0
 bad peak-size-alone "--peak-size needs --cell-size and an operating point (--current, --voltage or --power)" --peak-size 25

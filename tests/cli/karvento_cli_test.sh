@@ -352,6 +352,15 @@ if [ "$drawing" -eq 1 ]; then
     check "solve svg and pdf" test "$rc" -eq 0 -a "$(head -c 5 "$work/e.pdf")" = "%PDF-" && grep -q '<svg' "$work/e.svg"
     run density "$strip" --svg "$work/d.svg"
     check "density svg" test "$rc" -eq 0 && grep -q '<svg' "$work/d.svg"
+    # The power view's colour bar: per cell at 1 A, or W/mm^2 at an operating point.
+    run density "$strip" --svg "$work/p.svg" --quantity power
+    check "power view svg" test "$rc" -eq 0 && grep -q 'W per cell at 1 A' "$work/p.svg"
+    run density "$strip" --svg "$work/q.svg" --quantity power --cell-size 25 --current 10
+    check "power view svg in W/mm2" test "$rc" -eq 0 && grep -q 'W/mm²' "$work/q.svg"
+    check "current view svg" grep -q 'A per cell width' "$work/d.svg"
+    run density "$strip" --png "$work/bad.png" --quantity heat
+    check "bad quantity exit" test "$rc" -eq 2 -a ! -e "$work/bad.png"
+    check "bad quantity message" grep -qF -- '--quantity: heat not in {j,power}' <<<"$err"
 
     # The report: one page (its content: tests/io), --json naming it.
     run report "$strip" -o "$work/report.pdf" --cell-size 25 --current 10 --json "$work/report.json"
