@@ -95,6 +95,16 @@ Film Strip()
     return film;
 }
 
+// A plunge up through the middle of the strip, all six cells.
+CutShape PlungeAcrossTheStrip()
+{
+    CutShape cut;
+    cut.kind = CutKind::Plunge;
+    cut.x = 10;
+    cut.length = 6;
+    return cut;
+}
+
 TEST(TrimTexts, ACutThatCannotBeMadeSaysWhyInGerman)
 {
     const Film film = Strip();
@@ -117,10 +127,7 @@ TEST(TrimTexts, ACutThatCannotBeMadeSaysWhyInGerman)
 TEST(TrimTexts, SweepSummaries)
 {
     const Film film = Strip();
-    CutShape cut;
-    cut.kind = CutKind::Plunge;
-    cut.x = 10;
-    cut.length = 6;
+    const CutShape cut = PlungeAcrossTheStrip();
     const std::vector<CutCell> path = CutPath(film, cut);
     // Across the whole strip: the last cell would sever it.
     const SweepResult severed = Sweep(film, path);
@@ -169,10 +176,7 @@ TEST(TrimTexts, TheKerfFieldTakesWidthsTheRefinedCellsDraw)
 TEST(TrimTexts, TheDrawnShapesSweepBesideTheGrids)
 {
     const Film film = Strip();
-    CutShape cut;
-    cut.kind = CutKind::Plunge;
-    cut.x = 10;
-    cut.length = 6;
+    const CutShape cut = PlungeAcrossTheStrip();
     // Across the whole strip: the grid's sweep stops before the last cell.
     const SweepResult grid = Sweep(film, CutPath(film, cut));
     ASSERT_EQ(grid.end, SweepEnd::Severed);
