@@ -454,6 +454,25 @@ private slots:
         auto* chart = qobject_cast<QChartView*>(trim.chart());
         QVERIFY(chart != nullptr);
         QCOMPARE(static_cast<QLineSeries*>(chart->chart()->series().at(0))->count(), 4);   // uncut and 3 cells
+        QVERIFY(trim.shape_table()->isHidden());
+        // The same cut on the drawn shape: a kerf no split of a 100 µm cell draws is refused, half a cell runs.
+        trim.drawn_shape()->setChecked(true);
+        trim.kerf()->setText("30");
+        Click(trim.simulate_button());
+        QVERIFY(!trim.running());
+        QVERIFY2(!trim.problem()->isHidden() && trim.problem()->text().contains("Schnittbreite von 30 µm"),
+                 qPrintable(trim.problem()->text()));
+        trim.kerf()->setText("50");
+        Click(trim.simulate_button());
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 30000);
+        QVERIFY2(trim.summary()->text().contains("Gezeichnete Form (Schnittbreite 50 µm"),
+                 qPrintable(trim.summary()->text()));
+        QVERIFY(trim.shape_result() && trim.shape_result()->steps.size() == 3);
+        QVERIFY(!trim.shape_table()->isHidden());
+        QCOMPARE(trim.shape_table()->rowCount(), 3);
+        QVERIFY(trim.shape_table()->item(2, 2)->text() != QString("–"));
+        QVERIFY(trim.apply_button()->isEnabled());
+        trim.drawn_shape()->setChecked(false);
         Click(trim.apply_button());
         QCOMPARE(program.logic().arrangement().quad[9][4], Material::Iso);
         QCOMPARE(program.logic().arrangement().quad[9][5], Material::Wid1);
