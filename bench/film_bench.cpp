@@ -20,6 +20,7 @@
 #include "analysis/film_network.hpp"
 #include "analysis/film_solver.hpp"
 #include "analysis/refine.hpp"
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 #include "exact_solution.hpp"
 
@@ -187,6 +188,25 @@ void SweepComparison()
     line("exact 80-bit calculation per cell", exact, "");
 }
 
+// The same cut on the drawn shape: every step at the levels k = 1, 2, 4, …
+// (a one-cell kerf), each extrapolated.
+void DrawnShapeSweep()
+{
+    const Film film = FullBody();
+    const CutShape cut = ParseCut("l:30,0:up:40:right:60");
+    const std::size_t steps = CutPath(film, cut).size();
+    ShapeSweepResult result;
+    const Run run = Measure([&] {
+        result = SweepDrawnShape(film, CutTrack(film, cut), steps, {});
+        return result.steps.empty() ? 0.0 : result.steps.back().r;
+    });
+    std::printf("Sweep of the drawn shape: the same cut, %zu steps, levels", steps);
+    for (const ShapeSweepLevel& level : result.levels) std::printf(" %d (%lld nodes)", level.k, level.nodes);
+    std::printf("\n  %8.3f s  %7.1f MiB peak  last step R = %.9g +- %.2g (grid %.9g)\n", run.seconds, run.peak_mib,
+                run.r_last, result.steps.empty() ? 0.0 : result.steps.back().error,
+                result.levels.empty() || result.levels.front().r.empty() ? 0.0 : result.levels.front().r.back());
+}
+
 void RefinementLevels(const char* name, const Film& film, int finest)
 {
     std::printf("Refinement of %s (%d x %d cells)\n", name, film.columns, film.rows);
@@ -220,6 +240,7 @@ int main(int argc, char** argv)
 {
     const int finest = argc > 1 ? std::atoi(argv[1]) : 16;
     SweepComparison();
+    DrawnShapeSweep();
     Film trimmed = FullBody();
     for (const CutCell& c : CutPath(trimmed, ParseCut("l:30,0:up:40:right:60"))) trimmed.at(c.x, c.y) = Material::Iso;
     RefinementLevels("the full-size body after the L-cut", trimmed, finest);

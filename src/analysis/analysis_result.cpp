@@ -19,6 +19,7 @@ MessageId IdOf(AnalysisProblem problem)
     case AnalysisProblem::Voltage: return MessageId::AnalysisVoltage;
     case AnalysisProblem::Power: return MessageId::AnalysisPower;
     case AnalysisProblem::PowerLimit: return MessageId::AnalysisPowerLimit;
+    case AnalysisProblem::PeakSize: return MessageId::AnalysisPeakSize;
     case AnalysisProblem::Tcr1: return MessageId::AnalysisTcr1;
     case AnalysisProblem::Tcr2: return MessageId::AnalysisTcr2;
     case AnalysisProblem::OutOfRange: return MessageId::AnalysisOutOfRange;

@@ -18,6 +18,7 @@ enum class AnalysisProblem {
     Voltage,          // not a finite number > 0
     Power,            // not a finite number > 0
     PowerLimit,       // not a finite number ≥ 0
+    PeakSize,         // not a finite number > 0
     Tcr1,             // not a finite number
     Tcr2,             // not a finite number
     OutOfRange,       // valid inputs whose figures do not fit a double

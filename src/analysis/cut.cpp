@@ -11,19 +11,13 @@ namespace karvento {
 
 namespace {
 
-struct Step {
-    int dx, dy;
-};
+using Step = GridStep;
 
-Step StepOf(Direction d)
+Direction DirectionOf(Step s)
 {
-    switch (d) {
-    case Direction::Up: return {0, 1};
-    case Direction::Down: return {0, -1};
-    case Direction::Left: return {-1, 0};
-    case Direction::Right: return {1, 0};
-    }
-    return {0, 0};
+    if (s.dx > 0) return Direction::Right;
+    if (s.dx < 0) return Direction::Left;
+    return s.dy > 0 ? Direction::Up : Direction::Down;
 }
 
 // Seen in the direction of travel: a left turn rotates the step a quarter
@@ -152,21 +146,22 @@ public:
     }
 
     // Cuts up to `length` cells from `from` on, stepping by `step`, and
-    // returns the last cell cut (or nothing).
-    std::optional<CutCell> leg(CutCell from, Step step, int length)
+    // returns the last cell cut (or nothing). The laser comes to the first
+    // cell from the cell cut before when `continues` (the turn of an L).
+    std::optional<CutCell> leg(CutCell from, Step step, int length, bool continues = false)
     {
         std::optional<CutCell> last;
         for (int k = 0; k < length; ++k) {
             if (!film_.inside(from.x, from.y) || !IsResistive(film_.at(from.x, from.y))) break;
             film_.at(from.x, from.y) = Material::Iso;
-            cells_.push_back(from);
+            cells_.push_back({from, DirectionOf(step), k > 0 || continues});
             last = from;
             from = {from.x + step.dx, from.y + step.dy};
         }
         return last;
     }
 
-    std::vector<CutCell> finish()
+    std::vector<TrackCell> finish()
     {
         if (cells_.empty()) throw CutError(CutError::Reason::NoCells, "the cut " + FormatCut(cut_) + " has no cells");
         return std::move(cells_);
@@ -191,10 +186,21 @@ private:
     const Film& original_;
     Film film_;
     const CutShape& cut_;
-    std::vector<CutCell> cells_;
+    std::vector<TrackCell> cells_;
 };
 
 }  // namespace
+
+GridStep StepOf(Direction d)
+{
+    switch (d) {
+    case Direction::Up: return {0, 1};
+    case Direction::Down: return {0, -1};
+    case Direction::Left: return {-1, 0};
+    case Direction::Right: return {1, 0};
+    }
+    return {0, 0};
+}
 
 CutShape ParseCut(std::string_view text)
 {
@@ -247,6 +253,13 @@ std::string FormatCut(const CutShape& cut)
 
 std::vector<CutCell> CutPath(const Film& film, const CutShape& cut)
 {
+    std::vector<CutCell> cells;
+    for (const TrackCell& t : CutTrack(film, cut)) cells.push_back(t.cell);
+    return cells;
+}
+
+std::vector<TrackCell> CutTrack(const Film& film, const CutShape& cut)
+{
     PathBuilder path(film, cut);
     const Step forward = StepOf(cut.direction);
     const Step back{-forward.dx, -forward.dy};
@@ -257,7 +270,7 @@ std::vector<CutCell> CutPath(const Film& film, const CutShape& cut)
         const auto corner = path.leg(path.line_start(0, "the plunge"), forward, cut.length);
         if (corner) {
             const Step side = Turned(forward, cut.turn);
-            path.leg({corner->x + side.dx, corner->y + side.dy}, side, cut.length2);
+            path.leg({corner->x + side.dx, corner->y + side.dy}, side, cut.length2, true);
         }
         break;
     }

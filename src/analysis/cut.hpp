@@ -60,6 +60,12 @@ struct CutShape {
     friend bool operator==(const CutShape&, const CutShape&) = default;
 };
 
+// One cell's step in a direction.
+struct GridStep {
+    int dx = 0, dy = 0;
+};
+GridStep StepOf(Direction d);
+
 struct CutCell {
     int x = 0, y = 0;
     friend bool operator==(const CutCell&, const CutCell&) = default;
@@ -73,6 +79,17 @@ public:
     Reason reason;
 };
 
+// A cell of the cut with the way the laser reaches it: the direction it
+// travels through the cell, and whether it comes from the cell cut just
+// before (within a leg, and at the turn of an L-cut) or starts a plunge
+// there.
+struct TrackCell {
+    CutCell cell;
+    Direction direction = Direction::Up;
+    bool continues = false;
+    friend bool operator==(const TrackCell&, const TrackCell&) = default;
+};
+
 // Reads a cut as written above; throws CutError (Syntax) with the reason.
 CutShape ParseCut(std::string_view text);
 // Writes a cut in the form ParseCut reads.
@@ -83,5 +100,7 @@ std::string FormatCut(const CutShape& cut);
 // that is not resistive film (StartsOutsideFilm), or when the path has no
 // cells (NoCells).
 std::vector<CutCell> CutPath(const Film& film, const CutShape& cut);
+// The same cells with the laser's track (same refusals).
+std::vector<TrackCell> CutTrack(const Film& film, const CutShape& cut);
 
 }  // namespace karvento

@@ -60,6 +60,21 @@ void SetRatio(std::optional<HotSpot>& spot, Extended mean)
 
 }  // namespace
 
+std::vector<bool> CarryingCells(const Film& film)
+{
+    std::vector<bool> carrying(film.cells.size(), false);
+    const NodeNumbering numbering = NumberNodes(film);
+    std::size_t k = 0;
+    for (int i = 0; i < film.columns; ++i) {
+        for (int j = 0; j < film.rows; ++j, ++k) {
+            if (!IsResistive(film.cells[k])) continue;
+            // The corners of a resistive cell are all in one component.
+            carrying[k] = numbering.status != FilmStatus::Ok || numbering.node[film.corner(i, j)] != kOutsideNode;
+        }
+    }
+    return carrying;
+}
+
 ResistorCurrents CellResistorCurrents(const Film& film, std::span<const Extended> potential, int i, int j)
 {
     const Extended g = Conductance(film, film.at(i, j));
@@ -79,7 +94,8 @@ AnalysisResult<CurrentField> ComputeCurrentField(const Film& film, std::span<con
     field.cells.resize(film.cells.size());
 
     // 2. Every cell from its own four resistors; sums per material and over
-    //    the resistive cells; the hot spots.
+    //    the current-carrying film; the hot spots.
+    const std::vector<bool> carrying = CarryingCells(film);
     Extended sum_j = 0.0L, sum_power = 0.0L;
     std::size_t k = 0;  // (i, j) in column-major order
     for (int i = 0; i < film.columns; ++i) {
@@ -93,8 +109,8 @@ AnalysisResult<CurrentField> ComputeCurrentField(const Film& film, std::span<con
             c.j = std::sqrt(c.jx * c.jx + c.jy * c.jy);
             c.power = g * (d.bottom * d.bottom + d.right * d.right + d.top * d.top + d.left * d.left);
             field.material_power[static_cast<std::size_t>(material_code(m))] += c.power;
-            if (!IsResistive(m)) continue;
-            ++field.resistive_cells;
+            if (!carrying[k]) continue;
+            ++field.carrying_cells;
             sum_j += c.j;
             sum_power += c.power;
             Consider(field.peak_current, c.j, i, j);
@@ -108,13 +124,14 @@ AnalysisResult<CurrentField> ComputeCurrentField(const Film& film, std::span<con
     for (std::size_t m = 0; m < field.power_share.size(); ++m)
         field.power_share[m] = field.material_power[m] / field.total_power;
 
-    // 4. Means over the resistive cells and the hot spots' ratios to them.
-    if (field.resistive_cells > 0) {
-        field.mean_resistive_j = sum_j / field.resistive_cells;
-        field.mean_resistive_power = sum_power / field.resistive_cells;
+    // 4. Means over the current-carrying film and the hot spots' ratios to
+    //    them.
+    if (field.carrying_cells > 0) {
+        field.mean_carrying_j = sum_j / field.carrying_cells;
+        field.mean_carrying_power = sum_power / field.carrying_cells;
     }
-    SetRatio(field.peak_current, field.mean_resistive_j);
-    SetRatio(field.peak_power, field.mean_resistive_power);
+    SetRatio(field.peak_current, field.mean_carrying_j);
+    SetRatio(field.peak_power, field.mean_carrying_power);
     return field;
 }
 

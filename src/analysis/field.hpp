@@ -16,6 +16,7 @@
 
 #include "analysis/analysis_result.hpp"
 #include "analysis/film.hpp"
+#include "analysis/film_network.hpp"
 
 namespace karvento {
 
@@ -36,12 +37,13 @@ struct CellFlow {
     Extended power = 0;  // dissipated in the cell's four resistors, W
 };
 
-// The cell with the largest value among the resistive cells (Wid1, Wid2).
+// The cell with the largest value among the cells of the current-carrying
+// film.
 struct HotSpot {
     int column = 0;              // from the left, from 0
     int row = 0;                 // from the bottom, from 0
     Extended value = 0;          // j in A per cell width, or power in W
-    Extended ratio_to_mean = 0;  // value / mean over the resistive cells
+    Extended ratio_to_mean = 0;  // value / mean over the current-carrying film
 };
 
 struct CurrentField {
@@ -58,12 +60,16 @@ struct CurrentField {
     // resistance to that material's sheet resistance.
     std::array<Extended, kMaterialCount> power_share{};
 
-    // Over the Wid1 and Wid2 cells.
-    int resistive_cells = 0;
-    Extended mean_resistive_j = 0;
-    Extended mean_resistive_power = 0;
-    // Absent when no resistive cell carries current (the first cell in
-    // column-major order wins a tie).
+    // The current-carrying film: the Wid1 and Wid2 cells joined to both
+    // electrodes through film (sides or corners, as the grid conducts), not
+    // dead film cut off from an electrode. Its means, and its hot spots:
+    // absent when no such cell carries current (the first cell in
+    // column-major order wins a tie). peak_power is THE hot spot, the cell
+    // of the largest power density (all cells have the same area); where
+    // materials differ it need not be the cell of the largest |J|.
+    int carrying_cells = 0;
+    Extended mean_carrying_j = 0;
+    Extended mean_carrying_power = 0;
     std::optional<HotSpot> peak_current;
     std::optional<HotSpot> peak_power;
 
@@ -72,6 +78,11 @@ struct CurrentField {
         return cells[static_cast<std::size_t>(i) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(j)];
     }
 };
+
+// Whether each cell (column-major like Film::cells) is of the current-carrying
+// film; every resistive cell when the electrodes cannot be told (a film the
+// analysis solver refuses).
+std::vector<bool> CarryingCells(const Film& film);
 
 // Refuses a film without cells or with conductances that are negative or not
 // finite (Arrangement), potentials of the wrong count or not finite

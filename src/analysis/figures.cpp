@@ -57,10 +57,19 @@ AnalysisResult<double> LayoutTcr(const CurrentField& field, MaterialTcr tcr)
     return static_cast<double>((s1 * tcr.wid1 + s2 * tcr.wid2) / (s1 + s2));
 }
 
-AnalysisResult<PhysicalFigures> ToPhysicalUnits(const CurrentField& field, const PhysicalInput& input)
+AveragedPeakOptions AveragedPeakOptionsFor(const PhysicalInput& input)
+{
+    AveragedPeakOptions options;
+    options.side_cells = input.peak_size_um / input.cell_size_um;
+    return options;
+}
+
+AnalysisResult<PhysicalFigures> ToPhysicalUnits(const CurrentField& field, const PhysicalInput& input,
+                                                const AveragedPeak* averaged)
 {
     // 1. Inputs.
     if (!Positive(input.cell_size_um)) return AnalysisProblem::CellSize;
+    if (!Positive(input.peak_size_um)) return AnalysisProblem::PeakSize;
     if (!Positive(input.operating_point.value)) return OperatingProblem(input.operating_point.quantity);
     const std::optional<double> limit = input.power_density_limit_w_per_mm2;
     if (limit && !(std::isfinite(*limit) && *limit >= 0.0)) return AnalysisProblem::PowerLimit;
@@ -90,11 +99,21 @@ AnalysisResult<PhysicalFigures> ToPhysicalUnits(const CurrentField& field, const
     put(f.current_density_per_unit, per_width);
     put(f.power_density_per_unit, per_area);
     put(f.peak_current_density_a_per_mm, peak_j * per_width);
-    put(f.mean_current_density_a_per_mm, field.mean_resistive_j * per_width);
+    put(f.mean_current_density_a_per_mm, field.mean_carrying_j * per_width);
     put(f.peak_power_density_w_per_mm2, peak_p * per_area);
-    put(f.mean_power_density_w_per_mm2, field.mean_resistive_power * per_area);
+    put(f.mean_power_density_w_per_mm2, field.mean_carrying_power * per_area);
+    if (averaged && averaged->available()) {
+        AveragedFigures& a = f.averaged.emplace();
+        a.peak_size_um = input.peak_size_um;
+        put(a.power_density_w_per_mm2, averaged->power * per_area);
+        put(a.power_uncertainty, averaged->power_change * per_area);
+        put(a.current_density_a_per_mm, averaged->current * per_width);
+        put(a.current_uncertainty, averaged->current_change * per_width);
+        a.settled = averaged->end == AveragedPeakEnd::Converged;
+    }
     if (!fits) return AnalysisProblem::OutOfRange;
-    if (limit) f.within_limit = f.peak_power_density_w_per_mm2 <= *limit;
+    if (limit)
+        f.within_limit = (f.averaged ? f.averaged->power_density_w_per_mm2 : f.peak_power_density_w_per_mm2) <= *limit;
     return f;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "analysis/analysis_result.hpp"
+#include "analysis/averaged_peak.hpp"
 #include "analysis/field.hpp"
 
 namespace karvento {
@@ -41,6 +42,20 @@ struct PhysicalInput {
     double cell_size_um = 0;  // side of a (square) cell, micrometres
     OperatingPoint operating_point;
     std::optional<double> power_density_limit_w_per_mm2;  // none: no pass/fail
+    double peak_size_um = 25;  // side of the square the hot spot is averaged over, micrometres
+};
+
+// The averaged peak (analysis/averaged_peak.hpp) for these inputs: the
+// square's side in cells.
+AveragedPeakOptions AveragedPeakOptionsFor(const PhysicalInput& input);
+
+// The hot spot averaged over a square of the peak size, at the operating
+// point, with the change between the last two levels as its uncertainty.
+struct AveragedFigures {
+    double peak_size_um = 0;
+    double power_density_w_per_mm2 = 0, power_uncertainty = 0;
+    double current_density_a_per_mm = 0, current_uncertainty = 0;
+    bool settled = false;  // changed by less than the tolerance (else the refinement stopped first)
 };
 
 struct PhysicalFigures {
@@ -56,20 +71,28 @@ struct PhysicalFigures {
     double current_density_per_unit = 0;  // I / a, A/mm per (A per cell width at 1 A)
     double power_density_per_unit = 0;    // I² / a², (W/mm²) per (W at 1 A)
 
-    // At the hot spots and averaged over the resistive cells; 0 when no
-    // resistive cell carries current.
+    // In the hottest cells at the painting's resolution and averaged over
+    // the current-carrying film; 0 when no such cell carries current.
     double peak_current_density_a_per_mm = 0;
     double mean_current_density_a_per_mm = 0;
     double peak_power_density_w_per_mm2 = 0;
     double mean_power_density_w_per_mm2 = 0;
 
-    // Peak power density ≤ limit; absent without a limit.
+    // The hot spot averaged over a square of the peak size, when it was
+    // computed and has a value.
+    std::optional<AveragedFigures> averaged;
+
+    // The averaged peak power density ≤ limit (the cell's when there is no
+    // averaged value); absent without a limit.
     std::optional<bool> within_limit;
 };
 
-// Refuses a cell size, operating value or limit out of range (CellSize,
-// Current, Voltage, Power, PowerLimit), a field without current (NoCurrent),
-// and inputs whose figures are too large for a double (OutOfRange).
-AnalysisResult<PhysicalFigures> ToPhysicalUnits(const CurrentField& field, const PhysicalInput& input);
+// Refuses a cell size, operating value, limit or peak size out of range
+// (CellSize, Current, Voltage, Power, PowerLimit, PeakSize), a field without
+// current (NoCurrent), and inputs whose figures are too large for a double
+// (OutOfRange). `averaged` is the averaged peak of the same film for
+// AveragedPeakOptionsFor(input), or nothing.
+AnalysisResult<PhysicalFigures> ToPhysicalUnits(const CurrentField& field, const PhysicalInput& input,
+                                                const AveragedPeak* averaged = nullptr);
 
 }  // namespace karvento

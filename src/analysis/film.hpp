@@ -22,7 +22,7 @@ struct Film {
     std::vector<Material> cells;  // column-major: cell (i, j) at i·rows + j
     // Edge conductance per material, in siemens; the defaults are those of
     // the exact calculation with R_Fläche 2 = 10 ohm.
-    std::array<Extended, kMaterialCount> edge_conductance{5E-10L, 5E8L, 5E8L, 0.5L, 0.05L};
+    std::array<Extended, kMaterialCount> edge_conductance = kStartupEdgeConductance;
 
     Film() = default;
     Film(int columns, int rows, Material fill = Material::Iso)

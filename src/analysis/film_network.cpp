@@ -14,6 +14,7 @@ const char* FilmStatusText(FilmStatus status, Language language)
     case FilmStatus::NoPositiveElectrode: return PlainText(MessageId::FilmNoPositiveElectrode, language);
     case FilmStatus::NoNegativeElectrode: return PlainText(MessageId::FilmNoNegativeElectrode, language);
     case FilmStatus::ElectrodesTouch: return PlainText(MessageId::FilmElectrodesTouch, language);
+    case FilmStatus::TerminalsTouch: return PlainText(MessageId::FilmTerminalsTouch, language);
     case FilmStatus::NoConductingPath: return PlainText(MessageId::FilmNoConductingPath, language);
     case FilmStatus::NotComputed: return PlainText(MessageId::FilmNotComputed, language);
     }
@@ -59,43 +60,67 @@ std::array<int, 4> CornersOf(const Film& film, int i, int j)
 
 }  // namespace
 
-NodeNumbering NumberNodes(const Film& film)
+Conductors MaterialConductors(const Film& film)
+{
+    Conductors conductors;
+    conductors.count = 2 + kLetterCount;
+    conductors.source = 0;
+    conductors.reference = 1;
+    conductors.of_cell.resize(film.cells.size());
+    for (std::size_t k = 0; k < film.cells.size(); ++k) {
+        const Material m = film.cells[k];
+        conductors.of_cell[k] = m == Material::Plus ? 0 : m == Material::Minus ? 1 : IsLetter(m) ? 2 + LetterIndex(m) : -1;
+    }
+    return conductors;
+}
+
+NodeNumbering NumberConductors(const Film& film, const Conductors& conductors)
 {
     NodeNumbering result;
     const int corners = film.corner_count();
 
-    // 1. Mark the corners of the electrode cells. A corner on both
-    //    electrodes means a Plus and a Minus cell share an edge or a corner.
-    enum : unsigned char { kPlus = 1, kMinus = 2 };
-    std::vector<unsigned char> electrode(static_cast<std::size_t>(corners), 0);
-    bool any_plus = false, any_minus = false;
+    // 1. Give every corner of a conductor's cells to that conductor. A corner
+    //    of two conductors means their cells share an edge or a corner; the
+    //    source and the reference touching comes first.
+    std::vector<int> owner(static_cast<std::size_t>(corners), -1);
+    std::vector<bool> has_cells(static_cast<std::size_t>(conductors.count), false);
+    bool electrodes_touch = false;
+    std::size_t k = 0;  // (i, j) in column-major order
     for (int i = 0; i < film.columns; ++i) {
-        for (int j = 0; j < film.rows; ++j) {
-            const Material m = film.at(i, j);
-            if (m != Material::Plus && m != Material::Minus) continue;
-            (m == Material::Plus ? any_plus : any_minus) = true;
-            for (int c : CornersOf(film, i, j)) electrode[c] |= m == Material::Plus ? kPlus : kMinus;
+        for (int j = 0; j < film.rows; ++j, ++k) {
+            const int c = conductors.of_cell[k];
+            if (c < 0) continue;
+            has_cells[static_cast<std::size_t>(c)] = true;
+            for (int corner : CornersOf(film, i, j)) {
+                int& o = owner[static_cast<std::size_t>(corner)];
+                if (o >= 0 && o != c) {
+                    const bool pair = (o == conductors.source && c == conductors.reference) ||
+                                      (o == conductors.reference && c == conductors.source);
+                    if (result.touching[0] < 0 || (pair && !electrodes_touch)) result.touching[0] = o, result.touching[1] = c;
+                    electrodes_touch = electrodes_touch || pair;
+                }
+                // The source and the reference keep their corners, so that
+                // a third conductor on the corner does not hide them.
+                if (o < 0 || c == conductors.source || c == conductors.reference) o = c;
+            }
         }
     }
-    for (unsigned char e : electrode) {
-        if (e == (kPlus | kMinus)) {
-            result.status = FilmStatus::ElectrodesTouch;
-            return result;
-        }
+    if (result.touching[0] >= 0) {
+        result.status = electrodes_touch ? FilmStatus::ElectrodesTouch : FilmStatus::TerminalsTouch;
+        return result;
     }
-    if (!any_plus) {
+    if (!has_cells[static_cast<std::size_t>(conductors.source)]) {
         result.status = FilmStatus::NoPositiveElectrode;
         return result;
     }
-    if (!any_minus) {
+    if (!has_cells[static_cast<std::size_t>(conductors.reference)]) {
         result.status = FilmStatus::NoNegativeElectrode;
         return result;
     }
 
-    // 2. Join the corners of every resistive cell, and every electrode
-    //    corner to its electrode.
-    const int plus_entry = corners, minus_entry = corners + 1;
-    Components components(corners + 2);
+    // 2. Join the corners of every resistive cell, and every conductor's
+    //    corner to its conductor (entry corners + conductor).
+    Components components(corners + conductors.count);
     for (int i = 0; i < film.columns; ++i) {
         for (int j = 0; j < film.rows; ++j) {
             if (!IsResistive(film.at(i, j))) continue;
@@ -105,34 +130,67 @@ NodeNumbering NumberNodes(const Film& film)
             components.join(c[0], c[3]);
         }
     }
-    for (int c = 0; c < corners; ++c) {
-        if (electrode[c] == kPlus) components.join(c, plus_entry);
-        if (electrode[c] == kMinus) components.join(c, minus_entry);
-    }
+    for (int c = 0; c < corners; ++c)
+        if (owner[static_cast<std::size_t>(c)] >= 0) components.join(c, corners + owner[static_cast<std::size_t>(c)]);
 
-    // 3. Without film joining the electrodes there is nothing to solve.
-    const int conducting = components.find(plus_entry);
-    if (conducting != components.find(minus_entry)) {
+    // 3. Without film joining the source and the reference there is nothing
+    //    to solve.
+    const int conducting = components.find(corners + conductors.source);
+    if (conducting != components.find(corners + conductors.reference)) {
         result.status = FilmStatus::NoConductingPath;
         return result;
     }
 
-    // 4. Number the unknowns: the positive electrode first, then the free
-    //    corners of the conducting component in corner order.
+    // 4. Number the unknowns: the source first, the other conductors joined
+    //    to it, then the free corners of the conducting component.
     result.status = FilmStatus::Ok;
-    result.node.assign(static_cast<std::size_t>(corners), kOutsideNode);
+    result.conductor_node.assign(static_cast<std::size_t>(conductors.count), kOutsideNode);
     result.plus = 0;
-    int next = 1;
-    for (int c = 0; c < corners; ++c) {
-        const unsigned char e = electrode[c];
-        int& node = result.node[c];
-        if (e == kPlus) node = result.plus;
-        else if (e == kMinus) node = kGroundNode;
-        else if (components.find(c) == conducting) node = next++;
+    int next = 0;
+    for (int c = 0; c < conductors.count; ++c) {
+        if (c == conductors.reference) continue;
+        if (c != conductors.source && (!has_cells[static_cast<std::size_t>(c)] || components.find(corners + c) != conducting)) continue;
+        result.conductor_node[static_cast<std::size_t>(c)] = c == conductors.source ? result.plus : ++next;
     }
-    result.unknowns = next;
+    result.conductor_node[static_cast<std::size_t>(conductors.reference)] = kGroundNode;
+    result.node.assign(static_cast<std::size_t>(corners), kOutsideNode);
+    for (int c = 0; c < corners; ++c) {
+        const int o = owner[static_cast<std::size_t>(c)];
+        int& node = result.node[static_cast<std::size_t>(c)];
+        if (o >= 0) node = result.conductor_node[static_cast<std::size_t>(o)];
+        else if (components.find(c) == conducting) node = ++next;
+    }
+    result.unknowns = next + 1;
     return result;
 }
+
+FilmPart CarryingPart(const Film& film, const NodeNumbering& numbering)
+{
+    // 1. The box of the resistive cells in the conducting component.
+    int x0 = film.columns, y0 = film.rows, x1 = -1, y1 = -1;
+    for (int i = 0; i < film.columns; ++i) {
+        for (int j = 0; j < film.rows; ++j) {
+            if (!IsResistive(film.at(i, j)) || numbering.node[film.corner(i, j)] == kOutsideNode) continue;
+            x0 = std::min(x0, i);
+            y0 = std::min(y0, j);
+            x1 = std::max(x1, i);
+            y1 = std::max(y1, j);
+        }
+    }
+    if (x1 < 0) return {0, 0, film};
+    // 2. One cell more on every side for the electrode cells that touch it.
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(film.columns - 1, x1 + 1);
+    y1 = std::min(film.rows - 1, y1 + 1);
+    FilmPart part{x0, y0, Film(x1 - x0 + 1, y1 - y0 + 1)};
+    part.film.edge_conductance = film.edge_conductance;
+    for (int i = x0; i <= x1; ++i)
+        for (int j = y0; j <= y1; ++j) part.film.at(i - x0, j - y0) = film.at(i, j);
+    return part;
+}
+
+NodeNumbering NumberNodes(const Film& film) { return NumberConductors(film, MaterialConductors(film)); }
 
 CellSides SidesOf(const Film& film, const NodeNumbering& numbering, int i, int j)
 {

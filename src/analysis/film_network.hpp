@@ -2,9 +2,14 @@
 // The physical network of a film as the analysis solver sees it: both
 // electrodes ideal conductors (every corner of a Plus cell is one node, every
 // corner of a Minus cell the reference at 0 V), insulator open, and only the
-// film that connects the two electrodes kept. What is left is a symmetric
-// positive definite system of nodal equations over the free corners and the
-// positive electrode.
+// film that connects the two electrodes kept. A lettered terminal is an
+// ideal conductor too, one node that floats. What is left is a symmetric
+// positive definite system of nodal equations over the free corners, the
+// positive electrode and the terminals.
+//
+// The same holds for any set of ideal conductors (the terminal matrix, a
+// probe between two contacts): cells grouped into conductors, the current
+// entering one of them and leaving through another.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +26,7 @@ enum class FilmStatus {
     NoPositiveElectrode,
     NoNegativeElectrode,
     ElectrodesTouch,    // a Plus and a Minus cell share an edge or a corner
+    TerminalsTouch,     // two other conductors share an edge or a corner
     NoConductingPath,   // no resistive film joins the two electrodes
     NotComputed,        // a solver before compute(), or after it ran out of memory
 };
@@ -35,15 +41,44 @@ const char* FilmStatusTextGerman(FilmStatus status);
 inline constexpr int kGroundNode = -1;   // on the negative electrode: 0 V
 inline constexpr int kOutsideNode = -2;  // carries no current: no film there, or film cut off from an electrode
 
+// The ideal conductors of a film: the conductor of each cell (−1 for none).
+// Every corner of a conductor's cells is one node; the current enters
+// conductor `source` and leaves through conductor `reference`, at 0 V.
+struct Conductors {
+    std::vector<int> of_cell;  // column-major like Film::cells
+    int count = 0;
+    int source = 0;
+    int reference = 1;
+};
+
+// The conductors of the film's materials: Plus 0 (the source), Minus 1 (the
+// reference), lettered terminal k 2 + k.
+Conductors MaterialConductors(const Film& film);
+
 struct NodeNumbering {
     FilmStatus status = FilmStatus::NoConductingPath;
     std::vector<int> node;  // per corner (Film::corner): unknown index, kGroundNode or kOutsideNode
     int unknowns = 0;
-    int plus = -1;          // the unknown of the positive electrode
+    int plus = -1;          // the unknown of the source (the positive electrode)
+    // Per conductor: its unknown, kGroundNode (the reference) or
+    // kOutsideNode (no cells, or not joined to the source by film).
+    std::vector<int> conductor_node;
+    // The first two conductors found sharing a corner (ElectrodesTouch,
+    // TerminalsTouch), else −1.
+    int touching[2] = {-1, -1};
 };
 
-// Checks the electrodes and numbers the unknowns; node is filled only when
-// the status is Ok.
+// Checks the conductors and numbers the unknowns: the source first, then the
+// other conductors joined to it in their order, then the free corners of the
+// film that joins them, in corner order. node and conductor_node are filled
+// only when the status is Ok. The source touching the reference is
+// ElectrodesTouch, any other two conductors touching TerminalsTouch; a
+// source or reference without cells is NoPositiveElectrode or
+// NoNegativeElectrode; a reference not joined to the source by film,
+// NoConductingPath.
+NodeNumbering NumberConductors(const Film& film, const Conductors& conductors);
+
+// The numbering of the film's materials (MaterialConductors).
 NodeNumbering NumberNodes(const Film& film);
 
 // The conductance matrix over the unknowns, upper triangle in compressed
@@ -63,8 +98,20 @@ struct NodalSystem {
     double* entry(int r, int c);
 };
 
-//
-// sheet_factor, when not empty, holds a factor per cell (column-major like
+// A part of a film: its cells from column x0 and row y0 on.
+struct FilmPart {
+    int x0 = 0, y0 = 0;
+    Film film;
+};
+
+// The smallest box of cells that holds the film carrying current (numbered
+// in `numbering`, which must be Ok) and the cells around it, clipped to the
+// grid: the nodal equations of the part are those of the whole film, but
+// arrays sized to the grid shrink to what matters (a small layout in a large
+// grid of insulator).
+FilmPart CarryingPart(const Film& film, const NodeNumbering& numbering);
+
+// The nodal equations of the film (NodalSystem). sheet_factor, when not empty, holds a factor per cell (column-major like
 // Film::cells, finite and > 0): the cell's sheet resistance is its
 // material's times the factor, so its side conductance is divided by it.
 NodalSystem AssembleSystem(const Film& film, const NodeNumbering& numbering, std::span<const double> sheet_factor = {});

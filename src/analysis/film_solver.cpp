@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -18,6 +19,7 @@ namespace karvento {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
 // Above this many unknowns the supernodal form is the faster to refactorise.
 constexpr int kLargestSimplicial = 100000;
 
@@ -32,13 +34,20 @@ struct FilmSolver::Impl {
     CholmodFactor cholmod;
     cholmod_common& common = cholmod.common;
     cholmod_factor*& factor = cholmod.factor;
+    cholmod_dense* reach_solution = nullptr;  // workspaces of the solve for R alone
+    cholmod_sparse* reach = nullptr;
+    cholmod_dense* reach_y = nullptr;
+    cholmod_dense* reach_e = nullptr;
 
     Film film;
+    Conductors conductors;
     FilmStatus status = FilmStatus::NotComputed;
     NodeNumbering numbering;
     NodalSystem system;
     std::vector<int> position;  // unknown → its row in the permuted factor
     std::vector<double> x;      // the unknowns' potentials
+    bool potentials_stale = false;  // after cuts that solved for R alone: x is of an earlier film
+    double r_alone = 0;             // R from such a cut
     std::vector<double> sheet_factor;  // per cell, or empty for all 1
     bool refactorable = false;         // the factor is simplicial, analysed for new numbers again and again
     // Where each side resistor of the film adds to the stored matrix: its
@@ -52,10 +61,18 @@ struct FilmSolver::Impl {
     SolverFigures figures;
 
     Impl() = default;
+    ~Impl() { release(); }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void release() { cholmod.release(); }
+    void release()
+    {
+        cholmod.release();
+        cholmod_free_dense(&reach_solution, &common);
+        cholmod_free_sparse(&reach, &common);
+        cholmod_free_dense(&reach_y, &common);
+        cholmod_free_dense(&reach_e, &common);
+    }
 
     FilmStatus fail(FilmStatus why)
     {
@@ -82,7 +99,7 @@ struct FilmSolver::Impl {
     {
         release();
         stamps.clear();
-        numbering = NumberNodes(film);
+        numbering = NumberConductors(film, conductors);
         if (numbering.status != FilmStatus::Ok) return fail(numbering.status);
         system = AssembleSystem(film, numbering, sheet_factor);
 
@@ -100,6 +117,7 @@ struct FilmSolver::Impl {
         for (int k = 0; k < system.n; ++k) position[perm[k]] = k;
 
         solve_system();
+        potentials_stale = false;
         figures.peak_bytes = common.memory_usage + system.bytes() + numbering.node.size() * sizeof(int) +
                              position.size() * sizeof(int) + x.size() * sizeof(double);
         status = FilmStatus::Ok;
@@ -118,6 +136,44 @@ struct FilmSolver::Impl {
         if (!cholmod.solve(b, out)) out_of_memory();
     }
 
+    // R alone: R = e_pᵀ·A⁻¹·e_p = yᵀ·D⁻¹·y with L·y = P·e_p, where y is
+    // non-zero only on the path from the positive electrode's row to the
+    // root of the elimination tree, so a solve restricted to that path
+    // (a sparse right-hand side) gives R at a fraction of a full solve.
+    double resistance_alone()
+    {
+        std::vector<double> b(static_cast<std::size_t>(system.n), 0.0);
+        const int row = position[system.plus];
+        b[static_cast<std::size_t>(row)] = 1.0;
+        cholmod_dense rhs = ColumnView(b);
+        int bset_p[2] = {0, 1};
+        int bset_i[1] = {row};
+        cholmod_sparse bset{};
+        bset.nrow = static_cast<std::size_t>(system.n);
+        bset.ncol = 1;
+        bset.nzmax = 1;
+        bset.p = bset_p;
+        bset.i = bset_i;
+        bset.itype = CHOLMOD_INT;
+        bset.xtype = CHOLMOD_PATTERN;
+        bset.dtype = CHOLMOD_DOUBLE;
+        bset.sorted = 1;
+        bset.packed = 1;
+        if (!cholmod_solve2(CHOLMOD_L, factor, &rhs, &bset, &reach_solution, &reach, &reach_y, &reach_e, &common))
+            out_of_memory();
+        const double* y = static_cast<const double*>(reach_solution->x);
+        const int* path = static_cast<const int*>(reach->i);
+        const int* lp = static_cast<const int*>(factor->p);
+        const double* lx = static_cast<const double*>(factor->x);
+        double r = 0;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(static_cast<const int*>(reach->p)[1]); ++k) {
+            const int i = path[k];
+            const double d = factor->is_ll ? 1.0 : lx[lp[i]];  // LDLᵀ keeps D first in each column
+            r += y[i] * y[i] / d;
+        }
+        return r;
+    }
+
     // One step of iterative refinement: a downdated factor carries the
     // rounding of every update, the matrix itself is exact.
     void refine_solution()
@@ -131,44 +187,111 @@ struct FilmSolver::Impl {
         for (int k = 0; k < system.n; ++k) x[k] += correction[k];
     }
 
-    // Downdates the factor and the stored matrix by the side resistors of a
-    // cell that is about to become insulator: A' = A − C·Cᵀ, one column of C
-    // per side, √g at one end and −√g at the other (none at the reference).
-    void downdate(int i, int j)
+    // A CHOLMOD sparse matrix of `columns` columns with room for `entries`
+    // entries (rows in the permuted order of the factor).
+    cholmod_sparse* allocate_columns(std::size_t columns, std::size_t entries)
     {
-        const CellSides sides = SidesOf(film, numbering, i, j);
-        const double g = SideConductance(film, i, j, sheet_factor);
-        const double s = std::sqrt(g);
-        cholmod_sparse* c = cholmod_allocate_sparse(static_cast<std::size_t>(system.n), 4, 8, 1, 1, 0, CHOLMOD_REAL, &common);
+        cholmod_sparse* c = cholmod_allocate_sparse(static_cast<std::size_t>(system.n), columns, entries, 1, 1, 0,
+                                                    CHOLMOD_REAL, &common);
         if (c == nullptr) out_of_memory();
+        return c;
+    }
+
+    // A ± C·Cᵀ on the factor; frees C.
+    void update_factor(int update, cholmod_sparse* c)
+    {
+        const bool ok = c->ncol == 0 || cholmod_updown(update, c, factor, &common);
+        cholmod_free_sparse(&c, &common);
+        if (!ok) out_of_memory();
+    }
+
+    // Pins unknowns that are about to lose every resistor: A' = A + d·e·eᵀ
+    // with d their diagonal now, so that once their resistors are removed
+    // each stands alone with its diagonal d and potential 0, and the factor
+    // stays positive definite on the way.
+    void pin(const std::vector<int>& unknowns)
+    {
+        cholmod_sparse* c = allocate_columns(unknowns.size(), unknowns.size());
         int* cp = static_cast<int*>(c->p);
         int* ci = static_cast<int*>(c->i);
         double* cx = static_cast<double*>(c->x);
-        int columns = 0, entries = 0;
-        cp[0] = 0;
-        for (int k = 0; k < 4; ++k) {
-            int a = sides.a[k], b = sides.b[k];
-            if (a == b) continue;  // within one electrode
-            std::pair<int, double> ends[2];
-            int count = 0;
-            if (a >= 0) ends[count++] = {position[a], s};
-            if (b >= 0) ends[count++] = {position[b], -s};
-            std::sort(ends, ends + count, [](const auto& p, const auto& q) { return p.first < q.first; });
-            for (int e = 0; e < count; ++e) {
-                ci[entries] = ends[e].first;
-                cx[entries] = ends[e].second;
-                ++entries;
+        for (std::size_t k = 0; k < unknowns.size(); ++k) {
+            double* diagonal = system.entry(unknowns[k], unknowns[k]);
+            cp[k] = static_cast<int>(k);
+            ci[k] = position[unknowns[k]];
+            cx[k] = std::sqrt(*diagonal);
+            *diagonal *= 2.0;
+        }
+        cp[unknowns.size()] = static_cast<int>(unknowns.size());
+        update_factor(1, c);
+    }
+
+    // Downdates the factor and the stored matrix by the side resistors of
+    // cells that are about to become insulator: A' = A − C·Cᵀ, one column of
+    // C per pair of nodes (the resistors of neighbouring cells on their
+    // common side in one), √g at one end and −√g at the other (none at the
+    // reference).
+    void downdate(const std::vector<CutCell>& cells)
+    {
+        // 1. The resistors by their two nodes, parallel ones summed.
+        struct Resistor {
+            int a, b;
+            double g;
+        };
+        std::vector<Resistor> resistors;
+        resistors.reserve(4 * cells.size());
+        for (const CutCell& cell : cells) {
+            const CellSides sides = SidesOf(film, numbering, cell.x, cell.y);
+            const double g = SideConductance(film, cell.x, cell.y, sheet_factor);
+            for (int k = 0; k < 4; ++k) {
+                const int a = sides.a[k], b = sides.b[k];
+                if (a == b || a == kOutsideNode || b == kOutsideNode) continue;  // within one electrode, or dead film
+                resistors.push_back({std::min(a, b), std::max(a, b), g});
             }
-            cp[++columns] = entries;
+        }
+        std::sort(resistors.begin(), resistors.end(),
+                  [](const Resistor& p, const Resistor& q) { return p.a != q.a ? p.a < q.a : p.b < q.b; });
+        std::size_t merged = 0;
+        for (std::size_t k = 0; k < resistors.size(); ++k) {
+            if (merged > 0 && resistors[merged - 1].a == resistors[k].a && resistors[merged - 1].b == resistors[k].b)
+                resistors[merged - 1].g += resistors[k].g;
+            else
+                resistors[merged++] = resistors[k];
+        }
+        resistors.resize(merged);
+
+        // 2. The columns of C, and the stored matrix.
+        cholmod_sparse* c = allocate_columns(resistors.size(), 2 * resistors.size());
+        int* cp = static_cast<int*>(c->p);
+        int* ci = static_cast<int*>(c->i);
+        double* cx = static_cast<double*>(c->x);
+        int entries = 0;
+        cp[0] = 0;
+        for (std::size_t k = 0; k < resistors.size(); ++k) {
+            const auto [a, b, g] = resistors[k];  // a < b; only a can be the reference
+            const double s = std::sqrt(g);
+            // Rows ascending within the column.
+            const auto put = [&](int row, double value) {
+                ci[entries] = row;
+                cx[entries] = value;
+                ++entries;
+            };
+            if (a < 0) {
+                put(position[b], -s);
+            } else if (position[a] < position[b]) {
+                put(position[a], s);
+                put(position[b], -s);
+            } else {
+                put(position[b], -s);
+                put(position[a], s);
+            }
+            cp[k + 1] = entries;
 
             if (a >= 0) *system.entry(a, a) -= g;
-            if (b >= 0) *system.entry(b, b) -= g;
-            if (a >= 0 && b >= 0) *system.entry(std::min(a, b), std::max(a, b)) += g;
+            *system.entry(b, b) -= g;
+            if (a >= 0) *system.entry(a, b) += g;
         }
-        c->ncol = static_cast<std::size_t>(columns);
-        const bool ok = columns == 0 || cholmod_updown(0, c, factor, &common);
-        cholmod_free_sparse(&c, &common);
-        if (!ok) out_of_memory();
+        update_factor(0, c);
         ++figures.updates;
     }
 
@@ -211,6 +334,7 @@ struct FilmSolver::Impl {
         }
         if (!cholmod_factorize(&a, factor, &common) || common.status != CHOLMOD_OK) out_of_memory();
         solve_system();
+        potentials_stale = false;
         return status;
     }
 
@@ -260,34 +384,80 @@ struct FilmSolver::Impl {
         return out;
     }
 
-    FilmStatus cut(int i, int j)
+    // The unknowns of corners that carry current now and will not after
+    // `after`, when each of them is left without film around it; nothing
+    // when film that still has resistors is cut off (the unknowns change:
+    // a new factorisation).
+    std::optional<std::vector<int>> lone_corners(const Film& after, const NodeNumbering& next) const
     {
-        if (!film.inside(i, j) || !IsResistive(film.at(i, j))) return status;
+        std::vector<int> lone;
+        for (int y = 0; y <= film.rows; ++y) {
+            for (int x = 0; x <= film.columns; ++x) {
+                const int corner = film.corner(x, y);
+                if (numbering.node[corner] == kOutsideNode || next.node[corner] != kOutsideNode) continue;
+                for (int i = x - 1; i <= x; ++i)
+                    for (int j = y - 1; j <= y; ++j)
+                        if (after.inside(i, j) && IsResistive(after.at(i, j))) return std::nullopt;
+                lone.push_back(numbering.node[corner]);
+            }
+        }
+        return lone;
+    }
+
+    FilmStatus cut(const std::vector<CutCell>& requested, CutSolve what)
+    {
+        // 1. The cells that are film now, each once.
+        std::vector<CutCell> cells;
+        Film after = film;
+        for (const CutCell& c : requested) {
+            if (!film.inside(c.x, c.y) || !IsResistive(after.at(c.x, c.y))) continue;
+            after.at(c.x, c.y) = Material::Iso;
+            cells.push_back(c);
+        }
+        if (cells.empty()) return status;
         if (status != FilmStatus::Ok) {
-            film.at(i, j) = Material::Iso;
+            film = std::move(after);
             return status;
         }
-        // 1. Number the corners of the film as it will be after the cut.
-        Film after = film;
-        after.at(i, j) = Material::Iso;
-        NodeNumbering next = NumberNodes(after);
+        // 2. Number the corners of the film as it will be after the cut.
+        NodeNumbering next = NumberConductors(after, conductors);
         if (next.status != FilmStatus::Ok) {
             film = std::move(after);
             return fail(next.status);
         }
-        // 2. Film cut off from an electrode changes the unknowns: start over.
-        if (next.node != numbering.node) {
+        // 3. Film cut off from an electrode changes the unknowns: start over.
+        const std::optional<std::vector<int>> lone = lone_corners(after, next);
+        if (!lone) {
             film = std::move(after);
             ++figures.refactorisations;
             return factorise_and_solve();
         }
-        // 3. Otherwise remove the cell's resistors from the factor, solve
-        //    and refine the solution once against the exact matrix.
-        downdate(i, j);
+        // 4. Otherwise pin the corners left without film, remove the cells'
+        //    resistors from the factor, solve and refine the solution once
+        //    against the exact matrix. A pinned corner keeps its unknown
+        //    but counts as outside the film from now on.
+        if (!lone->empty()) pin(*lone);
+        downdate(cells);
+        for (int y = 0; y <= film.rows; ++y)
+            for (int x = 0; x <= film.columns; ++x)
+                if (next.node[film.corner(x, y)] == kOutsideNode) numbering.node[film.corner(x, y)] = kOutsideNode;
         film = std::move(after);
+        if (what == CutSolve::Resistance) {
+            r_alone = resistance_alone();
+            potentials_stale = true;
+            return status;
+        }
+        solve_and_refine();
+        return status;
+    }
+
+    // The potentials for the film as it stands, refined once against the
+    // exact matrix (a downdated factor carries the rounding of every update).
+    void solve_and_refine()
+    {
         solve_system();
         refine_solution();
-        return status;
+        potentials_stale = false;
     }
 };
 
@@ -296,9 +466,13 @@ FilmSolver::~FilmSolver() = default;
 FilmSolver::FilmSolver(FilmSolver&&) noexcept = default;
 FilmSolver& FilmSolver::operator=(FilmSolver&&) noexcept = default;
 
-FilmStatus FilmSolver::compute(const Film& film)
+FilmStatus FilmSolver::compute(const Film& film) { return compute(film, MaterialConductors(film)); }
+
+FilmStatus FilmSolver::compute(const Film& film, const Conductors& conductors)
 {
+    if (conductors.of_cell.size() != film.cells.size()) throw std::invalid_argument("conductors: one entry per cell");
     impl_->film = film;
+    impl_->conductors = conductors;
     impl_->sheet_factor.clear();
     impl_->figures = {};
     return impl_->factorise_and_solve();
@@ -317,20 +491,25 @@ std::vector<double> FilmSolver::potentials_for(std::span<const double> corner_cu
     return impl_->potentials_for(corner_current);
 }
 
+const NodeNumbering& FilmSolver::numbering() const { return impl_->numbering; }
+
 FilmStatus FilmSolver::info() const { return impl_->status; }
 
-FilmStatus FilmSolver::cut(int i, int j) { return impl_->cut(i, j); }
+FilmStatus FilmSolver::cut(int i, int j) { return impl_->cut({CutCell{i, j}}, CutSolve::Potentials); }
+
+FilmStatus FilmSolver::cut(const std::vector<CutCell>& cells, CutSolve what) { return impl_->cut(cells, what); }
 
 double FilmSolver::resistance() const
 {
     if (impl_->status != FilmStatus::Ok) return kNaN;
-    return impl_->x[impl_->system.plus];
+    return impl_->potentials_stale ? impl_->r_alone : impl_->x[impl_->system.plus];
 }
 
 FilmSolution FilmSolver::solve() const
 {
     FilmSolution out;
     out.status = impl_->status;
+    if (impl_->status == FilmStatus::Ok && impl_->potentials_stale) impl_->solve_and_refine();
     out.resistance = resistance();
     if (impl_->status != FilmStatus::Ok) return out;
     const auto& node = impl_->numbering.node;

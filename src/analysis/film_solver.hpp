@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/cut.hpp"
 #include "analysis/film.hpp"
 #include "analysis/film_network.hpp"
 
@@ -32,9 +33,12 @@ struct SolverFigures {
     long long factor_entries = 0;   // stored entries of the triangular factor
     double factor_flops = 0;        // floating-point operations of the factorisation
     std::size_t peak_bytes = 0;     // most memory held at once by the solver and its library
-    int updates = 0;                // cuts since compute() applied as factor downdates
+    int updates = 0;                // cuts (single cells or batches) since compute() applied as factor downdates
     int refactorisations = 0;       // cuts since compute() that needed a new factorisation (film cut off)
 };
+
+// What a cut solves for.
+enum class CutSolve { Potentials, Resistance };
 
 // Throws std::bad_alloc when memory runs out (the solver is then empty, its
 // status NotComputed, as before the first compute()).
@@ -48,6 +52,9 @@ public:
     // Checks the film, assembles and factorises its nodal equations and
     // solves them for 1 A into the positive electrode.
     FilmStatus compute(const Film& film);
+    // The same with other conductors than the film's materials give: 1 A
+    // into conductor conductors.source, out of conductors.reference.
+    FilmStatus compute(const Film& film, const Conductors& conductors);
     FilmStatus info() const;
 
     // Turns resistive cell (i, j) into insulator and solves again. While the
@@ -56,6 +63,24 @@ public:
     // Returns NoConductingPath once the cut severs the film; a cell that is
     // not resistive (or a solver without a conducting film) is left alone.
     FilmStatus cut(int i, int j);
+    // Cuts several cells at once, as one step: their resistors leave the
+    // factor together, and corners left without any film around them are
+    // pinned (they keep an unknown of their own, at 0 V, that nothing joins)
+    // instead of being numbered anew. Cells that are not resistive film are
+    // skipped. CutSolve::Resistance solves for R alone (a solve along one
+    // path of the elimination tree, without the refinement: R to about
+    // 1e-11 after a hundred cuts); the potentials follow when solve() asks.
+    FilmStatus cut(const std::vector<CutCell>& cells, CutSolve what = CutSolve::Potentials);
+
+    // The corner potentials (as FilmSolution::potential) for currents in A
+    // injected at the grid corners (Film::corner order, one per corner)
+    // instead of 1 A into the positive electrode: the currents at the
+    // corners of one conductor add up; those at the reference and at corners
+    // outside the network go to the reference. Empty unless info() is Ok.
+    // Uses the solver's workspace: not for two threads at once.
+    std::vector<double> potentials_for(std::span<const double> corner_current) const;
+    // Where the grid corners stand in the nodal equations.
+    const NodeNumbering& numbering() const;
 
     // Per-cell sheet resistances: every resistive cell's sheet resistance
     // becomes its material's times factor[i·rows + j] (column-major like
@@ -65,14 +90,6 @@ public:
     // solution is again for 1 A. An empty span sets every factor back to 1;
     // compute() does too, and cut() keeps the factors.
     FilmStatus set_sheet_factors(std::span<const double> factor);
-
-    // The corner potentials (as FilmSolution::potential) for currents in A
-    // injected at the grid corners (Film::corner order, one per corner)
-    // instead of 1 A into the positive electrode: the currents at the
-    // corners of one electrode add up; those at the negative electrode and
-    // at corners outside the network go to the reference. Empty unless
-    // info() is Ok. Uses the solver's workspace: not for two threads at once.
-    std::vector<double> potentials_for(std::span<const double> corner_current) const;
 
     double resistance() const;   // NaN unless info() is Ok
     FilmSolution solve() const;  // resistance and corner potentials

@@ -23,6 +23,7 @@ Film RefinedFilm(const Film& film, int k)
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Relative differences below this are rounding, not discretisation.
 constexpr double kRounding = 1e-12;
 // Differences that shrink by less than this per level are not extrapolated.
@@ -43,22 +44,43 @@ ContinuumEstimate FromThree(double a, double b, double c)
     return {c + correction, std::abs(correction), std::log2(ratio), true};
 }
 
+// The extrapolation from the three levels ending `back` levels before the last.
+ContinuumEstimate Earlier(const std::vector<RefinementLevel>& levels, std::size_t back)
+{
+    const std::size_t m = levels.size() - back;
+    return FromThree(levels[m - 3].r, levels[m - 2].r, levels[m - 1].r);
+}
+
 }  // namespace
+
+bool ContinuumEstimate::available() const { return std::isfinite(r) && std::isfinite(error); }
 
 ContinuumEstimate Extrapolate(const std::vector<RefinementLevel>& levels)
 {
     const std::size_t m = levels.size();
-    if (m == 0) return {kNaN, std::numeric_limits<double>::infinity(), kNaN, false};
+    if (m == 0) return {kNaN, kInfinity, kNaN, false};
     const double last = levels[m - 1].r;
-    if (m == 1) return {last, std::numeric_limits<double>::infinity(), kNaN, false};
+    if (m == 1) return {last, kInfinity, kNaN, false};
     if (m == 2) return {last, std::abs(last - levels[0].r), kNaN, false};
-    ContinuumEstimate e = FromThree(levels[m - 3].r, levels[m - 2].r, last);
-    if (m >= 4 && e.extrapolated) {
-        // Two extrapolations can agree by chance: never claim that more
-        // than nine tenths of the last level's error were removed.
-        const ContinuumEstimate before = FromThree(levels[m - 4].r, levels[m - 3].r, levels[m - 2].r);
-        if (before.extrapolated) e.error = std::max(std::abs(e.r - before.r), 0.1 * e.error);
-    }
+    ContinuumEstimate e = Earlier(levels, 0);
+    if (m == 3 || !e.extrapolated) return e;
+    const ContinuumEstimate before = Earlier(levels, 1);
+    if (!before.extrapolated) return e;
+    const double correction = e.error;
+    const double d = std::abs(e.r - before.r);
+    // 1. One extrapolation before: their change, but at least a tenth of
+    //    the correction (they may agree by chance).
+    e.error = std::max(d, 0.1 * correction);
+    if (m == 4) return e;
+    const ContinuumEstimate older = Earlier(levels, 2);
+    if (!older.extrapolated) return e;
+    // 2. Two before: how the changes of the extrapolations settle.
+    const double d0 = std::abs(before.r - older.r);
+    const double rounding = kRounding * std::abs(e.r);
+    if (d <= rounding && d0 <= rounding) e.error = std::max(d, d0);  // converged to rounding
+    else if (d0 >= 2.0 * d) e.error = d;                             // geometric, ρ ≥ 2
+    else if (d0 > d) e.error = d / (d0 / d - 1.0);                   // geometric, 1 < ρ < 2
+    else e.error = std::max(d, correction);                          // not settling
     return e;
 }
 
@@ -70,40 +92,108 @@ std::size_t PredictNextLevelBytes(std::size_t bytes, long long nodes)
     return static_cast<std::size_t>(1.25 * static_cast<double>(bytes) * 4.0 * std::log2(4.0 * n) / std::log2(n));
 }
 
-RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options,
-                                   const LevelFinished& level_finished, std::stop_token stop)
+std::size_t PredictFirstLevelBytes(long long nodes)
 {
-    return RefineToContinuum([&film](int k) { return RefinedFilm(film, k); }, options, level_finished, stop);
+    const double n = std::max(2.0, static_cast<double>(nodes));
+    return static_cast<std::size_t>(48.0 * n * std::log2(n)) + (std::size_t{4} << 10);
 }
 
-RefinementResult RefineToContinuum(const LevelFilm& level_film, const RefinementOptions& options,
-                                   const LevelFinished& level_finished, std::stop_token stop)
+std::size_t GridArrayBytes(long long columns, long long rows, std::size_t per_corner)
+{
+    // Per cell: the refined film and the solver's copy of it (a byte each).
+    // Per corner: the numbering (an electrode mark, a union-find parent and
+    // the node, 9 bytes), the potentials (8) and the next numbering of a cut
+    // (9): 26 bytes, 32 with room to spare.
+    const double cells = static_cast<double>(columns) * static_cast<double>(rows);
+    const double corners = static_cast<double>(columns + 1) * static_cast<double>(rows + 1);
+    const double bytes = 2.0 * cells + (32.0 + static_cast<double>(per_corner)) * corners;
+    return bytes >= 0x1p62 ? std::size_t{1} << 62 : static_cast<std::size_t>(bytes);
+}
+
+RefinementStart StartRefinement(const Film& film, std::size_t memory_budget)
+{
+    using Outcome = RefinementStart::Outcome;
+    RefinementStart start;
+    // 1. The film's own grid must fit before anything is numbered.
+    start.grid_bytes = GridArrayBytes(film.columns, film.rows);
+    if (start.grid_bytes > memory_budget) {
+        start.outcome = Outcome::MemoryBudget;
+        return start;
+    }
+    // 2. The electrodes, the drawn shape's current path, the part that
+    //    carries current.
+    const NodeNumbering numbering = NumberNodes(film);
+    start.status = numbering.status;
+    if (numbering.status != FilmStatus::Ok) return start;
+    FilmPart part = CarryingPart(film, numbering);
+    const DrawnShape shape = CheckDrawnShape(part.film);
+    start.shape = Shifted(shape, part.x0, part.y0);
+    if (!shape.has_value()) {
+        start.outcome = Outcome::CornerContact;
+        return start;
+    }
+    part.film = WithoutIgnored(std::move(part.film), shape);
+    start.unknowns = shape.ignored.empty() ? numbering.unknowns : NumberNodes(part.film).unknowns;
+    start.part = std::move(part);
+    start.outcome = Outcome::Ready;
+    return start;
+}
+
+LevelForecast ForecastFirstLevel(long long nodes, long long columns, long long rows, std::size_t per_corner)
+{
+    return {nodes, PredictFirstLevelBytes(nodes) + GridArrayBytes(columns, rows, per_corner)};
+}
+
+LevelForecast ForecastNextLevel(long long nodes, std::size_t bytes, long long columns, long long rows,
+                                std::size_t per_corner)
+{
+    return {4 * nodes, PredictNextLevelBytes(bytes, nodes) + GridArrayBytes(columns, rows, per_corner)};
+}
+
+namespace {
+
+// Step 2 of the refinement, from its start: level after level of
+// level_film(k), on grids of start.part.film's size times k.
+RefinementResult RefineLevels(const RefinementStart& start, const LevelFilm& level_film, const RefinementOptions& options,
+                              const LevelFinished& level_finished, std::stop_token stop)
 {
     using Clock = std::chrono::steady_clock;
     RefinementResult result;
+    result.status = start.status;
+    result.shape = start.shape;
+    const Film& work = start.part.film;
     for (int k = 1;; k *= 2) {
-        // 1. Stop when asked, at the finest level allowed, or when the next
-        //    level is predicted not to fit the memory budget.
+        // 2a. Stop when asked, at the finest level allowed, or when the level
+        //     is predicted not to fit the node limit or the memory budget.
         if (stop.stop_requested()) {
             result.end = RefinementEnd::Cancelled;
             break;
         }
-        if (k > options.max_k) {
+        if (options.max_k > 0 && k > options.max_k) {
             result.end = RefinementEnd::LevelLimit;
             break;
         }
-        if (!result.levels.empty() &&
-            PredictNextLevelBytes(result.levels.back().bytes, result.levels.back().nodes) > options.memory_budget) {
-            result.end = RefinementEnd::MemoryBudget;
+        const long long columns = static_cast<long long>(work.columns) * k, rows = static_cast<long long>(work.rows) * k;
+        const LevelForecast next = result.levels.empty()
+                                       ? ForecastFirstLevel(start.unknowns, columns, rows)
+                                       : ForecastNextLevel(result.levels.back().nodes, result.levels.back().bytes, columns, rows);
+        if (next.nodes > options.max_nodes) {
+            result.end = RefinementEnd::NodeLimit;
+            result.next_nodes = next.nodes;
             break;
         }
-        // 2. Refine and solve the level.
-        const auto start = Clock::now();
+        if (next.bytes > options.memory_budget) {
+            result.end = RefinementEnd::MemoryBudget;
+            result.next_bytes = next.bytes;
+            break;
+        }
+        // 2b. Refine and solve the level.
+        const auto began = Clock::now();
         RefinementLevel level;
         level.k = k;
         try {
             FilmSolver solver;
-            result.status = solver.compute(level_film(k));
+            result.status = k == 1 ? solver.compute(work) : solver.compute(level_film(k));
             if (result.status != FilmStatus::Ok) {
                 result.end = RefinementEnd::NotSolvable;
                 break;
@@ -115,10 +205,10 @@ RefinementResult RefineToContinuum(const LevelFilm& level_film, const Refinement
             result.end = RefinementEnd::OutOfMemory;
             break;
         }
-        level.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        level.seconds = std::chrono::duration<double>(Clock::now() - began).count();
         result.levels.push_back(level);
 
-        // 3. Extrapolate from the levels so far and report the level.
+        // 2c. Extrapolate from the levels so far and report the level.
         result.estimate = Extrapolate(result.levels);
         if (level_finished) level_finished(level, result.estimate);
         if (result.estimate.error <= options.tolerance * std::abs(result.estimate.r)) {
@@ -127,6 +217,56 @@ RefinementResult RefineToContinuum(const LevelFilm& level_film, const Refinement
         }
     }
     return result;
+}
+
+// Step 1's outcomes that end the refinement before any level.
+bool EndsBeforeLevels(const RefinementStart& start, RefinementResult& result)
+{
+    result.status = start.status;
+    result.shape = start.shape;
+    switch (start.outcome) {
+    case RefinementStart::Outcome::Ready: return false;
+    case RefinementStart::Outcome::MemoryBudget:
+        result.end = RefinementEnd::MemoryBudget;
+        result.next_bytes = start.grid_bytes;
+        return true;
+    case RefinementStart::Outcome::NotSolvable: result.end = RefinementEnd::NotSolvable; return true;
+    case RefinementStart::Outcome::CornerContact: result.end = RefinementEnd::CornerContact; return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options,
+                                   const LevelFinished& level_finished, std::stop_token stop)
+{
+    // 1. The electrodes, the drawn shape, the part that carries current.
+    const RefinementStart start = StartRefinement(film, options.memory_budget);
+    if (RefinementResult ended; EndsBeforeLevels(start, ended)) return ended;
+    const Film& work = start.part.film;
+    return RefineLevels(start, [&work](int k) { return RefinedFilm(work, k); }, options, level_finished, stop);
+}
+
+RefinementResult RefineToContinuum(const LevelFilm& level_film, const RefinementOptions& options,
+                                   const LevelFinished& level_finished, std::stop_token stop)
+{
+    // 1. The first level as it is rasterised: its grid must fit, its
+    //    electrodes must be sound.
+    RefinementStart start;
+    start.part.film = level_film(1);
+    start.grid_bytes = GridArrayBytes(start.part.film.columns, start.part.film.rows);
+    if (start.grid_bytes > options.memory_budget) {
+        start.outcome = RefinementStart::Outcome::MemoryBudget;
+    } else {
+        const NodeNumbering numbering = NumberNodes(start.part.film);
+        start.status = numbering.status;
+        start.unknowns = numbering.unknowns;
+        start.outcome = numbering.status == FilmStatus::Ok ? RefinementStart::Outcome::Ready
+                                                           : RefinementStart::Outcome::NotSolvable;
+    }
+    if (RefinementResult ended; EndsBeforeLevels(start, ended)) return ended;
+    return RefineLevels(start, level_film, options, level_finished, stop);
 }
 
 }  // namespace karvento

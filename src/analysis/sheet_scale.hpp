@@ -6,8 +6,10 @@
 // results for the real pastes. A scale of 1 changes nothing.
 #pragma once
 
+#include "analysis/averaged_peak.hpp"
 #include "analysis/field.hpp"
 #include "analysis/refine.hpp"
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 
 namespace karvento {
@@ -25,5 +27,13 @@ SweepResult ScaledSweep(SweepResult sweep, double sheet1);
 RefinementLevel ScaledLevel(RefinementLevel level, double sheet1);
 ContinuumEstimate ScaledEstimate(ContinuumEstimate estimate, double sheet1);
 RefinementResult ScaledRefinement(RefinementResult result, double sheet1);
+
+// The resistances of the sweep of the drawn shape times sheet1 (every
+// level's, the estimates' with their errors).
+ShapeSweepResult ScaledShapeSweep(ShapeSweepResult sweep, double sheet1);
+
+// The powers of the averaged peak (every level's, the value and its change)
+// times sheet1; the currents as they are.
+AveragedPeak ScaledAveragedPeak(AveragedPeak peak, double sheet1);
 
 }  // namespace karvento

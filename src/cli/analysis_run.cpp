@@ -47,18 +47,32 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
             if (run.sweep->end == SweepEnd::NotSolvable) return std::string(FilmStatusText(run.sweep->start_status));
             run.r_grid = run.sweep->r0;
         }
-        // 2. The continuum estimate; its first level is the grid as drawn.
+        // 2. The continuum estimate; its first level is the grid as drawn
+        //    unless film was left out.
+        bool have_r_grid = run.trim.has_value();
         if (run.continuum_options) {
             run.continuum = ScaledRefinement(run.level_film ? RefineToContinuum(run.level_film, *run.continuum_options)
                                                             : RefineToContinuum(film, *run.continuum_options),
                                              run.sheet1);
-            if (run.continuum->levels.empty())
-                return run.continuum->end == RefinementEnd::OutOfMemory ? OutOfMemory(film)
-                                                                         : std::string(FilmStatusText(run.continuum->status));
-            if (!run.trim) run.r_grid = run.continuum->levels.front().r;
+            if (run.continuum->levels.empty() && run.continuum->end == RefinementEnd::OutOfMemory)
+                return OutOfMemory(film);
+            if (run.continuum->levels.empty() && run.continuum->end == RefinementEnd::NotSolvable)
+                return std::string(FilmStatusText(run.continuum->status));
+            if (!have_r_grid && !run.continuum->levels.empty() && run.continuum->shape.ignored.empty()) {
+                run.r_grid = run.continuum->levels.front().r;
+                have_r_grid = true;
+            }
         }
-        // 3. R of the grid when neither analysis gave it.
-        if (run.grid_r && !run.trim && !run.continuum_options) {
+        // 3. The sweep of the drawn shape, over the steps of the grid's.
+        if (run.trim && run.continuum_options) {
+            ShapeSweepOptions options;
+            options.kerf_cells = run.trim->kerf_cells;
+            options.tolerance = run.continuum_options->tolerance;
+            run.shape_sweep = ScaledShapeSweep(
+                SweepDrawnShape(film, CutTrack(film, run.trim->cut), run.sweep->steps.size(), options), run.sheet1);
+        }
+        // 4. R of the grid when no analysis gave it.
+        if (run.grid_r && !have_r_grid) {
             const FilmSolution solution = SolveFilm(film);
             if (solution.status != FilmStatus::Ok) return std::string(FilmStatusText(solution.status));
             run.r_grid = solution.resistance * run.sheet1;
@@ -73,6 +87,7 @@ std::string AnalysisReport(const AnalysisRun& run)
 {
     std::string text;
     if (run.sweep) text += SweepReport(*run.trim, run.path.size(), *run.sweep);
+    if (run.shape_sweep) text += ShapeSweepReport(*run.trim, *run.shape_sweep);
     if (run.continuum) text += ContinuumReport(*run.continuum, *run.continuum_options, static_cast<bool>(run.level_film));
     return text;
 }
@@ -84,7 +99,8 @@ std::optional<WriteFailure> WriteAnalysisFiles(const AnalysisRun& run, const Arr
         return std::nullopt;
     };
     if (run.sweep && !run.trim->sweep_path.empty())
-        if (auto failure = write(run.trim->sweep_path, SweepCsv(*run.sweep))) return failure;
+        if (auto failure = write(run.trim->sweep_path, SweepCsv(*run.sweep, run.shape_sweep ? &*run.shape_sweep : nullptr)))
+            return failure;
     if (run.sweep && !run.trim->trimmed_path.empty())
         if (auto failure = write(run.trim->trimmed_path, TrimmedFile(read, *run.sweep))) return failure;
     if (run.sweep && !run.trim->cut_dxf_path.empty()) {

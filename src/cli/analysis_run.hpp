@@ -12,6 +12,7 @@
 #include "analysis/cut.hpp"
 #include "analysis/film.hpp"
 #include "analysis/refine.hpp"
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 #include "cli/continuum_outputs.hpp"
 #include "cli/trim_arguments.hpp"
@@ -33,6 +34,7 @@ struct AnalysisRun {
     Point origin;                                  // µm: the grid's lower-left corner, for the cut's DXF
     // What came out.
     std::optional<SweepResult> sweep;
+    std::optional<ShapeSweepResult> shape_sweep;   // the cut on the drawn shape (--cut with --continuum)
     std::optional<RefinementResult> continuum;
     double r_grid = 0;                             // ohm, with grid_r
 };

@@ -17,6 +17,8 @@ const CommandEntry kCommands[] = {
     {"trim", "a laser cut simulated cell by cell: R after each cut cell, trimming to a target", MakeTrimCommand},
     {"refine", "the continuum estimate: R of the drawn shape by refinement and extrapolation, with its error",
      MakeRefineCommand},
+    {"matrix", "more than two terminals: the conductance matrix, R between any two, four-point values, a SPICE model",
+     MakeMatrixCommand},
     {"heat", "self-heating on the substrate: R hot, the temperatures and their uniformity at a drive, runaway, power "
              "sweeps",
      MakeHeatCommand},

@@ -42,5 +42,7 @@ std::unique_ptr<Subcommand> MakeReportCommand();
 // Drawings in and out (import_commands.cpp).
 std::unique_ptr<Subcommand> MakeImportCommand();
 std::unique_ptr<Subcommand> MakeExportCommand();
+// The terminal matrix (matrix_command.cpp).
+std::unique_ptr<Subcommand> MakeMatrixCommand();
 
 }  // namespace karvento::cli

@@ -38,10 +38,14 @@ extern const char* const kContinuumFooter;
 
 // The lines the report gets after the usual ones, each ending in "\n": a
 // table of the levels (k, nodes, R, seconds), the line
-// "R_continuum = VALUE +- ERROR ohm (…)" with VALUE "%.12g", the observed
-// order, and how the refinement ended.
+// "R_continuum = VALUE +- ERROR ohm (…)" with VALUE "%.12g" and the observed
+// order, or "R_continuum: none" when there is no estimate, and how the
+// refinement ended; a note first when film was left out.
 // With `drawing` the levels are a drawing rasterised anew, not split cells.
 std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options, bool drawing = false);
+
+// Why the estimate gives no value (one English line), or nothing when it does.
+std::optional<std::string> ContinuumUnavailable(const RefinementResult& result);
 
 // Header "k,nodes,r,seconds" and one line per level, r "%.17g".
 std::string LevelsCsv(const RefinementResult& result);

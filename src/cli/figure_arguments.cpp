@@ -20,11 +20,18 @@ void FigureArguments::Add(CLI::App& app, bool figures_flag)
                                       "the operating point, current and power densities (A/mm, W/mm^2)")
                            ->type_name("UM")
                            ->group(group);
+    peak_size_option = app.add_option("--peak-size", peak_size,
+                                      "side of the square in micrometres over which the hot spot's power and current "
+                                      "densities are averaged on the drawn shape (default 25, a laser spot); the "
+                                      "power density limit is checked against that mean")
+                           ->type_name("UM")
+                           ->group(group);
     AddOperatingPoint(app, group);
     AddTcr(app, group, "; adds the layout's temperature coefficient to the report");
     limit_option = app.add_option("--power-limit", limit,
-                                  "power density limit in W/mm^2: the report says pass or FAIL for the hot spot "
-                                  "(needs --cell-size and an operating point)")
+                                  "power density limit in W/mm^2: the report says pass or FAIL for the hot spot's "
+                                  "power density averaged over a square of --peak-size (needs --cell-size and an "
+                                  "operating point); FAIL exits with code 4")
                        ->type_name("W_PER_MM2")
                        ->group(group);
 }
@@ -71,16 +78,24 @@ FigureOptions FigureArguments::Options() const
     o.tcr1_ppm = given(tcr1_option, tcr1);
     o.tcr2_ppm = given(tcr2_option, tcr2);
     o.power_limit_w_per_mm2 = given(limit_option, limit);
+    o.peak_size_um = given(peak_size_option, peak_size);
     return o;
 }
 
 const char* const kFiguresFooter =
     "Current flow: each option of that group adds its lines to the report after the usual ones (the first line "
     "stays R). With 1 A into the positive electrode, a cell's current density |J| is the current crossing it "
-    "per cell width (A) and its power is in W; the total power equals R. A material's share of the power is also "
-    "the relative sensitivity of R to its sheet resistance. --density writes every cell as CSV; --png --view "
-    "density colours the resistance material by |J|, outlines the cell of the largest |J| and puts a colour bar "
-    "to the right of the drawing area (numbers in A per cell width at 1 A, or in A/mm with --cell-size and an "
-    "operating point).";
+    "per cell width (A per cell width) and its power is in W; the total power equals R. The hot spot is the cell of "
+    "the largest power density; each hot spot's ratio is to the mean over the current-carrying film (the "
+    "resistance material joined to both electrodes). A material's share of the power is also the relative "
+    "sensitivity of R to its sheet resistance. With --cell-size and an operating point the densities follow in "
+    "A/mm and W/mm^2: those of the hottest cells, which depend on how finely the shape is painted (at an inner "
+    "corner or a cut tip they grow without bound as the cells get smaller), and the hot spot averaged over a "
+    "square of --peak-size on the drawn shape (every cell split into k x k until the mean changes by less than "
+    "1 % between levels; that change is its +- figure). --power-limit judges the averaged power density. "
+    "--density writes every cell as CSV; --png --view density colours the resistance material by |J| (or by "
+    "the power density with --colour-by power), outlines the hot spot and puts a colour bar to the right of "
+    "the drawing area (numbers in A per cell width or W per cell at 1 A, or in A/mm or W/mm^2 with --cell-size "
+    "and an operating point).";
 
 }  // namespace karvento::cli

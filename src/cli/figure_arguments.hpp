@@ -14,7 +14,7 @@ namespace karvento::cli {
 // The options of the current-field figures and what was given.
 struct FigureArguments {
     bool figures = false;
-    double cell_size = 0, current = 0, voltage = 0, power = 0, tcr1 = 0, tcr2 = 0, limit = 0;
+    double cell_size = 0, current = 0, voltage = 0, power = 0, tcr1 = 0, tcr2 = 0, limit = 0, peak_size = 0;
     CLI::Option* cell_size_option = nullptr;
     CLI::Option* current_option = nullptr;
     CLI::Option* voltage_option = nullptr;
@@ -22,6 +22,7 @@ struct FigureArguments {
     CLI::Option* tcr1_option = nullptr;
     CLI::Option* tcr2_option = nullptr;
     CLI::Option* limit_option = nullptr;
+    CLI::Option* peak_size_option = nullptr;
 
     // Adds the options to `app` in a group of their own; without
     // `figures_flag` the figures are always asked for (no --figures).

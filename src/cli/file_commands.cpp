@@ -82,10 +82,12 @@ void AddTrimGroups(CLI::App& app, RunArguments& args)
 {
     args.AddFile(app);
     args.AddTrim(app, true);
+    args.AddContinuum(app, false);
     args.AddLarge(app);
     args.AddDrawing(app);
-    app.footer("The first line is R in ohm of the uncut arrangement, the summary of the sweep follows.\n\n" +
-               std::string(kTrimFooter) + "\n\n" + kDrawingFooter);
+    app.footer("The first line is R in ohm of the uncut arrangement, the summary of the sweep follows; with "
+               "--continuum the sweep of the drawn shape and the continuum estimate follow it.\n\n" +
+               std::string(kTrimFooter) + "\n\n" + kContinuumFooter + "\n\n" + kDrawingFooter);
 }
 
 void AddRefineGroups(CLI::App& app, RunArguments& args)

@@ -37,17 +37,87 @@ const char* SweepEndName(SweepEnd end)
     return "not_solvable";
 }
 
+
+}  // namespace
+
 const char* RefinementEndName(RefinementEnd end)
 {
     switch (end) {
     case RefinementEnd::Converged: return "converged";
     case RefinementEnd::MemoryBudget: return "memory_budget";
     case RefinementEnd::OutOfMemory: return "out_of_memory";
+    case RefinementEnd::NodeLimit: return "node_limit";
     case RefinementEnd::LevelLimit: return "level_limit";
     case RefinementEnd::Cancelled: return "cancelled";
     case RefinementEnd::NotSolvable: return "not_solvable";
+    case RefinementEnd::CornerContact: return "corner_contact";
     }
     return "not_solvable";
+}
+
+namespace {
+
+const char* AveragedPeakEndName(AveragedPeakEnd end)
+{
+    switch (end) {
+    case AveragedPeakEnd::Converged: return "converged";
+    case AveragedPeakEnd::MemoryBudget: return "memory_budget";
+    case AveragedPeakEnd::NodeLimit: return "node_limit";
+    case AveragedPeakEnd::OutOfMemory: return "out_of_memory";
+    case AveragedPeakEnd::Cancelled: return "cancelled";
+    case AveragedPeakEnd::NotSolvable: return "not_solvable";
+    case AveragedPeakEnd::CornerContact: return "corner_contact";
+    }
+    return "not_solvable";
+}
+
+const char* ShapeSweepEndName(ShapeSweepEnd end)
+{
+    switch (end) {
+    case ShapeSweepEnd::Converged: return "converged";
+    case ShapeSweepEnd::NodeLimit: return "node_limit";
+    case ShapeSweepEnd::MemoryBudget: return "memory_budget";
+    case ShapeSweepEnd::OutOfMemory: return "out_of_memory";
+    case ShapeSweepEnd::Cancelled: return "cancelled";
+    case ShapeSweepEnd::NotSolvable: return "not_solvable";
+    case ShapeSweepEnd::CornerContact: return "corner_contact";
+    }
+    return "not_solvable";
+}
+
+// The two cells of a contact at a corner point, or null.
+Json ContactJson(const std::optional<CornerContact>& contact)
+{
+    if (!contact) return nullptr;
+    return Json::array({Cell(contact->a.x, contact->a.y), Cell(contact->b.x, contact->b.y)});
+}
+
+// What the drawn shape's check found: "corner_contact" (the cell pair the
+// current passes between at a corner point, or null) and "ignored_cells"
+// (the film it leaves out).
+void AddDrawnShape(Json& json, const DrawnShape& shape)
+{
+    json["corner_contact"] = ContactJson(shape.contact_in_path);
+    json["ignored_cells"] = shape.ignored.size();
+}
+
+// The averaged peak at the operating point, or null when there is none.
+Json AveragedJson(const std::optional<AveragedFigures>& a, const std::optional<AveragedPeak>& peak)
+{
+    Json json{{"end", peak ? Json(AveragedPeakEndName(peak->end)) : Json(nullptr)}};
+    if (!a) {
+        json["available"] = false;
+        return json;
+    }
+    json["available"] = true;
+    json["size_um"] = Number(a->peak_size_um);
+    json["pd_w_per_mm2"] = Number(a->power_density_w_per_mm2);
+    json["pd_uncertainty_w_per_mm2"] = Number(a->power_uncertainty);
+    json["j_a_per_mm"] = Number(a->current_density_a_per_mm);
+    json["j_uncertainty_a_per_mm"] = Number(a->current_uncertainty);
+    json["settled"] = a->settled;
+    if (peak) json["centre_cells"] = Json{{"x", Number(peak->x)}, {"y", Number(peak->y)}};
+    return json;
 }
 
 }  // namespace
@@ -87,7 +157,8 @@ Json FiguresJson(const FieldFigures& figures, const FigureOptions& options)
                       {"j_max_a_per_mm", Number(p.peak_current_density_a_per_mm)},
                       {"j_mean_a_per_mm", Number(p.mean_current_density_a_per_mm)},
                       {"pd_max_w_per_mm2", Number(p.peak_power_density_w_per_mm2)},
-                      {"pd_mean_w_per_mm2", Number(p.mean_power_density_w_per_mm2)}};
+                      {"pd_mean_w_per_mm2", Number(p.mean_power_density_w_per_mm2)},
+                      {"averaged_peak", AveragedJson(p.averaged, figures.averaged)}};
         if (p.within_limit) {
             physical["power_limit_w_per_mm2"] = Number(*options.power_limit_w_per_mm2);
             physical["within_limit"] = *p.within_limit;
@@ -97,19 +168,27 @@ Json FiguresJson(const FieldFigures& figures, const FigureOptions& options)
     return json;
 }
 
-void AddSweep(Json& json, const TrimRequest& request, const SweepResult& sweep)
+void AddSweep(Json& json, const TrimRequest& request, const SweepResult& sweep, const ShapeSweepResult* shape)
 {
     json["cut"] = FormatCut(request.cut);
     json["r_uncut_ohm"] = Number(sweep.r0);
     json["j_max_uncut"] = Number(sweep.jmax0);
     Json steps = Json::array();
-    for (const SweepStep& s : sweep.steps)
-        steps.push_back(Json{{"step", s.step},
-                             {"x", s.cell.x},
-                             {"y", s.cell.y},
-                             {"r_ohm", Number(s.r)},
-                             {"dr_ohm", Number(s.dr)},
-                             {"j_max", Number(s.jmax)}});
+    for (std::size_t n = 0; n < sweep.steps.size(); ++n) {
+        const SweepStep& s = sweep.steps[n];
+        Json step{{"step", s.step},
+                  {"x", s.cell.x},
+                  {"y", s.cell.y},
+                  {"r_ohm", Number(s.r)},
+                  {"dr_ohm", Number(s.dr)},
+                  {"j_max", Number(s.jmax)}};
+        if (shape) {
+            const bool known = n < shape->steps.size() && shape->steps[n].available();
+            step["r_continuum_ohm"] = known ? Number(shape->steps[n].r) : Json(nullptr);
+            step["r_error_ohm"] = known ? Number(shape->steps[n].error) : Json(nullptr);
+        }
+        steps.push_back(std::move(step));
+    }
     json["steps"] = std::move(steps);
     json["sweep_end"] = SweepEndName(sweep.end);
     if (sweep.severed_by) json["severed_by"] = Cell(sweep.severed_by->x, sweep.severed_by->y);
@@ -123,17 +202,33 @@ void AddSweep(Json& json, const TrimRequest& request, const SweepResult& sweep)
                             {"overshoot_ohm", Number(t.overshoot)},
                             {"sensitivity_ohm_per_cell", Number(t.sensitivity)}};
     }
+    if (shape) {
+        Json drawn{{"kerf_cells", Number(request.kerf_cells)},
+                   {"kerf_um", request.kerf_um ? Number(*request.kerf_um) : Json(nullptr)},
+                   {"r_uncut_continuum_ohm", shape->uncut.available() ? Number(shape->uncut.r) : Json(nullptr)},
+                   {"r_uncut_error_ohm", shape->uncut.available() ? Number(shape->uncut.error) : Json(nullptr)},
+                   {"end", ShapeSweepEndName(shape->end)},
+                   {"severed_step", shape->severed_step ? Json(*shape->severed_step + 1) : Json(nullptr)},
+                   {"severed_at", ContactJson(shape->severed_at)}};
+        AddDrawnShape(drawn, shape->shape);
+        Json levels = Json::array();
+        for (const ShapeSweepLevel& level : shape->levels)
+            levels.push_back(Json{{"k", level.k}, {"nodes", level.nodes}, {"seconds", Number(level.seconds)}});
+        drawn["levels"] = std::move(levels);
+        json["drawn_shape_sweep"] = std::move(drawn);
+    }
 }
 
 void AddContinuum(Json& json, const RefinementResult& result, const RefinementOptions& options)
 {
     const ContinuumEstimate& e = result.estimate;
-    json["r_continuum_ohm"] = Number(e.r);
+    json["r_continuum_ohm"] = result.levels.empty() ? Json(nullptr) : Number(e.r);
     json["r_error_ohm"] = Number(e.error);
     json["extrapolated"] = e.extrapolated;
     json["order"] = Number(e.order);
     json["tolerance"] = Number(options.tolerance);
     json["refinement_end"] = RefinementEndName(result.end);
+    AddDrawnShape(json, result.shape);
     Json levels = Json::array();
     for (const RefinementLevel& level : result.levels)
         levels.push_back(Json{{"k", level.k}, {"nodes", level.nodes}, {"r_ohm", Number(level.r)}, {"seconds", Number(level.seconds)}});

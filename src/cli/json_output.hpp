@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/refine.hpp"
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 #include "cli/checks.hpp"
 #include "cli/field_outputs.hpp"
@@ -31,12 +32,17 @@ Json JsonHead(const std::string& command, const std::string& file, double r_ohm,
 // The current-field figures ("figures" of density and solve).
 Json FiguresJson(const FieldFigures& figures, const FigureOptions& options);
 
-// The trim sweep: "cut", "r_uncut_ohm", "steps", "sweep_end", … into `json`.
-void AddSweep(Json& json, const TrimRequest& request, const SweepResult& sweep);
+// The trim sweep: "cut", "r_uncut_ohm", "steps", "sweep_end", … into `json`;
+// with the sweep of the drawn shape each step's "r_continuum_ohm" and
+// "r_error_ohm" and "drawn_shape_sweep".
+void AddSweep(Json& json, const TrimRequest& request, const SweepResult& sweep, const ShapeSweepResult* shape = nullptr);
 
 // The continuum estimate: "r_continuum_ohm", "r_error_ohm", "levels", …
 // into `json`.
 void AddContinuum(Json& json, const RefinementResult& result, const RefinementOptions& options);
+
+// How a refinement ended, as the JSON names it ("converged", …).
+const char* RefinementEndName(RefinementEnd end);
 
 // "checks": one object per check, in the order given.
 Json ChecksJson(const std::vector<CheckOutcome>& outcomes);

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#include "model/calculate.hpp"
+#include "model/format.hpp"
+#include "model/messages.hpp"
+
 namespace karvento::cli {
 
 namespace {
@@ -15,8 +19,10 @@ const char* const kLargeHelp =
     "read grids of up to 4000 x 4000 cells (files up to 64 MiB) for the analysis solver. Within 101 x 62 cells "
     "nothing changes. Beyond, the exact calculation does not run (one line on standard error says so): the first "
     "line of the report is then R of the grid from the analysis solver (ideal electrodes, open insulator; within "
-    "about 1e-7 of the exact calculation), the report lines follow as usual, and only --cut with its options and "
-    "--continuum with its options may be given";
+    "about 1e-7 of the exact calculation where the film's paths lie several cells apart, up to about 1e-4 on a "
+    "dense meander with one-cell gaps, across which the exact model's insulator leaks), the report lines follow "
+    "as usual, and only --cut with its options and --continuum with its options may be given; the arrangements "
+    "the exact calculation refuses are refused the same";
 
 std::optional<std::string> LargeHint(const std::string& path, const std::string& program)
 {
@@ -66,6 +72,20 @@ Film FilmOfFile(const ArrangementFile& file)
     for (int i = 0; i < file.columns; ++i)
         for (int j = 0; j < file.rows; ++j) film.at(i, j) = file.at(i, j);
     return film;
+}
+
+std::optional<std::string> LargeGridRefusal(const Film& film)
+{
+    const CellRefusal refused = RefusalOfCells(film.columns, film.rows, [&film](int i, int j) { return film.at(i, j); });
+    switch (refused.outcome) {
+    case CalcOutcome::Success: return std::nullopt;
+    // The refusals the analysis solver words itself.
+    case CalcOutcome::ShortCircuit: return PlainText(MessageId::FilmElectrodesTouch, Language::English);
+    case CalcOutcome::MissingPlus: return PlainText(MessageId::FilmNoPositiveElectrode, Language::English);
+    case CalcOutcome::MissingMinus: return PlainText(MessageId::FilmNoNegativeElectrode, Language::English);
+    case CalcOutcome::NoConduction: return PlainText(MessageId::FilmNoConductingPath, Language::English);
+    default: return TerminalLines(OutcomeMessage(refused, Language::English));
+    }
 }
 
 }  // namespace karvento::cli

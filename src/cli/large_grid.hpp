@@ -40,4 +40,10 @@ std::optional<std::string> ExactOnlyOptionGiven(const CLI::App& app, const std::
 // calculation has them for the same file).
 Film FilmOfFile(const ArrangementFile& file);
 
+// Whether the exact calculation would refuse the film's cells (the same
+// checks, in the same order, on a grid of any size): the refusal in the
+// English of the analysis solver's own refusals, without "karvento-solve: "
+// and "\n", or nothing.
+std::optional<std::string> LargeGridRefusal(const Film& film);
+
 }  // namespace karvento::cli

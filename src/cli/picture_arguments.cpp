@@ -50,10 +50,23 @@ void PictureArguments::AddViewOptions(CLI::App& app)
                                   "equipotential lines for --view equipotentials: 5, 10, 15, 20 or 25 (default: the "
                                   "file's)")
                        ->check(CLI::IsMember({5, 10, 15, 20, 25}));
+    AddDensityOptions(app, "--view density");
+}
+
+void PictureArguments::AddDensityOptions(CLI::App& app, const std::string& applies_to)
+{
     scale_option = app.add_option("--scale", png.picture.scale,
-                                  "colour scale for --view density: linear (default, from 0 to the largest |J|) or "
-                                  "log (the largest |J| and up to 4 decades below it)")
+                                  "colour scale for " + applies_to +
+                                      ": linear (default, from 0 to the largest value shown) or log (the largest "
+                                      "value and up to 4 decades below it)")
                        ->check(CLI::IsMember({"linear", "log"}));
+    quantity_option = app.add_option("--quantity", png.picture.quantity,
+                                     "what " + applies_to +
+                                         " colours the resistance material by: j (default, |J|; the colour bar in "
+                                         "A/mm with --cell-size and an operating point, else in A per cell width "
+                                         "at 1 A) or power (the power density; in W/mm^2, else in W per cell at "
+                                         "1 A); the hot spot of that quantity is outlined")
+                          ->check(CLI::IsMember({"j", "power"}));
 }
 
 void PictureArguments::AddDensityOnly(CLI::App& app)
@@ -62,14 +75,11 @@ void PictureArguments::AddDensityOnly(CLI::App& app)
     png.picture.view = "density";
     png_option = app.add_option("--png", png.path,
                                 "also draw the density view as a PNG picture: the resistance material coloured by "
-                                "|J|, the hot spot outlined, a colour bar to the right")
+                                "|J| (or by power, --quantity), the hot spot outlined, a colour bar to the right")
                      ->type_name("OUT.png");
     AddVectorOptions(app, *this);
     dark_option = app.add_flag("--dark", png.picture.dark, "dark colour scheme for --png, --svg and --pdf");
-    scale_option = app.add_option("--scale", png.picture.scale,
-                                  "colour scale for the pictures: linear (default, from 0 to the largest |J|) or log "
-                                  "(the largest |J| and up to 4 decades below it)")
-                       ->check(CLI::IsMember({"linear", "log"}));
+    AddDensityOptions(app, "the pictures");
 }
 
 void PictureArguments::AddTemperature(CLI::App& app)
@@ -98,12 +108,13 @@ void PictureArguments::AddOutputs(std::vector<OutputFile>& outputs) const
 std::optional<std::string> PictureArguments::Check() const
 {
     const bool picture = Given(png_option) || Given(svg_option) || Given(pdf_option);
-    for (const CLI::Option* option : {view_option, dark_option, lines_option, scale_option})
+    for (const CLI::Option* option : {view_option, dark_option, lines_option, scale_option, quantity_option})
         if (Given(option) && !picture && !view_only) return option->get_name() + " requires --png, --svg or --pdf";
     if (Given(lines_option) && png.picture.view != "equipotentials")
         return std::string("--lines applies only to --view equipotentials");
-    if (Given(scale_option) && png.picture.view != "density")
-        return std::string("--scale applies only to --view density");
+    for (const CLI::Option* option : {scale_option, quantity_option})
+        if (Given(option) && png.picture.view != "density")
+            return option->get_name() + " applies only to --view density";
     return std::nullopt;
 }
 

@@ -45,16 +45,17 @@ struct PictureArguments {
     CLI::Option* dark_option = nullptr;
     CLI::Option* lines_option = nullptr;
     CLI::Option* scale_option = nullptr;
+    CLI::Option* quantity_option = nullptr;
     bool view_only = false;
 
-    // Adds --png, --svg, --pdf, --view (any view), --dark, --lines and --scale.
+    // Adds --png, --svg, --pdf, --view (any view), --dark, --lines, --scale and --quantity.
     void Add(CLI::App& app);
-    // Adds --png, --svg and --pdf for the density view alone, with --dark and --scale.
+    // Adds --png, --svg and --pdf for the density view alone, with --dark, --scale and --quantity.
     void AddDensityOnly(CLI::App& app);
     // Adds --png, --svg and --pdf for the temperature view, with --view
     // (temperature, the default, or regions) and --dark.
     void AddTemperature(CLI::App& app);
-    // Adds --view (default: equipotentials), --dark, --lines and --scale
+    // Adds --view (default: equipotentials), --dark, --lines, --scale and --quantity
     // for a picture inside another output (the report), without a file of
     // its own.
     void AddViewOnly(CLI::App& app);
@@ -73,6 +74,7 @@ struct PictureArguments {
 
 private:
     void AddViewOptions(CLI::App& app);
+    void AddDensityOptions(CLI::App& app, const std::string& applies_to);
 };
 
 }  // namespace karvento::cli

@@ -21,13 +21,14 @@
 namespace karvento::cli {
 
 // What the drawing area shows: view regions, network, equipotentials,
-// density (with its colour scale linear or log) or temperature, light or
-// dark; as a PNG of its pixels, or as an SVG or PDF of its shapes with a
-// legend below (R after a successful calculation, a scale bar with a cell
-// size, the operating point; in English).
+// density (of |J| or of the power, with its colour scale linear or log) or
+// temperature, light or dark; as a PNG of its pixels, or as an SVG or PDF of
+// its shapes with a legend below (R after a successful calculation, a scale
+// bar with a cell size, the operating point; in English).
 struct PictureRequest {
     std::string view = "regions";
     std::string scale = "linear";
+    std::string quantity = "j";  // the density view's: j (|J|) or power
     bool dark = false;
     PictureFormat format = PictureFormat::Png;
 };

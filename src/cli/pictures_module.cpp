@@ -40,11 +40,14 @@ ViewChoice Choose(const PictureJob& job, const PictureRequest& request)
     c.colours = SetColours(!request.dark);
     c.density = request.view == "density";
     if (c.density) {
-        // The colour bar in A per cell width at 1 A, or in A/mm at the operating point.
+        // The colour bar per cell at 1 A, or in A/mm or W/mm² at the operating point.
         const FieldFigures& f = *job.figures;
         const DensityScale scale = request.scale == "log" ? DensityScale::Logarithmic : DensityScale::Linear;
-        c.unit = f.physical ? BarUnit{f.physical->current_density_per_unit, "A/mm"} : BarUnit{1.0, "A/cell"};
-        c.range = DensityRangeOf(*job.arrangement, f.field, scale);
+        const DensityQuantity quantity = request.quantity == "power" ? DensityQuantity::Power : DensityQuantity::Current;
+        std::optional<PhysicalFactors> physical;
+        if (f.physical) physical = PhysicalFactors{f.physical->current_density_per_unit, f.physical->power_density_per_unit};
+        c.unit = DensityBarUnit(quantity, Language::English, physical);
+        c.range = DensityRangeOf(*job.arrangement, f.field, scale, quantity);
     }
     c.view = request.view == "network"          ? View::Network
              : request.view == "equipotentials" ? View::Equipotentials
@@ -100,7 +103,7 @@ std::optional<std::string> WriteReport(const ReportJob& job, const std::string& 
     ReportPage page;
     page.file_name = std::filesystem::path(job.file).filename().string();
     page.date = ReportDateNow();
-    page.view_name = choice.density ? DensityCaption(job.view.scale == "log") : ViewCaption(choice.view);
+    page.view_name = choice.density ? DensityCaption(job.view.scale == "log", job.view.quantity == "power") : ViewCaption(choice.view);
     page.picture = Shapes(p, choice, Language::German);
     DescribeArrangement(page, *p.arrangement, *p.grid);
     page.cell_size_um = p.cell_size_um;

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run of karvento-solve and of karvento-cli's subcommands on a file.
 //
-// Exit codes: 0 success, 1 calculation refused, 2 bad arguments or
-// malformed file, 3 an output could not be written, 4 a check or a power
-// limit failed (karvento-cli; the outputs are written all the same).
+// Exit codes: 0 success, 1 calculation refused or no value for the drawn
+// shape (--continuum), 2 bad arguments or malformed file, 3 an output could
+// not be written, 4 a check (karvento-cli) or a power limit failed (the
+// outputs are written all the same).
 //
 // Every output path is checked before anything is written: none may be
-// empty, be the input file or be named twice. Files are written whole or not
-// at all.
+// empty, be the input file or be named twice, and each must be creatable
+// (its temporary file beside it) before the calculation starts. Files are
+// written whole or not at all.
 //
 // --png draws the drawing area as the desktop program shows it; the region
 // and network views are written before the calculation (whatever its
@@ -74,13 +76,13 @@ int Refused(const RunStyle& style, const std::string& reason)
 
 // A refused calculation: karvento-solve's German lines as they always were,
 // or one English line.
-int CalculationRefused(const RunStyle& style, CalcOutcome outcome)
+int CalculationRefused(const RunStyle& style, CalcOutcome outcome, const Solution& solution)
 {
     if (style.refusals == Language::German) {
-        std::cerr << TerminalLines(OutcomeMessage(outcome)) << '\n';
+        std::cerr << TerminalLines(OutcomeMessage(outcome, solution)) << '\n';
         return kExitRefused;
     }
-    std::string line = OutcomeMessage(outcome, Language::English);
+    std::string line = OutcomeMessage(outcome, solution, Language::English);
     std::string joined;
     for (std::size_t k = 0; k < line.size(); ++k) {
         if (line[k] != '\r') joined += line[k];
@@ -366,7 +368,16 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     // The file's cell size stands in for --cell-size at an operating point.
     if (!figure_options.cell_size_um && figure_options.operating_point && read.pitch_um)
         figure_options.cell_size_um = static_cast<double>(*read.pitch_um);
-    if (const auto problem = CheckFigureOptions(figure_options)) return usage_error(*problem);
+    const bool kerf_given = Given(args.trim.kerf_option);
+    if (const auto problem = CheckFigureOptions(figure_options, kerf_given)) return usage_error(*problem);
+    if (analyses.trim) {
+        // The kerf is in µm: the cell size given (--cell-size, --pitch), else the file's.
+        std::optional<double> kerf_unit = figure_options.cell_size_um;
+        if (!kerf_unit && args.with_drawing && args.drawing.pitch > 0) kerf_unit = args.drawing.pitch;
+        if (!kerf_unit && read.pitch_um) kerf_unit = static_cast<double>(*read.pitch_um);
+        if (const auto problem = args.trim.CheckKerf(*analyses.trim, kerf_unit, analyses.continuum_options.has_value()))
+            return usage_error(*problem);
+    }
     job.cell_size_um = figure_options.cell_size_um;
     if (!job.cell_size_um && read.pitch_um) job.cell_size_um = static_cast<double>(*read.pitch_um);
     if (const auto problem = args.checks.Unavailable(WillMeasure(figure_options, analyses, args.with_heat)))
@@ -399,6 +410,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
         for (const CLI::Option* option : {args.large_option, args.json.option, args.checks.option})
             analysis_options.push_back(option);
         for (const CLI::Option* option : args.drawing.All()) analysis_options.push_back(option);
+        if (kerf_given) analysis_options.push_back(args.figures.cell_size_option);  // the kerf's unit
         if (const auto problem = ExactOnlyOptionGiven(app, analysis_options, read)) return usage_error(*problem);
         job.film = FilmOfFile(read);
         analyses.grid_r = true;
@@ -411,6 +423,9 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
             return usage_error(e.what());
         }
     }
+    // Every output can be created before any work starts.
+    for (const OutputFile& out : outputs)
+        if (const auto reason = CheckWritable(out.path)) return CannotWrite(style, out.path, *reason);
     if (!exact) std::cerr << BeyondExactNote(read, style.program) << '\n';
     const Solution& s = job.solution;
 
@@ -432,12 +447,14 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     (void)argv0;
 #endif
 
-    // 3. The exact calculation.
+    // 3. The exact calculation; beyond it, the same arrangements are refused.
+    if (!exact)
+        if (const auto refusal = LargeGridRefusal(job.film)) return Refused(style, *refusal);
     if (exact) {
         const auto workspace = std::make_unique<CalcWorkspace>();
         const CalcOutcome outcome = Calculate(job.arrangement, job.grid, job.solution, *workspace);
         if (outcome != CalcOutcome::Success) {
-            const int refused = CalculationRefused(style, outcome);
+            const int refused = CalculationRefused(style, outcome, job.solution);
 #ifdef KARVENTO_PNG
             // The vector pictures of a view that needs no result, without R.
             if (!args.pictures.AfterCalculation())
@@ -488,17 +505,15 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
         if (o.pass) report += OutcomeLine(o) + '\n';
         else failures.push_back(OutcomeLine(o));
     }
-    if (style.failed_limit_exits && job.figures && job.figures->physical && job.figures->physical->within_limit == false)
-        failures.push_back("the peak power density " + FormatC("%.6g", job.figures->physical->peak_power_density_w_per_mm2) +
-                           " W/mm^2 exceeds the limit " + FormatC("%.6g", *figure_options.power_limit_w_per_mm2) +
-                           " W/mm^2");
+    if (job.figures && LimitFailed(*job.figures))
+        failures.push_back(LimitFailureLine(*job.figures->physical, *figure_options.power_limit_w_per_mm2));
 
     std::string json;
     if (args.json.Requested()) {
         Json doc = JsonHead(style.command, file, r_first, exact, read);
         if (style.nodes_in_json) doc["nodes"] = NodeCount(read.columns, read.rows);
         if (job.figures && figure_options.Requested()) doc["figures"] = FiguresJson(*job.figures, figure_options);
-        if (analyses.sweep) AddSweep(doc, *analyses.trim, *analyses.sweep);
+        if (analyses.sweep) AddSweep(doc, *analyses.trim, *analyses.sweep, analyses.shape_sweep ? &*analyses.shape_sweep : nullptr);
         if (analyses.continuum) AddContinuum(doc, *analyses.continuum, *analyses.continuum_options);
         if (args.with_heat) AddHeat(doc, heat);
         if (with_report) doc["report"] = args.report;
@@ -550,12 +565,15 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     }
 #endif
 
-    // 8. What failed: one line each; runaway before the checks.
+    // 8. What failed: one line each; runaway before the checks; a continuum
+    //    estimate asked for and not given is a refusal.
     if (heat.runaway()) {
         std::cerr << style.program << ": " << RunawayLine(heat) << '\n';
         return kExitRefused;
     }
     for (const std::string& line : failures) std::cerr << style.program << ": " << line << '\n';
+    if (analyses.continuum)
+        if (const auto reason = ContinuumUnavailable(*analyses.continuum)) return Refused(style, *reason);
     return failures.empty() ? 0 : kExitCheck;
 }
 

@@ -95,7 +95,6 @@ struct RunStyle {
     Language refusals = Language::English;  // of a refused calculation, on standard error
     GermanReport report = GermanReport::None;
     bool nodes_in_json = false;             // "nodes" in the JSON
-    bool failed_limit_exits = true;         // a failed --power-limit exits with 4
 };
 
 // Runs what `args`, parsed by `app`, ask for; the exit code. `argv0` is the

@@ -35,7 +35,6 @@ int Run(int argc, char** argv)
     style.program = "karvento-solve";
     style.refusals = Language::German;
     style.report = cli::GermanReport::Plain;
-    style.failed_limit_exits = false;
     return cli::RunOnFile(style, args, app, argv[0]);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "analysis/shape_sweep.hpp"
 #include "model/format.hpp"
 
 namespace karvento::cli {
@@ -35,6 +36,13 @@ void TrimArguments::Add(CLI::App& app, bool with_plot, bool cut_required)
                          ->type_name("OUT.kvt")
                          ->needs(cut_option)
                          ->group(group);
+    kerf_option = app.add_option("--kerf", kerf,
+                                 "width of the laser's kerf in micrometres for the sweep of the drawn shape (with "
+                                 "--continuum and --cell-size; default one cell): a square spot of this width "
+                                 "follows the cut's cells, on cells split k x k")
+                      ->type_name("UM")
+                      ->needs(cut_option)
+                      ->group(group);
     if (with_plot)
         plot_option = app.add_option("--plot", plot,
                                      "draw R (left axis) and the sensitivity, the rise of R per cut cell (right "
@@ -83,6 +91,28 @@ std::optional<std::string> TrimArguments::Check(TrimRequest& request) const
     return std::nullopt;
 }
 
+std::optional<std::string> TrimArguments::CheckKerf(TrimRequest& request, std::optional<double> cell_size_um,
+                                                    bool continuum) const
+{
+    if (kerf_option->count() == 0) return std::nullopt;
+    if (!(std::isfinite(kerf) && kerf > 0.0))
+        return "--kerf must be a width greater than 0 (micrometres), not " + FormatC("%g", kerf);
+    if (!continuum)
+        return std::string("--kerf needs --continuum: the sweep of the grid cuts whole cells, the kerf is drawn on the "
+                           "refined levels");
+    if (!cell_size_um) return std::string("--kerf needs --cell-size (the side of a cell in micrometres)");
+    const double cells = kerf / *cell_size_um;
+    if (!KerfSplit(cells))
+        return "--kerf " + FormatC("%g", kerf) + ": centred in cells of " + FormatC("%g", *cell_size_um) +
+               " um a kerf must take a whole number of parts of a cell split n x n for some n up to " +
+               std::to_string(kMaxKerfSplit) + " (for example " + FormatC("%g", *cell_size_um) + ", " +
+               FormatC("%g", *cell_size_um / 2) + ", " + FormatC("%g", *cell_size_um / 4) + " or " +
+               FormatC("%g", *cell_size_um / 8) + " um, or a third of a cell)";
+    request.kerf_um = kerf;
+    request.kerf_cells = cells;
+    return std::nullopt;
+}
+
 const char* const kTrimFooter =
     "Cuts: a cut is a path of cells, one kerf wide, that turn into insulator one after the other; after each the\n"
     "analysis solver (ideal electrodes, open insulator) gives R. X,Y is the first cut cell (column from the left,\n"
@@ -106,6 +136,13 @@ const char* const kTrimFooter =
     "severs it; the sweep then stops before that cell with \"no conducting path between the electrodes\". A cut\n"
     "may start anywhere in the film, an edge cell or not. With --target the report names the cut length, the\n"
     "final R, its overshoot and the final sensitivity: with a one-cell kerf the last step is coarse, R can be\n"
-    "set only to within that step.";
+    "set only to within that step.\n"
+    "With --continuum the sweep is also made on the drawn shape: a square laser spot as wide as the kerf (--kerf,\n"
+    "one cell by default) follows the centres of the cut's cells (from the film's edge where a plunge comes in\n"
+    "from outside, round the turn of an L), on every cell split into k x k cells (k = k0, 2 k0, ...; k0 the\n"
+    "smallest split that draws the kerf exactly), and each step's R is extrapolated over the levels like the\n"
+    "continuum estimate. The sweep CSV gets the columns r_continuum,r_error (empty where the drawn shape has no\n"
+    "value: cut through, or joined only at a corner point), and the report the drawn shape's R. Every level solves\n"
+    "every step, so the levels stop at about 300000 unknowns (k = 4 on a full-size body).";
 
 }  // namespace karvento::cli

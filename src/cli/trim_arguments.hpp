@@ -22,17 +22,20 @@ struct TrimRequest {
     std::string trimmed_path;      // --trimmed arrangement file
     std::string plot_path;         // --plot PNG
     std::string cut_dxf_path;      // --cut-dxf DXF of the cut's centre line
+    std::optional<double> kerf_um; // --kerf: the drawn shape's kerf (with --continuum)
+    double kerf_cells = 1.0;       // the kerf in cells (one cell without --kerf)
 };
 
 struct TrimArguments {
     std::string cut, sweep, trimmed, plot, cut_dxf;
-    double target = 0;
+    double target = 0, kerf = 0;
     CLI::Option* cut_option = nullptr;
     CLI::Option* sweep_option = nullptr;
     CLI::Option* target_option = nullptr;
     CLI::Option* trimmed_option = nullptr;
     CLI::Option* plot_option = nullptr;
     CLI::Option* cut_dxf_option = nullptr;
+    CLI::Option* kerf_option = nullptr;
 
     // Adds the options to `app` in a group of their own; --plot only when
     // the program can draw; with `cut_required` a run without --cut is an
@@ -44,13 +47,17 @@ struct TrimArguments {
     // The options of the group (--plot, when there is none, as nullptr).
     std::vector<const CLI::Option*> All() const
     {
-        return {cut_option, sweep_option, target_option, trimmed_option, plot_option, cut_dxf_option};
+        return {cut_option, sweep_option, target_option, trimmed_option, plot_option, cut_dxf_option, kerf_option};
     }
     // The output files given, for CheckOutputs.
     void AddOutputs(std::vector<OutputFile>& outputs) const;
     // The sweep asked for, or why it cannot be run: a cut that cannot be
     // read, a target that is no resistance. Only when Requested().
     std::optional<std::string> Check(TrimRequest& request) const;
+    // The kerf of the drawn shape's sweep, into `request`: --kerf needs
+    // --continuum and a cell size, and must be a width a refinement draws
+    // exactly (KerfSplit). Only when Requested().
+    std::optional<std::string> CheckKerf(TrimRequest& request, std::optional<double> cell_size_um, bool continuum) const;
 };
 
 // What a cut is, for the end of the help text.

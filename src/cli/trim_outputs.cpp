@@ -12,7 +12,6 @@ namespace {
 std::string Number(double v) { return FormatC("%.6g", v); }
 std::string Ohm(double v) { return Number(v) + " ohm"; }
 std::string Cells(std::size_t n) { return std::to_string(n) + (n == 1 ? " cell" : " cells"); }
-std::string CellName(CutCell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
 
 double FinalR(const SweepResult& sweep) { return sweep.steps.empty() ? sweep.r0 : sweep.steps.back().r; }
 
@@ -21,8 +20,9 @@ std::string EndLine(const SweepResult& sweep)
 {
     const std::size_t cut = sweep.steps.size();
     const double jmax = sweep.steps.empty() ? sweep.jmax0 : sweep.steps.back().jmax;
-    const std::string state = "R = " + Ohm(FinalR(sweep)) + ", largest current density " + Number(jmax) +
-                              " A per cell width at 1 A";
+    const std::string state = "R = " + Ohm(FinalR(sweep)) +
+                              (std::isfinite(jmax) ? ", largest current density " + Number(jmax) + " A per cell width at 1 A"
+                                                   : std::string());
     switch (sweep.end) {
     case SweepEnd::PathDone: return "End: the path is done after " + Cells(cut) + ", " + state + "\n";
     case SweepEnd::TargetReached:
@@ -41,10 +41,13 @@ std::string EndLine(const SweepResult& sweep)
 std::string TrimLines(const TrimResult& trim, double target)
 {
     std::string text = "Target " + Ohm(target);
+    // The overshoot in per cent of the target, where that is a number
+    // (a target of 1e-320 ohm makes it none).
+    const double percent = 100.0 * trim.overshoot / target;
     if (trim.reached)
         text += ": reached with a cut of " + Cells(static_cast<std::size_t>(trim.cut_length)) + ", final R " +
-                Ohm(trim.r) + ", overshoot " + Ohm(trim.overshoot) + " (" + FormatC("%.3g", 100.0 * trim.overshoot / target) +
-                " %)";
+                Ohm(trim.r) + ", overshoot " + Ohm(trim.overshoot) +
+                (std::isfinite(percent) ? " (" + FormatC("%.3g", percent) + " %)" : std::string());
     else
         text += ": not reached, after " + Cells(static_cast<std::size_t>(trim.cut_length)) + " R is " + Ohm(trim.r) +
                 ", " + Ohm(-trim.overshoot) + " short";
@@ -67,13 +70,79 @@ std::string SweepReport(const TrimRequest& request, std::size_t path_cells, cons
     return text;
 }
 
-std::string SweepCsv(const SweepResult& sweep)
+std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape)
 {
-    std::string csv = "step,x,y,r,dr,jmax\n";
-    for (const SweepStep& s : sweep.steps)
+    std::string csv = shape ? "step,x,y,r,dr,jmax,r_continuum,r_error\n" : "step,x,y,r,dr,jmax\n";
+    for (std::size_t n = 0; n < sweep.steps.size(); ++n) {
+        const SweepStep& s = sweep.steps[n];
         csv += std::to_string(s.step) + ',' + std::to_string(s.cell.x) + ',' + std::to_string(s.cell.y) + ',' +
-               FormatC("%.17g", s.r) + ',' + FormatC("%.17g", s.dr) + ',' + FormatC("%.17g", s.jmax) + '\n';
+               FormatC("%.17g", s.r) + ',' + FormatC("%.17g", s.dr) + ',' + FormatC("%.17g", s.jmax);
+        if (shape) {
+            const bool known = n < shape->steps.size() && shape->steps[n].available();
+            csv += known ? ',' + FormatC("%.17g", shape->steps[n].r) + ',' + FormatC("%.3g", shape->steps[n].error)
+                         : std::string(",,");
+        }
+        csv += '\n';
+    }
     return csv;
+}
+
+namespace {
+
+std::string Estimate(const ContinuumEstimate& e) { return Number(e.r) + " +- " + FormatC("%.2g", e.error); }
+
+std::string ShapeEndLine(const ShapeSweepResult& shape)
+{
+    const int next_k = shape.levels.empty() ? shape.first_k : 2 * shape.levels.back().k;
+    switch (shape.end) {
+    case ShapeSweepEnd::Converged: return "every step's estimated error is within the tolerance";
+    case ShapeSweepEnd::NodeLimit:
+        return "the next level (k = " + std::to_string(next_k) + ") would have more than " +
+               std::to_string(ShapeSweepOptions{}.max_nodes) + " unknowns, the most a sweep solves at every step";
+    case ShapeSweepEnd::MemoryBudget:
+        return "the next level (k = " + std::to_string(next_k) + ") would need more than the memory budget of 2 GiB";
+    case ShapeSweepEnd::OutOfMemory: return "level k = " + std::to_string(next_k) + " ran out of memory";
+    case ShapeSweepEnd::Cancelled: return "cancelled";
+    case ShapeSweepEnd::CornerContact: return ContactInPathText(*shape.shape.contact_in_path, Language::English);
+    case ShapeSweepEnd::NotSolvable: break;
+    }
+    return FilmStatusText(shape.status);
+}
+
+}  // namespace
+
+std::string ShapeSweepReport(const TrimRequest& request, const ShapeSweepResult& shape)
+{
+    std::string kerf = request.kerf_um ? Number(*request.kerf_um) + " um" : std::string("one cell");
+    std::string text = "Drawn shape (kerf " + kerf + ", every cell split into k x k cells, k = ";
+    if (shape.levels.empty()) text += "none";
+    for (std::size_t l = 0; l < shape.levels.size(); ++l) text += (l ? ", " : "") + std::to_string(shape.levels[l].k);
+    text += "): ";
+    if (!shape.uncut.available()) return text + "no value: " + ShapeEndLine(shape) + "\n";
+    text += "R uncut = " + Estimate(shape.uncut) + " ohm";
+    // The last step with a value.
+    std::size_t last = 0;
+    for (std::size_t n = 0; n < shape.steps.size(); ++n)
+        if (shape.steps[n].available()) last = n + 1;
+    if (last > 0) text += ", after " + Cells(last) + " R = " + Estimate(shape.steps[last - 1]) + " ohm";
+    text += "\n";
+    if (shape.severed_step)
+        text += "Drawn shape: from cut cell " + std::to_string(*shape.severed_step + 1) + " on it has no value: " +
+                (shape.severed_at ? ContactInPathText(*shape.severed_at, Language::English)
+                                  : std::string("it is cut through")) +
+                "\n";
+    if (request.target) {
+        std::optional<std::size_t> reached;
+        for (std::size_t n = 0; n < shape.steps.size() && !reached; ++n)
+            if (shape.steps[n].available() && shape.steps[n].r >= *request.target) reached = n + 1;
+        text += "Drawn shape: the target " + Ohm(*request.target) +
+                (reached ? " is reached with a cut of " + Cells(*reached) + ", R = " + Estimate(shape.steps[*reached - 1]) + " ohm"
+                         : " is not reached within the " + Cells(shape.steps.size()) + " of the sweep") +
+                "\n";
+    }
+    if (shape.end == ShapeSweepEnd::Converged) return text + "Drawn shape: converged, " + ShapeEndLine(shape) + "\n";
+    return text + "Drawn shape: refinement stopped: " + ShapeEndLine(shape) +
+           "; not every step's estimate is within the tolerance\n";
 }
 
 std::string TrimmedFile(ArrangementFile file, const SweepResult& sweep)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 #include "cli/trim_arguments.hpp"
 #include "model/arrangement_file.hpp"
@@ -19,8 +20,16 @@ namespace karvento::cli {
 std::string SweepReport(const TrimRequest& request, std::size_t path_cells, const SweepResult& sweep);
 
 // Header "step,x,y,r,dr,jmax" and one line per step in cutting order:
-// r, dr and jmax "%.17g".
-std::string SweepCsv(const SweepResult& sweep);
+// r, dr and jmax "%.17g". With the sweep of the drawn shape also
+// "r_continuum,r_error": its R "%.17g" and error "%.3g" at that step, both
+// empty where the drawn shape has no value.
+std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape = nullptr);
+
+// The lines of the sweep of the drawn shape, each ending in "\n": the kerf
+// and the levels, R uncut and at the end with their errors, with a target
+// the cut length at which the drawn shape reaches it, where the shape lost
+// its value, and how the levels ended.
+std::string ShapeSweepReport(const TrimRequest& request, const ShapeSweepResult& shape);
 
 // The file as it stands at the end of the sweep, the cells cut by its steps
 // insulator, as FormatArrangementFile writes it.

@@ -2,8 +2,21 @@
 #include "drawing/cells.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace karvento {
+
+Colour LetterColour(Colour fill)
+{
+    // Relative luminance of the fill (sRGB, linearised), against the level
+    // at which black and white text contrast equally.
+    const auto linear = [](std::uint8_t v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(fill.r) + 0.7152 * linear(fill.g) + 0.0722 * linear(fill.b);
+    return luminance > 0.179 ? Colour{0, 0, 0} : Colour{255, 255, 255};
+}
 
 void ClearDrawingArea(Surface& surface, const GridGeometry& s, const ColourScheme& colours)
 {
@@ -37,6 +50,14 @@ void DrawCellSign(Surface& surface, const GridGeometry& s, int i, int j, Materia
     if (m == Material::Minus) {
         surface.font.height = (7 * r) / 8;
         surface.TextOut(x + (7 * r) / 16, s.grid_bottom - (j + 1) * r, "-");
+    }
+    if (IsLetter(m)) {
+        // A capital of the size of the "+", about in the middle of the cell.
+        surface.font.colour = LetterColour(colours.material(m));
+        surface.font.height = (5 * r) / 8;
+        const char letter[2] = {CellCharacter(m), '\0'};
+        surface.TextOut(x + (5 * r) / 16, s.grid_bottom - (j + 1) * r + (3 * r) / 16, letter);
+        surface.font.colour = colours.frame_colour;
     }
     surface.font.height = saved_height;
 }

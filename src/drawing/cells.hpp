@@ -18,8 +18,14 @@ void ClearDrawingArea(Surface& surface, const GridGeometry& grid, const ColourSc
 // the row above the top line. Leaves a clear brush and a pen of `colour`.
 void FillCell(Surface& surface, const GridGeometry& grid, int i, int j, Colour colour);
 
-// The sign of an electrode cell in the frame colour ("+" or "-"); nothing for
-// the other materials. Leaves the font colour at the frame colour.
+// The colour of a letter written on `fill`: black on light colours, white
+// on dark ones.
+Colour LetterColour(Colour fill);
+
+// The sign of an electrode cell in the frame colour ("+" or "-"), the letter
+// of a terminal cell in black or white (whichever stands out on its
+// colour); nothing for the other materials. Leaves the font colour at the
+// frame colour.
 void DrawCellSign(Surface& surface, const GridGeometry& grid, int i, int j, Material m, const ColourScheme& colours);
 
 // Two rings around cell (i, j) in `colour`, 2 pixels wide: on its grid

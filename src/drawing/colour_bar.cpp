@@ -45,6 +45,16 @@ int ColourBarLayout::Row(double t) const
     return bottom - static_cast<int>(std::lround(t * (bottom - top)));
 }
 
+BarUnit DensityBarUnit(DensityQuantity q, Language language, const std::optional<PhysicalFactors>& physical,
+                       std::string_view suffix)
+{
+    const bool power = q == DensityQuantity::Power;
+    if (physical) return {power ? physical->power : physical->current, (power ? "W/mm²" : "A/mm") + std::string(suffix)};
+    const bool german = language == Language::German;
+    if (power) return {1.0, german ? "W je Zelle bei 1 A" : "W per cell at 1 A"};
+    return {1.0, german ? "A je Zellbreite" : "A per cell width"};
+}
+
 ColourBarLayout ColourBarLayoutFor(int width, int height, int font_height)
 {
     ColourBarLayout l;

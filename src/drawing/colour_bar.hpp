@@ -6,26 +6,44 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "drawing/canvas.hpp"
 #include "drawing/recording.hpp"
 #include "drawing/surface.hpp"
 #include "drawing/colours.hpp"
 #include "drawing/density_scale.hpp"
+#include "model/messages.hpp"
 
 namespace karvento {
 
 // What the numbers on the bar mean.
 struct BarUnit {
-    // A number is a density (A per cell width at 1 A) times this factor: 1,
-    // or PhysicalFigures::current_density_per_unit for A/mm.
+    // A number is the value shown (A per cell width, or W per cell, at 1 A)
+    // times this factor: 1, or PhysicalFigures::current_density_per_unit
+    // for A/mm (power_density_per_unit for W/mm²).
     double factor = 1.0;
     // Written above the bar, e.g. "A/mm".
     std::string caption = "A";
     // The numbers: three significant digits (-1), or this many decimals.
     int decimals = -1;
 };
+
+// The factors from the values of a cell at 1 A to physical units: A/mm per
+// (A per cell width), and W/mm² per W.
+struct PhysicalFactors {
+    double current = 0;
+    double power = 0;
+};
+
+// The unit of the bar for quantity q: with physical factors "A/mm" or
+// "W/mm²" followed by `suffix` (e.g. " bei 1 A"), else per cell at 1 A ("A
+// per cell width" or "W per cell at 1 A"; German "A je Zellbreite", "W je
+// Zelle bei 1 A").
+BarUnit DensityBarUnit(DensityQuantity q, Language language, const std::optional<PhysicalFactors>& physical,
+                       std::string_view suffix = "");
 
 // Where the parts of a bar lie on a canvas of width × height pixels with
 // text font_height pixels high.

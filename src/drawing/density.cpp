@@ -10,13 +10,13 @@ namespace karvento {
 
 namespace {
 
-// A resistive cell by its density, an electrode in its material's colour,
+// A resistive cell by the quantity shown, a conductor in its material's colour,
 // the insulator as background.
 Colour CellColour(Material m, const CellFlow& flow, const DensityRange& range, const ColourScheme& colours)
 {
     const Colour material = colours.material(m);  // refuses a code no material has
-    if (IsResistive(m)) return DensityColour(range, static_cast<double>(flow.j));
-    return IsElectrode(m) ? material : colours.background_colour;
+    if (IsResistive(m)) return DensityColour(range, ShownValue(flow, range.quantity));
+    return IsConductor(m) ? material : colours.background_colour;
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void DrawDensity(Surface& surface, const Arrangement& a, const GridGeometry& s, 
     }
     surface.brush.style = BrushStyle::Clear;
     DrawGridLines(surface, s, colours);
-    if (field.peak_current) OutlineCell(surface, s, field.peak_current->column, field.peak_current->row, kHotSpotOutline);
+    if (const auto& hot = ShownPeak(field, range.quantity)) OutlineCell(surface, s, hot->column, hot->row, kHotSpotOutline);
 }
 
 Canvas RenderDensityView(const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours,

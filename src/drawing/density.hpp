@@ -21,15 +21,15 @@
 
 namespace karvento {
 
-// The outline of the cell with the largest current density, in both
+// The outline of the cell with the largest value shown, in both
 // schemes: magenta stands apart from every colour of the map, from the
 // electrodes and from both backgrounds.
 inline constexpr Colour kHotSpotOutline{255, 0, 255};
 
-// Every resistive cell (Wid1, Wid2) in the colour of its density |J| in
-// `range`, the electrodes in their colours with their signs, the insulator
-// in the background colour, the dotted grid, and the cell of
-// field.peak_current outlined 2 pixels wide in kHotSpotOutline on and just
+// Every resistive cell (Wid1, Wid2) in the colour of its |J| or power
+// (range.quantity) in `range`, the electrodes in their colours with their
+// signs, the insulator in the background colour, the dotted grid, and the
+// hot spot of that quantity (field.peak_current or field.peak_power) outlined 2 pixels wide in kHotSpotOutline on and just
 // inside its grid lines. The field must be of this grid (nx × ny cells,
 // std::invalid_argument otherwise); a material no cell can have throws
 // RangeError. Leaves a clear brush and a solid pen one pixel wide. Needs a

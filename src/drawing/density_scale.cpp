@@ -49,24 +49,37 @@ std::vector<double> LogTicks(double low, double high)
 
 }  // namespace
 
-DensityRange DensityRangeOf(const Arrangement& a, const CurrentField& field, DensityScale scale)
+double ShownValue(const CellFlow& flow, DensityQuantity q)
+{
+    return static_cast<double>(q == DensityQuantity::Power ? flow.power : flow.j);
+}
+
+const std::optional<HotSpot>& ShownPeak(const CurrentField& field, DensityQuantity q)
+{
+    return q == DensityQuantity::Power ? field.peak_power : field.peak_current;
+}
+
+DensityRange DensityRangeOf(const Arrangement& a, const CurrentField& field, DensityScale scale,
+                            DensityQuantity quantity)
 {
     const bool linear = scale == DensityScale::Linear;
-    const double peak = field.peak_current ? static_cast<double>(field.peak_current->value) : 0.0;
-    if (!PositiveFinite(peak)) return linear ? DensityRange{scale, 0.0, 1.0} : DensityRange{scale, 0.1, 1.0};
-    if (linear) return {scale, 0.0, peak};
+    const auto& hot = ShownPeak(field, quantity);
+    const double peak = hot ? static_cast<double>(hot->value) : 0.0;
+    if (!PositiveFinite(peak))
+        return linear ? DensityRange{scale, 0.0, 1.0, quantity} : DensityRange{scale, 0.1, 1.0, quantity};
+    if (linear) return {scale, 0.0, peak, quantity};
 
     // 1. The smallest density of a resistive cell that carries current.
     double smallest = peak;
     for (int i = 0; i < field.columns; ++i)
         for (int j = 0; j < field.rows; ++j) {
-            const double d = static_cast<double>(field.at(i, j).j);
+            const double d = ShownValue(field.at(i, j), quantity);
             if (IsResistive(a.quad[i][j]) && d > 0.0) smallest = std::min(smallest, d);
         }
     // 2. One decade at least (a uniform field), kMaxLogDecades at most (a dead
     //    corner would squeeze everything else into a few colours).
     const double widest = peak * std::pow(10.0, -kMaxLogDecades);
-    return {scale, std::clamp(smallest, widest, peak / 10.0), peak};
+    return {scale, std::clamp(smallest, widest, peak / 10.0), peak, quantity};
 }
 
 double DensityPosition(const DensityRange& r, double j)

@@ -7,6 +7,7 @@
 // unit at an operating point).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "analysis/field.hpp"
@@ -16,6 +17,16 @@
 namespace karvento {
 
 enum class DensityScale { Linear, Logarithmic };
+
+// What the view colours a resistive cell by: |J| (CellFlow::j, A per cell
+// width at 1 A) or its power (CellFlow::power, W at 1 A; every cell has the
+// same area, so this is the power density up to a factor).
+enum class DensityQuantity { Current, Power };
+
+// The quantity `q` of a cell, and the field's hot spot of it (peak_current
+// or peak_power).
+double ShownValue(const CellFlow& flow, DensityQuantity q);
+const std::optional<HotSpot>& ShownPeak(const CurrentField& field, DensityQuantity q);
 
 // A logarithmic range spans at least one decade and at most this many; cells
 // below its lower end take the lowest colour.
@@ -27,16 +38,18 @@ struct DensityRange {
     DensityScale scale = DensityScale::Linear;
     double low = 0.0;
     double high = 1.0;
+    DensityQuantity quantity = DensityQuantity::Current;
 
     friend bool operator==(const DensityRange&, const DensityRange&) = default;
 };
 
-// The range for the resistive cells (Wid1, Wid2) of the field: linear from 0
+// The range of `quantity` for the resistive cells (Wid1, Wid2) of the field: linear from 0
 // to the peak; logarithmic from the smallest non-zero density to the peak,
 // widened to one decade or narrowed to kMaxLogDecades. Without current in
 // the resistive cells: 0..1 or 0.1..1. The field must be of the
 // arrangement's visible grid (quad[i][j] is cell (i, j)).
-DensityRange DensityRangeOf(const Arrangement& a, const CurrentField& field, DensityScale scale);
+DensityRange DensityRangeOf(const Arrangement& a, const CurrentField& field, DensityScale scale,
+                            DensityQuantity quantity = DensityQuantity::Current);
 
 // Where density j lies in the range, 0 (low) to 1 (high), clamped; 0 for
 // anything not above low on a logarithmic scale, and for NaN.

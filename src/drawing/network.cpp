@@ -11,10 +11,11 @@ namespace {
 constexpr Colour kBlack{0, 0, 0};
 constexpr Colour kWhite{255, 255, 255};
 
-// The cell across a side: an electrode, or not (a non-electrode or no cell).
-bool ElectrodeAt(const Arrangement& a, const GridGeometry& g, int i, int j)
+// The cell across a side: a conductor (an electrode or a terminal, whose
+// resistors vanish), or not (any other material, or no cell).
+bool ConductorAt(const Arrangement& a, const GridGeometry& g, int i, int j)
 {
-    return i >= 0 && i < g.nx && j >= 0 && j < g.ny && IsElectrode(a.quad[i][j]);
+    return i >= 0 && i < g.nx && j >= 0 && j < g.ny && IsConductor(a.quad[i][j]);
 }
 
 }  // namespace
@@ -68,10 +69,10 @@ bool DrawNetwork(Surface& surface, const Arrangement& a, const GridGeometry& s, 
     const int r = s.raster;
     for (int i = 0; i < s.nx; ++i) {
         for (int j = 0; j < s.ny; ++j) {
-            if (IsElectrode(a.quad[i][j])) continue;
+            if (IsConductor(a.quad[i][j])) continue;
             const int x = s.grid_left + i * r, y = s.grid_bottom - j * r;
-            if (!ElectrodeAt(a, s, i - 1, j)) symbol(x, y - r);
-            if (!ElectrodeAt(a, s, i + 1, j)) symbol(x + r, y - r);
+            if (!ConductorAt(a, s, i - 1, j)) symbol(x, y - r);
+            if (!ConductorAt(a, s, i + 1, j)) symbol(x + r, y - r);
         }
     }
 
@@ -85,17 +86,17 @@ bool DrawNetwork(Surface& surface, const Arrangement& a, const GridGeometry& s, 
                              " ist der Wert  quad[i,j] = " + std::to_string(value) + " unzulässig!\r\r");
                 return false;
             }
-            if (IsElectrode(a.quad[i][j])) continue;
+            if (IsConductor(a.quad[i][j])) continue;
             const int x = s.grid_left + i * r, y = s.grid_bottom - j * r;
-            if (!ElectrodeAt(a, s, i, j - 1)) symbol(x, y);
-            if (!ElectrodeAt(a, s, i, j + 1)) symbol(x, y - r);
+            if (!ConductorAt(a, s, i, j - 1)) symbol(x, y);
+            if (!ConductorAt(a, s, i, j + 1)) symbol(x, y - r);
         }
     }
 
     for (int i = 0; i < s.nx; ++i) {
         for (int j = 0; j < s.ny; ++j) {
             const Material m = a.quad[i][j];
-            if (!IsElectrode(m)) continue;
+            if (!IsConductor(m)) continue;
             const int x = s.grid_left + i * r, y = s.grid_bottom - j * r;
             network_colour = colours.material(m);
             surface.pen.colour = network_colour;

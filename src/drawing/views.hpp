@@ -14,10 +14,13 @@
 
 namespace karvento {
 
-// Every cell in its material colour, the electrode signs, the dotted grid.
+// Every cell in its material colour, the electrode signs and terminal
+// letters, the dotted grid.
 void DrawRegions(Surface& surface, const Arrangement& a, const GridGeometry& grid, const ColourScheme& colours);
 
-// The resistor network. A cell value outside 0..4 is reported through
+// The resistor network; the cells of electrodes and terminals are filled in
+// their colours, without symbols. A cell value that is no material is
+// reported through
 // report_error (an error box in the desktop program) and stops the drawing;
 // returns false then.
 using ErrorReport = std::function<void(const std::string& message)>;

@@ -9,12 +9,7 @@
 
 namespace karvento {
 
-std::optional<Material> MaterialFromCharacter(char c)
-{
-    for (int code = 0; code < kMaterialCount; ++code)
-        if (kCellCharacters[code] == c) return static_cast<Material>(code);
-    return std::nullopt;
-}
+std::optional<Material> MaterialFromCharacter(char c) { return MaterialOfCharacter(c); }
 
 std::string MaterialCharacters()
 {
@@ -34,8 +29,10 @@ std::string ExportKey(Material m)
     case Material::Minus: return "electrode_minus";
     case Material::Wid1: return "material_1";
     case Material::Wid2: return "material_2";
+    default: break;
     }
-    return std::string("material_") + kCellCharacters[material_code(m)];
+    if (IsLetter(m)) return std::string("terminal_") + CellCharacter(m);
+    return std::string("material_") + CellCharacter(m);
 }
 
 namespace {

@@ -15,9 +15,9 @@
 
 namespace karvento {
 
-// The material of a file character ('.', '+', '-', '1', '2', …).
+// The material of a file character ('.', '+', '-', '1', '2', 'A' … 'H').
 std::optional<Material> MaterialFromCharacter(char c);
-// The characters a mapping may name, separated by blanks (". + - 1 2").
+// The characters a mapping may name, separated by blanks (". + - 1 2 A … H").
 std::string MaterialCharacters();
 
 // The layer (DXF), id and class (SVG) an exported region of material m

@@ -53,9 +53,10 @@ std::string ViewCaption(View view)
     return "";
 }
 
-std::string DensityCaption(bool logarithmic)
+std::string DensityCaption(bool logarithmic, bool power)
 {
-    return logarithmic ? "Stromdichte, logarithmische Skala" : "Stromdichte, lineare Skala";
+    return std::string(power ? "Leistungsdichte" : "Stromdichte") +
+           (logarithmic ? ", logarithmische Skala" : ", lineare Skala");
 }
 
 std::string ReportDateNow()

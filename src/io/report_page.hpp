@@ -87,9 +87,10 @@ struct ReportPage {
 void DescribeArrangement(ReportPage& page, const Arrangement& a, const GridGeometry& grid);
 
 // The German caption of a view's picture: "Bereiche", "R-Netzwerk",
-// "Äquipotential-Linien"; "Stromdichte" with its scale.
+// "Äquipotential-Linien"; "Stromdichte" (or "Leistungsdichte" for the
+// power) with its scale.
 std::string ViewCaption(View view);
-std::string DensityCaption(bool logarithmic);
+std::string DensityCaption(bool logarithmic, bool power = false);
 
 // The date and time now, as the report shows it.
 std::string ReportDateNow();

@@ -20,9 +20,6 @@ inline constexpr int kMaxNy = kQuadRows - 1;
 // and row ny of the visible grid always hold Iso.
 using Quad = CheckedArray<CheckedArray<Material, kQuadRows>, kQuadColumns>;
 
-// Edge conductances of the materials at start-up: 1/(2·R_sheet).
-inline constexpr Extended kStartupEdgeConductance[kMaterialCount] = {5E-10L, 5E8L, 5E8L, 0.5L, 0.05L};
-
 // The selectable sheet resistances of material 2 in ohm, in the order of
 // their list; the last (10 ohm) is the start-up choice.
 inline constexpr int kSheetResistanceCount = 9;

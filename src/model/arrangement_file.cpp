@@ -69,18 +69,6 @@ std::size_t Utf8Length(std::string_view text, std::size_t i)
 }
 
 
-std::optional<Material> CellMaterial(char c)
-{
-    switch (c) {
-    case '.': return Material::Iso;
-    case '+': return Material::Plus;
-    case '-': return Material::Minus;
-    case '1': return Material::Wid1;
-    case '2': return Material::Wid2;
-    default: return std::nullopt;
-    }
-}
-
 std::optional<int> ParseInt(std::string_view text)
 {
     int value = 0;
@@ -169,8 +157,10 @@ private:
     void Line(std::string_view line, int number)
     {
         if (line.empty() || line.front() == '#') return;
-        const bool letter = (line.front() >= 'a' && line.front() <= 'z') || (line.front() >= 'A' && line.front() <= 'Z');
-        if (letter) {
+        // Header keys are words; a row of cells may start with a terminal's letter.
+        const char first = line.front();
+        const bool key = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z' && !MaterialOfCharacter(first));
+        if (key) {
             if (result_.rows > 0) Fail(number, 1, MessageId::FileHeaderAfterGrid);
             Header(line, number);
         } else {
@@ -231,7 +221,7 @@ private:
         int column = 0;
         for (std::size_t i = 0; i < line.size(); i += Utf8Length(line, i)) {
             ++column;
-            const auto material = CellMaterial(line[i]);
+            const auto material = MaterialOfCharacter(line[i]);
             if (!material) {
                 const std::string shown(line.substr(i, Utf8Length(line, i)));
                 Fail(number, column, MessageId::FileUnknownCharacter, {Excerpt(shown)});
@@ -334,7 +324,7 @@ std::string FormatArrangementFile(const Arrangement& a, int nx, int ny)
     if (!PitchAllowed(a.pitch_um)) throw std::invalid_argument("the cell size is out of range");
     std::string text = FileHeader(a.sheet1, a.sheet2, a.pitch_um, a.raster, a.line_count);
     for (int j = ny - 1; j >= 0; --j) {
-        for (int i = 0; i < nx; ++i) text += kCellCharacters[material_code(a.quad[i][j])];
+        for (int i = 0; i < nx; ++i) text += CellCharacter(a.quad[i][j]);
         text += '\n';
     }
     return text;
@@ -345,7 +335,7 @@ std::string FormatArrangementFile(const ArrangementFile& file)
     std::string text = FileHeader(file.sheet1, file.sheet2, file.pitch_um, file.raster, file.lines);
     text.reserve(text.size() + file.cells.size() + static_cast<std::size_t>(file.rows));
     for (std::size_t k = 0; k < file.cells.size(); ++k) {
-        text += kCellCharacters[material_code(file.cells[k])];
+        text += CellCharacter(file.cells[k]);
         if ((k + 1) % static_cast<std::size_t>(file.columns) == 0) text += '\n';
     }
     return text;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arrangement files (.kvt): UTF-8 text, optional header lines "key value",
-// comment lines starting with '#', blank lines, then one line per row of
-// cells, top row first:
+// Arrangement files (.kvt): UTF-8 text, optional header lines "key value"
+// (a line starting with a letter that is no cell's), comment lines starting
+// with '#', blank lines, then one line per row of cells, top row first:
 //   '.' Iso   '+' Plus   '-' Minus   '1' Wid1   '2' Wid2
+//   'A' … 'H' the lettered terminals
 // The header keys:
 //   sheet1   sheet resistance of material 1 in ohm per square ("100", "4k7",
 //            "10k", "2.5M"); 1 when absent

@@ -3,42 +3,17 @@
 
 #include <cmath>
 
-#include "electrode_checks.hpp"
 #include "solver.hpp"
 
 namespace karvento {
 
 namespace {
 
-bool Touching(Material c, Material d)
-{
-    return (c == Material::Plus && d == Material::Minus) || (c == Material::Minus && d == Material::Plus);
-}
-
-// Step 1: do a Plus and a Minus cell share an edge or a corner? Five
-// directions cover every such pair; column nx and row ny hold Iso.
-bool FindShortCircuit(const Quad& quad, int nx, int ny)
-{
-    bool found = false;
-    for (int i = 0; i < nx; ++i) {
-        for (int j = 0; j < ny; ++j) {
-            const Material c = quad[i][j];
-            if (Touching(c, quad[i + 1][j]) || Touching(c, quad[i][j + 1]) || Touching(c, quad[i + 1][j + 1]) ||
-                (i >= 1 && Touching(c, quad[i - 1][j + 1])) || (j >= 1 && Touching(c, quad[i + 1][j - 1])))
-                found = true;
-        }
-    }
-    return found;
-}
-
-int CountCells(const Quad& quad, int nx, int ny, Material m)
-{
-    int count = 0;
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j)
-            if (quad[i][j] == m) ++count;
-    return count;
-}
+// The cells of the visible grid of a Quad.
+struct QuadCells {
+    const Quad& quad;
+    Material operator()(int i, int j) const { return quad[i][j]; }
+};
 
 void StampSide(BandMatrix& matrix, int a, int b, Extended g)
 {
@@ -88,9 +63,11 @@ CalcWorkspace::CalcWorkspace() : matrix(kNodeCapacity) {}
 CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& s, CalcWorkspace& work,
                       const CalculationHooks& hooks)
 {
-    const Quad& quad = a.quad;
+    const QuadCells cells{a.quad};
     const int nx = grid.nx, ny = grid.ny;
-    s.short_circuit = FindShortCircuit(quad, nx, ny);
+    s.refused_terminals[0] = s.refused_terminals[1] = Material::Iso;
+    // Step 1: do a Plus and a Minus cell share an edge or a corner?
+    s.short_circuit = HasShortCircuit(nx, ny, cells);
     if (s.short_circuit) return CalcOutcome::ShortCircuit;
     Call(hooks.checked);
 
@@ -98,14 +75,15 @@ CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& 
     s.plus_node = -1;
     s.minus_count = 0;
     s.minus_node = -1;
-    s.plus_count = CountCells(quad, nx, ny, Material::Plus);
+    s.plus_count = CountCells(nx, ny, cells, Material::Plus);
     if (s.plus_count == 0) return CalcOutcome::MissingPlus;
-    s.minus_count = CountCells(quad, nx, ny, Material::Minus);
+    s.minus_count = CountCells(nx, ny, cells, Material::Minus);
     if (s.minus_count == 0) return CalcOutcome::MissingMinus;
-    if (CountRegions(quad, nx, ny, Material::Plus) > 1) return CalcOutcome::PlusRegions;
-    if (CountRegions(quad, nx, ny, Material::Minus) > 1) return CalcOutcome::MinusRegions;
-    if (!HasResistanceMaterial(quad, nx, ny)) return CalcOutcome::NoResistance;
-    if (!ElectrodesConnected(quad, nx, ny)) return CalcOutcome::NoConduction;
+    if (const CellRefusal refused = ElectrodeRefusal(nx, ny, cells); refused.outcome != CalcOutcome::Success) {
+        s.refused_terminals[0] = refused.terminals[0];
+        s.refused_terminals[1] = refused.terminals[1];
+        return refused.outcome;
+    }
 
     s.potential.fill(0.0L);
     work.source.fill(0.0L);
@@ -130,20 +108,29 @@ CalcOutcome Calculate(const Arrangement& a, const GridGeometry& grid, Solution& 
     return CalcOutcome::Success;
 }
 
-const char* OutcomeMessage(CalcOutcome outcome, Language language)
+std::string OutcomeMessage(const CellRefusal& refusal, Language language)
 {
-    switch (outcome) {
+    const std::string first(1, CellCharacter(refusal.terminals[0]));
+    const std::string second(1, CellCharacter(refusal.terminals[1]));
+    switch (refusal.outcome) {
     case CalcOutcome::Success: return "";
     case CalcOutcome::ShortCircuit: return PlainText(MessageId::ShortCircuit, language);
     case CalcOutcome::MissingPlus: return PlainText(MessageId::MissingPlus, language);
     case CalcOutcome::MissingMinus: return PlainText(MessageId::MissingMinus, language);
     case CalcOutcome::PlusRegions: return PlainText(MessageId::PlusRegions, language);
     case CalcOutcome::MinusRegions: return PlainText(MessageId::MinusRegions, language);
+    case CalcOutcome::TerminalRegions: return Text(MessageId::TerminalRegions, language, {first});
+    case CalcOutcome::TerminalsTouch: return Text(MessageId::TerminalsTouch, language, {first, second});
     case CalcOutcome::NoResistance: return PlainText(MessageId::NoResistance, language);
     case CalcOutcome::NoConduction: return PlainText(MessageId::NoConduction, language);
     case CalcOutcome::Singular: return PlainText(MessageId::Singular, language);
     }
     return "";
+}
+
+std::string OutcomeMessage(CalcOutcome outcome, const Solution& s, Language language)
+{
+    return OutcomeMessage(CellRefusal{outcome, {s.refused_terminals[0], s.refused_terminals[1]}}, language);
 }
 
 }  // namespace karvento

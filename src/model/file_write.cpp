@@ -47,11 +47,60 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+// A new temporary file beside the file `path` names (a link is followed:
+// the file it names is the target), open for writing; its descriptor and
+// name, or the reason it cannot be made.
+struct Temporary {
+    int fd = -1;
+    std::string name;
+    std::filesystem::path target;
+};
+
+std::optional<std::string> MakeTemporary(const std::string& path, bool exists, Temporary& made)
+{
+    namespace fs = std::filesystem;
+    // A link is followed: the file it names is replaced (or made, when the
+    // link dangles), the link stays.
+    std::error_code ec;
+    made.target = exists ? fs::canonical(path, ec) : fs::path(path);
+    if (ec) return ec.message();
+    for (int hops = 0; !exists && fs::is_symlink(fs::symlink_status(made.target, ec)); ++hops) {
+        if (hops == 40) return Reason(ELOOP);
+        const fs::path next = fs::read_symlink(made.target, ec);
+        if (ec) return ec.message();
+        made.target = next.is_absolute() ? next : made.target.parent_path() / next;
+    }
+    const fs::path folder = made.target.has_parent_path() ? made.target.parent_path() : fs::path(".");
+    std::string hidden_name = ".";
+    hidden_name += made.target.filename().string();
+    hidden_name += ".XXXXXX";
+    const std::string pattern = (folder / hidden_name).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    made.fd = ::mkstemp(name.data());
+    if (made.fd < 0) return Reason(errno);
+    made.name = name.data();
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> CheckWritable(const std::string& path)
+{
+    if (path.empty()) return "empty file name";
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return Reason(EISDIR);
+    if (exists && !S_ISREG(info.st_mode)) return std::nullopt;  // a device or a pipe: written directly
+    Temporary probe;
+    if (auto reason = MakeTemporary(path, exists, probe)) return reason;
+    ::close(probe.fd);
+    ::unlink(probe.name.c_str());
+    return std::nullopt;
+}
 
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view data)
 {
-    namespace fs = std::filesystem;
     if (path.empty()) return "empty file name";
 
     struct stat info {};
@@ -59,27 +108,11 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     if (exists && S_ISDIR(info.st_mode)) return Reason(EISDIR);
     if (exists && !S_ISREG(info.st_mode)) return WriteDirectly(path, data);
 
-    // A link is followed: the file it names is replaced (or made, when the
-    // link dangles), the link stays.
-    std::error_code ec;
-    fs::path target = exists ? fs::canonical(path, ec) : fs::path(path);
-    if (ec) return ec.message();
-    for (int hops = 0; !exists && fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
-        if (hops == 40) return Reason(ELOOP);
-        const fs::path next = fs::read_symlink(target, ec);
-        if (ec) return ec.message();
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string hidden_name = ".";
-    hidden_name += target.filename().string();
-    hidden_name += ".XXXXXX";
-    std::string temporary = (folder / hidden_name).string();
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return Reason(errno);
-    temporary = name.data();
+    Temporary made;
+    if (auto reason = MakeTemporary(path, exists, made)) return reason;
+    const int fd = made.fd;
+    const std::string& temporary = made.name;
+    const std::filesystem::path& target = made.target;
 
     int error = WriteAll(fd, data);
     if (error == 0 && ::fchmod(fd, exists ? (info.st_mode & 07777) : NewFileMode()) != 0) error = errno;

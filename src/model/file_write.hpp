@@ -17,4 +17,11 @@ namespace karvento {
 // success, otherwise the reason ("No space left on device", "is a directory").
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view data);
 
+// Whether WriteFileAtomically can start on `path`: for a regular file or a
+// new one, the temporary file beside it is made and removed again (a missing
+// folder, a folder that cannot be written, a read-only file system are found
+// so, before any work); a directory is refused; a device or a pipe is taken
+// as it is (its write fails only when written). The reason, or nothing.
+std::optional<std::string> CheckWritable(const std::string& path);
+
 }  // namespace karvento

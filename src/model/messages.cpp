@@ -53,6 +53,18 @@ constexpr Entry kCatalogue[] = {
     {M::FilmNoConductingPath, "no conducting path between the electrodes", "keine leitende Verbindung zwischen den Elektroden"},
     {M::FilmNotComputed, "nothing has been computed", "Es wurde nichts berechnet."},
 
+    {M::ShapeCornerContact,
+     "the current passes between cells {1} and {2}, which touch only at a corner: in the drawn shape a corner "
+     "point conducts nothing, so the shape has no value here (join the cells by a side, or part them)",
+     "Der Strom fließt zwischen den Zellen {1} und {2}, die sich nur an einer Ecke berühren: in der gezeichneten "
+     "Form leitet ein Eckpunkt nicht, deshalb hat die Form hier keinen Wert (die Zellen an einer Kante verbinden "
+     "oder trennen)."},
+    {M::ShapeIgnoredFilm,
+     "resistance material that reaches the current path only through corner points ({1}, the first at the corner "
+     "of cells {2} and {3}) carries no current in the drawn shape and is left out",
+     "Widerstandsmaterial, das den Strompfad nur über Eckpunkte erreicht ({1}, zuerst an der Ecke der Zellen {2} "
+     "und {3}), führt in der gezeichneten Form keinen Strom und bleibt unberücksichtigt."},
+
     {M::AnalysisArrangement, "The arrangement is inconsistent (grid size or material conductances).",
      "Die Anordnung ist unstimmig (Rastergröße oder Leitwerte der Materialien)."},
     {M::AnalysisPotentials, "The potentials do not belong to this arrangement or are not finite.",
@@ -71,6 +83,8 @@ constexpr Entry kCatalogue[] = {
      "Die Leistung muss größer als 0 sein (in mW)."},
     {M::AnalysisPowerLimit, "The power density limit must be a finite number of at least 0 (W/mm^2).",
      "Die Grenze der Leistungsdichte darf nicht negativ sein (in W/mm²)."},
+    {M::AnalysisPeakSize, "The peak size must be a finite number greater than 0 (micrometres).",
+     "Die Kantenlänge des Mittelungsquadrats muss größer als 0 sein (in µm)."},
     {M::AnalysisTcr1, "The temperature coefficient of material 1 must be a finite number (ppm/K).",
      "Der Temperaturkoeffizient von Material 1 muss eine Zahl sein (in ppm/K)."},
     {M::AnalysisTcr2, "The temperature coefficient of material 2 must be a finite number (ppm/K).",
@@ -91,8 +105,8 @@ constexpr Entry kCatalogue[] = {
      "Unzulässiger Wert „{1}“ für raster (erlaubt: 16, 20, …, 60)."},
     {M::FileBadLines, "bad lines value '{1}' (expected 5, 10, 15, 20 or 25)",
      "Unzulässiger Wert „{1}“ für lines (erlaubt: 5, 10, 15, 20, 25)."},
-    {M::FileUnknownCharacter, "unknown character '{1}' (expected . + - 1 2)",
-     "Unbekanntes Zeichen „{1}“ (erlaubt: . + - 1 2)."},
+    {M::FileUnknownCharacter, "unknown character '{1}' (expected . + - 1 2 or A to H)",
+     "Unbekanntes Zeichen „{1}“ (erlaubt: . + - 1 2 und A bis H)."},
     {M::FileTooManyColumns, "more than {1} columns", "Mehr als {1} Spalten."},
     {M::FileRowLonger, "row has more cells than the first row ({1})", "Die Zeile hat mehr Zellen als die erste ({1})."},
     {M::FileRowShorter, "row has {1} cells, the first row {2}", "Die Zeile hat {1} Zellen, die erste {2}."},
@@ -188,6 +202,39 @@ constexpr Entry kCatalogue[] = {
     {M::HeatNoBetterWidths, "No leg widths were found that make the heated zone more uniform at the same resistance.",
      "Es wurden keine Bahnbreiten gefunden, die die beheizte Zone bei gleichem Widerstand gleichmäßiger machen."},
 
+    {M::TerminalRegions, "Terminal {1} of the arrangement consists of several separate regions.\r\r"
+                         "They must be joined (by a side or a corner), or all but one removed. No calculation is possible.",
+     "In Ihrer Anordnung besteht der Anschluss {1} aus mehreren getrennten Gebieten.\r\r"
+     "Diese Gebiete müssen zusammenhängen (an einer Kante oder an einer Ecke), oder alle bis auf eines "
+     "müssen entfernt werden. Deshalb ist hier keine Berechnung möglich."},
+    {M::TerminalsTouch, "Terminals {1} and {2} touch each other (at an edge or a corner) and form a short circuit.\r\r"
+                        "No meaningful calculation is possible for this arrangement.",
+     "Die Anschlüsse {1} und {2} berühren sich (an einer Kante oder an einer Ecke) und bilden einen Kurzschluss.\r\r"
+     "Deshalb ist für diese Anordnung keine sinnvolle Berechnung möglich."},
+    {M::FilmTerminalsTouch, "two terminals touch each other (short circuit)", "Zwei Anschlüsse berühren sich (Kurzschluss)."},
+    {M::MatrixTooFewTerminals, "the arrangement has fewer than two terminals (+, - or A to H)",
+     "Die Anordnung hat weniger als zwei Anschlüsse (+, - oder A bis H)."},
+    {M::MatrixTerminalRegions, "terminal {1} consists of several separate regions",
+     "Der Anschluss {1} besteht aus mehreren getrennten Gebieten."},
+    {M::MatrixTerminalsTouch, "terminals {1} and {2} touch each other (short circuit)",
+     "Die Anschlüsse {1} und {2} berühren sich (Kurzschluss)."},
+    {M::MatrixNotConnected, "terminal {2} has no conducting connection to terminal {1}",
+     "Der Anschluss {2} hat keine leitende Verbindung zum Anschluss {1}."},
+    {M::ProbeOnInsulator, "cell ({1}, {2}) is insulator: no current flows there",
+     "Die Zelle ({1}, {2}) ist Isolator: dort fließt kein Strom."},
+    {M::ProbeSameConductor, "both points lie on the same conductor: the resistance between them is 0",
+     "Beide Punkte liegen auf demselben Leiter: der Widerstand zwischen ihnen ist 0."},
+    {M::ProbeTouches, "a contact in cell ({1}, {2}) would touch terminal {3}",
+     "Ein Kontakt in der Zelle ({1}, {2}) würde den Anschluss {3} berühren."},
+    {M::ProbeContactsTouch, "the two contacts touch each other: choose cells further apart",
+     "Die beiden Kontakte berühren sich: bitte weiter voneinander entfernte Zellen wählen."},
+    {M::ProbeNotConnected, "no conducting path joins the two points",
+     "Zwischen den beiden Punkten gibt es keine leitende Verbindung."},
+    {M::ProbeContactSize,
+     "The resistance of a small contact depends on its size: each contact here is one cell ({1} square); "
+     "smaller contacts give a larger resistance.",
+     "Der Widerstand eines kleinen Kontakts hängt von seiner Größe ab: hier ist jeder Kontakt eine Zelle "
+     "({1} im Quadrat); kleinere Kontakte ergeben einen größeren Widerstand."},
 };
 
 constexpr bool InIdOrder()

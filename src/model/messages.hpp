@@ -36,6 +36,10 @@ enum class MessageId {
     FilmNoConductingPath,
     FilmNotComputed,
 
+    // The drawn shape where the grid conducts through a corner point.
+    ShapeCornerContact,        // {1}, {2} the two cells, "(x, y)"
+    ShapeIgnoredFilm,          // {1} "3 cells", {2}, {3} the cells of the first corner
+
     // Inputs and figures of the analyses, by AnalysisProblem.
     AnalysisArrangement,
     AnalysisPotentials,
@@ -46,6 +50,7 @@ enum class MessageId {
     AnalysisVoltage,
     AnalysisPower,
     AnalysisPowerLimit,
+    AnalysisPeakSize,
     AnalysisTcr1,
     AnalysisTcr2,
     AnalysisOutOfRange,
@@ -127,6 +132,20 @@ enum class MessageId {
     HeatSweepRunaway,          // {1} the largest stable power
     HeatNotMeander,            //
     HeatNoBetterWidths,        //
+    // Lettered terminals, the terminal matrix and the probe.
+    TerminalRegions,           // {1} terminal
+    TerminalsTouch,            // {1}, {2} terminals
+    FilmTerminalsTouch,        //
+    MatrixTooFewTerminals,     //
+    MatrixTerminalRegions,     // {1} terminal
+    MatrixTerminalsTouch,      // {1}, {2} terminals
+    MatrixNotConnected,        // {1}, {2} terminals
+    ProbeOnInsulator,          // {1} column, {2} row
+    ProbeSameConductor,        //
+    ProbeTouches,              // {1} column, {2} row, {3} terminal
+    ProbeContactsTouch,        //
+    ProbeNotConnected,         //
+    ProbeContactSize,          // {1} side of a cell
 
     // Not a message: the number of messages. New ones go above.
     MessageCount

@@ -22,6 +22,9 @@ struct Solution {
     std::int32_t plus_node = 0, minus_node = 0;
     std::int32_t plus_count = 0, minus_count = 0;
     bool short_circuit = false;  // the last run found touching electrodes
+    // The terminals a refusal of the last run names: the split terminal, or
+    // the two that touch (Iso where none).
+    Material refused_terminals[2] = {Material::Iso, Material::Iso};
 };
 
 }  // namespace karvento

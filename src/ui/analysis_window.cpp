@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/analysis_window.hpp"
 
+#include <algorithm>
+
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QWindow>
@@ -14,6 +16,7 @@
 #include "drawing/colour_bar.hpp"
 #include "ui/accuracy_tab.hpp"
 #include "ui/heat_tab.hpp"
+#include "ui/terminals_tab.hpp"
 #include "ui/trim_tab.hpp"
 #include "model/si_number.hpp"
 #include "ui/qt_widgets.hpp"
@@ -57,6 +60,8 @@ AnalysisWindow::AnalysisWindow(MainWindowLogic& logic, std::function<void()> mai
     tabs_->addTab(trim_, "Abgleich");
     accuracy_ = new AccuracyTab(logic_, this);
     tabs_->addTab(accuracy_, "&Genauigkeit");
+    terminals_ = new TerminalsTab(logic_, this);
+    tabs_->addTab(terminals_, "A&nschlüsse");
     heat_ = new HeatTab(logic_, main_changed_, this);
     tabs_->addTab(heat_, QString::fromUtf8("Erwärmung"));
     layout->addWidget(tabs_);
@@ -105,11 +110,16 @@ QWidget* AnalysisWindow::BuildFieldTab()
 
     auto* view_row = new QHBoxLayout();
     density_button_ = new QPushButton("Stromdichte &anzeigen", tab);
-    density_button_->setToolTip("Zeigt im Hauptfenster die Stromdichte jeder Zelle (Alt+A).");
+    density_button_->setToolTip("Zeigt im Hauptfenster die Stromdichte oder die Leistungsdichte jeder Zelle "
+                                "(Alt+A).");
+    shown_quantity_ = new QComboBox(tab);
+    shown_quantity_->addItem("Stromdichte |J|");
+    shown_quantity_->addItem("Leistungsdichte");
     scale_ = new QComboBox(tab);
     scale_->addItem("linear");
     scale_->addItem("logarithmisch");
     view_row->addWidget(density_button_);
+    view_row->addWidget(shown_quantity_);
     view_row->addWidget(new QLabel("Farbskala:", tab));
     view_row->addWidget(scale_);
     view_row->addStretch(1);
@@ -127,10 +137,11 @@ QWidget* AnalysisWindow::BuildFieldTab()
     column->addLayout(figures_row, 1);
 
     connect(density_button_, &QPushButton::clicked, this, [this] {
-        logic_.ShowDensityView(scale_->currentIndex() == 1);
+        logic_.ShowDensityView(scale_->currentIndex() == 1, ShownQuantity());
         if (main_changed_) main_changed_();
     });
     connect(scale_, &QComboBox::currentIndexChanged, this, [this] { DrawBar(); });
+    connect(shown_quantity_, &QComboBox::currentIndexChanged, this, [this] { DrawBar(); });
     return tab;
 }
 
@@ -168,9 +179,11 @@ void AnalysisWindow::ShowBesideArrangement(QWidget* main_window)
     // Sizes with the window's frame (none before it is first shown without a window manager).
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const int frame_width = frame.left() + frame.right(), frame_height = frame.top() + frame.bottom();
-    in.preferred_width = kPreferredWidth + frame_width;
-    in.preferred_height = kPreferredHeight + frame_height;
+    // Never below the minimum: Qt would widen the window to the right, over
+    // the controls beside the drawing area.
     const QSize minimum = minimumSizeHint();
+    in.preferred_width = std::max(kPreferredWidth, minimum.width()) + frame_width;
+    in.preferred_height = std::max(kPreferredHeight, minimum.height()) + frame_height;
     in.minimum_width = minimum.width() + frame_width;
     in.minimum_height = minimum.height() + frame_height;
     const ScreenRect place = PlaceBeside(in);
@@ -242,12 +255,20 @@ void AnalysisWindow::DrawBar()
     }
     Canvas bar(colour_bar_->width(), colour_bar_->height(), logic_.colours().background_colour);
     bar.font.height = 13;
-    // |J| in A/mm at 1 A: per cell width divided by the cell size.
-    DrawColourBar(bar, logic_.colours(), logic_.DensityRangeNow(scale_->currentIndex() == 1),
-                  {1000.0 / static_cast<double>(logic_.arrangement().pitch_um), "A/mm bei 1 A"});
+    // At 1 A: |J| in A/mm is per cell width divided by the cell size, the
+    // power density in W/mm² per cell divided by the cell's area.
+    const double per_mm = 1000.0 / static_cast<double>(logic_.arrangement().pitch_um);
+    const DensityQuantity quantity = ShownQuantity();
+    DrawColourBar(bar, logic_.colours(), logic_.DensityRangeNow(scale_->currentIndex() == 1, quantity),
+                  DensityBarUnit(quantity, Language::German, PhysicalFactors{per_mm, per_mm * per_mm}, " bei 1 A"));
     const QImage image(reinterpret_cast<const uchar*>(bar.pixels().data()), bar.width(), bar.height(),
                        bar.width() * 4, QImage::Format_RGB32);
     colour_bar_->setPixmap(QPixmap::fromImage(image.copy()));
+}
+
+DensityQuantity AnalysisWindow::ShownQuantity() const
+{
+    return shown_quantity_->currentIndex() == 1 ? DensityQuantity::Power : DensityQuantity::Current;
 }
 
 void AnalysisWindow::Remember() const

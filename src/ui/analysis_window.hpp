@@ -5,6 +5,7 @@
 // figures in physical units) and the button that shows the density view;
 // what the user types there is remembered between sessions. "Abgleich"
 // simulates laser cuts, "Genauigkeit" the resistance of the drawn shape,
+// "Anschlüsse" the resistances between the terminals and the probe,
 // "Erwärmung" the self-heating of the film on its substrate.
 #pragma once
 
@@ -24,6 +25,7 @@ namespace karvento {
 
 class AccuracyTab;
 class HeatTab;
+class TerminalsTab;
 class TrimTab;
 
 class AnalysisWindow : public QWidget {
@@ -50,10 +52,12 @@ public:
     QLabel* figures() const { return figures_; }
     QPushButton* density_button() const { return density_button_; }
     QComboBox* scale() const { return scale_; }
+    QComboBox* shown_quantity() const { return shown_quantity_; }
     QLabel* colour_bar() const { return colour_bar_; }
     QTabWidget* tabs() const { return tabs_; }
     TrimTab* trim() const { return trim_; }
     AccuracyTab* accuracy() const { return accuracy_; }
+    TerminalsTab* terminals() const { return terminals_; }
     HeatTab* heat() const { return heat_; }
 
 protected:
@@ -63,6 +67,7 @@ private:
     QWidget* BuildFieldTab();
     void CellSizeTyped();
     void DrawBar();
+    DensityQuantity ShownQuantity() const;  // of the density view
     void Remember() const;
 
     MainWindowLogic& logic_;
@@ -74,9 +79,11 @@ private:
     QLabel* figures_ = nullptr;
     QPushButton* density_button_ = nullptr;
     QComboBox* scale_ = nullptr;
+    QComboBox* shown_quantity_ = nullptr;  // |J| or power density
     QLabel* colour_bar_ = nullptr;
     TrimTab* trim_ = nullptr;
     AccuracyTab* accuracy_ = nullptr;
+    TerminalsTab* terminals_ = nullptr;
     HeatTab* heat_ = nullptr;
 };
 

@@ -19,8 +19,8 @@ namespace karvento {
 // labels of the last press and release come the list of material 1's sheet
 // resistance, the two tool rows (open, save, save as, export picture, undo,
 // redo, analysis, report; refine, coarsen, rectangle, cell size, copy, cut,
-// paste), the status line and the line that reads out the point under the
-// mouse.
+// paste), the row of the lettered terminals A … H, the status line and the
+// line that reads out the point under the mouse.
 enum class Control {
     ExplanationButton, RasterLabel, RasterList,
     PlusButton, MinusButton, Resistor1Button, Sheet1Swatch, Sheet1Label,
@@ -31,7 +31,7 @@ enum class Control {
     Sheet1List,
     OpenButton, SaveButton, SaveAsButton, ExportButton, UndoButton, RedoButton, AnalysisButton, ReportButton,
     RefineButton, CoarsenButton, RectangleButton, CellSizeButton, CopyButton, CutButton, PasteButton,
-    StatusLine, ReadoutLabel,
+    TerminalChoice, StatusLine, ReadoutLabel,
 };
 inline constexpr int kControlCount = static_cast<int>(Control::ReadoutLabel) + 1;
 
@@ -58,10 +58,12 @@ public:
     // The tooltip of the drawing area (empty: none).
     virtual void SetAreaToolTip(const std::string& text) = 0;
 
-    // Selected item of a combo box or radio group, −1 for none. Setting it
-    // from the program raises no click.
+    // Selected item of a combo box, radio group or button row, −1 for none.
+    // Setting it from the program raises no click.
     virtual int ItemIndex(Control c) const = 0;
     virtual void SetItemIndex(Control c, int index) = 0;
+    // The colour of one button of a button row.
+    virtual void SetItemColour(Control c, int index, Colour colour) = 0;
     // The text of a list that can be typed into (the sheet resistances):
     // the chosen item's or what was typed. Setting it raises nothing.
     virtual std::string Text(Control c) const = 0;

@@ -78,12 +78,13 @@ FieldPanelView ComputeFieldPanel(const CurrentField* field, const FieldPanelInpu
         out += "Größte Stromdichte: " +
                (per_mm ? FormatC("%.4Lg", h.value / (*cell_size / 1000.0L)) + " A/mm bei 1 A"
                        : FormatC("%.4Lg", h.value) + " A je Zellbreite") +
-               " in " + Cell(h) + ", das " + FormatC("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels\n";
+               " in " + Cell(h) + ", das " + FormatC("%.2Lf", h.ratio_to_mean) +
+               "-Fache des Mittels über den stromführenden Film\n";
     }
     if (field->peak_power) {
         const HotSpot& h = *field->peak_power;
-        out += "Größte Leistung: " + FormatC("%.4Lg", h.value) + " W in " + Cell(h) + ", das " +
-               FormatC("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels\n";
+        out += "Heißester Punkt (größte Leistungsdichte): " + FormatC("%.4Lg", h.value) + " W je Zelle in " + Cell(h) +
+               ", das " + FormatC("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels über den stromführenden Film\n";
     }
     const auto& share = field->power_share;
     out += "Anteile an der Leistung (= Empfindlichkeit von R): Widerstand 1 " +
@@ -113,7 +114,8 @@ FieldPanelView ComputeFieldPanel(const CurrentField* field, const FieldPanelInpu
            " µm Zellgröße: I = " + Number(f->current_a * 1e3) + " mA, U = " + Number(f->voltage_v) +
            " V, P = " + Number(f->power_w * 1e3) + " mW\n";
     out += "Stromdichte: höchstens " + Number(f->peak_current_density_a_per_mm) + " A/mm, im Mittel " +
-           Number(f->mean_current_density_a_per_mm) + " A/mm\n";
+           Number(f->mean_current_density_a_per_mm) + " A/mm (Zellwerte in der Auflösung der Zeichnung; Mittel über "
+           "den stromführenden Film)\n";
     out += "Leistungsdichte: höchstens " + Number(f->peak_power_density_w_per_mm2) + " W/mm², im Mittel " +
            Number(f->mean_power_density_w_per_mm2) + " W/mm²";
     if (f->within_limit)

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "drawing/cells.hpp"
+#include "ui/import_dialog.hpp"
 #include "ui/main_window_layout.hpp"
 #include "ui/qt_widgets.hpp"
 
@@ -176,6 +179,15 @@ void FitWrappedText(QLabel* label)
     label->setFont(font);
 }
 
+// "Importieren…" for the window's document; the file is asked for when
+// `path` is empty.
+void ImportDrawing(QWidget* window, MainWindowLogic& logic, const std::string& path)
+{
+    RunImportDialog(window, logic.window_width(), logic.window_height(), logic.arrangement().pitch_um,
+                    [&logic](const Arrangement& a, const std::string& source) { logic.ImportArrangement(a, source); },
+                    path);
+}
+
 }  // namespace
 
 MainWindow::MainWindow()
@@ -199,6 +211,25 @@ MainWindow::MainWindow()
     print->setShortcutContext(Qt::WindowShortcut);
     addAction(print);
     connect(print, &QAction::triggered, this, [this] { Forward(&MainWindowLogic::OnPrintClicked); });
+    // "Importieren…" (Ctrl+I): a drawing or picture as the document; in the
+    // open button's menu beside "Öffnen…".
+    auto* import = new QAction("Importieren…", this);
+    import->setToolTip("Zeichnung oder Bild importieren… (Strg+I)");
+    import->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    import->setShortcutContext(Qt::WindowShortcut);
+    addAction(import);
+    connect(import, &QAction::triggered, this, [this] {
+        if (!logic_) return;
+        ImportDrawing(this, *logic_, "");
+        if (after_event_) after_event_();
+        update();
+    });
+    auto* open = static_cast<QToolButton*>(entry(Control::OpenButton).widget);
+    auto* menu = new QMenu(open);
+    menu->addAction(entry(Control::OpenButton).action);
+    menu->addAction(import);
+    open->setMenu(menu);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void MainWindow::BuildControls()
@@ -283,6 +314,24 @@ void MainWindow::BuildControls()
                     Forward(handler);
                 });
             }
+            break;
+        }
+        case ControlKind::ButtonRow: {
+            // Checkable letter buttons, at most one pressed; laid out by SetBounds.
+            auto* row = new QWidget(parent);
+            auto* group = new QButtonGroup(row);
+            group->setExclusive(true);
+            for (int i = 0; i < static_cast<int>(design.items.size()); ++i) {
+                const QString item = ToQString(design.items[static_cast<std::size_t>(i)]);
+                auto* button = new QToolButton(row);
+                button->setText(item);
+                button->setCheckable(true);
+                button->setToolTip(QString(caption).replace("{1}", item));
+                group->addButton(button, i);
+            }
+            e.group = group;
+            e.widget = row;
+            connect(group, &QButtonGroup::idClicked, this, [this](int) { Forward(&MainWindowLogic::OnTerminalChosen); });
             break;
         }
         case ControlKind::RadioGroup: {
@@ -446,7 +495,10 @@ void MainWindow::dropEvent(QDropEvent* event)
     const std::string file = path.toStdString();
     // Opened once the drop is over: opening may ask questions in boxes.
     QMetaObject::invokeMethod(this, [this, file] {
-        logic_->FileDropped(file);
+        if (IsDrawingFile(file))
+            ImportDrawing(this, *logic_, file);   // a drawing goes through the import dialog
+        else
+            logic_->FileDropped(file);
         if (after_event_) after_event_();
         update();
     }, Qt::QueuedConnection);
@@ -521,9 +573,20 @@ void MainWindow::SetBounds(Control c, int left, int top, int width, int height)
     e.widget->setGeometry(left, top, width, height);
     if (e.label == e.widget && e.label->wordWrap()) FitWrappedText(e.label);
     if (e.label && e.label != e.widget) e.label->setGeometry(3, 1, std::max(0, width - 6), std::max(0, height - 2));
-    if (e.group)
+    if (e.group && e.box)
         for (QAbstractButton* radio : e.group->buttons())
             radio->setGeometry(RadioItemRect(width, height, e.group->id(radio)));
+    if (e.group && !e.box) {
+        // A button row: side by side in a wide place, one below the other in a tall one.
+        const QList<QAbstractButton*> buttons = e.group->buttons();
+        const int count = static_cast<int>(buttons.size());
+        const bool across = width >= height;
+        const int step = count == 0 ? 0 : (across ? width : height) / count;
+        for (QAbstractButton* button : buttons) {
+            const int k = e.group->id(button);
+            button->setGeometry(across ? QRect(k * step, 0, step - 2, height) : QRect(0, k * step, width, step - 2));
+        }
+    }
 }
 
 void MainWindow::SetEnabled(Control c, bool enabled)
@@ -574,6 +637,24 @@ int MainWindow::ItemIndex(Control c) const
     if (e.combo) return e.combo->currentIndex();
     if (e.group) return e.group->checkedId();
     return -1;
+}
+
+void MainWindow::SetItemColour(Control c, int index, Colour colour)
+{
+    const Entry& e = entry(c);
+    QAbstractButton* button = e.group ? e.group->button(index) : nullptr;
+    if (!button) return;
+    const Colour text = LetterColour(colour);
+    // A pressed button shows a thick frame in the letter's colour.
+    button->setStyleSheet(QString("QToolButton { background-color: rgb(%1, %2, %3); color: rgb(%4, %5, %6); "
+                                  "border: 1px solid rgb(90, 90, 90); font-weight: bold; }"
+                                  "QToolButton:checked { border: 3px solid rgb(%4, %5, %6); }")
+                              .arg(colour.r)
+                              .arg(colour.g)
+                              .arg(colour.b)
+                              .arg(text.r)
+                              .arg(text.g)
+                              .arg(text.b));
 }
 
 void MainWindow::SetItemIndex(Control c, int index)

@@ -48,6 +48,7 @@ public:
     QAction* action(Control c) const { return entry(c).action; }
     int ItemIndex(Control c) const override;
     void SetItemIndex(Control c, int index) override;
+    void SetItemColour(Control c, int index, Colour colour) override;
     std::string Text(Control c) const override;
     void SetText(Control c, const std::string& text) override;
     void SetAreaCursor(AreaCursor cursor) override;

@@ -139,6 +139,28 @@ void MainWindowLogic::ApplyEdit(const ArrangementChange& change, EditKind kind, 
     case EditKind::Pitch:
         // R does not depend on the cell size; the lengths and densities do.
         break;
+    case EditKind::Document:
+        // Another arrangement as a whole (an import): its cells give the
+        // material flags; taken back, the flags are those before it.
+        ShowSettings();
+        SetSelection(std::nullopt);
+        InvalidateResult();
+        UpdateLayout();
+        if (!forward) {
+            editing_.has_iso = flags_before.has_iso;
+            editing_.has_plus = flags_before.has_plus;
+            editing_.has_minus = flags_before.has_minus;
+            editing_.has_wid1 = flags_before.has_wid1;
+            editing_.has_wid2 = flags_before.has_wid2;
+        } else {
+            ClearMaterialFlags(editing_);
+            for (int i = 0; i < grid_.nx; ++i)
+                for (int j = 0; j < grid_.ny; ++j) SetMaterialFlag(editing_, arrangement_.quad[i][j]);
+        }
+        DrawRegions(canvas_, arrangement_, grid_, colours_);
+        controls_.SetEnabled(Control::CalculateButton,
+                             editing_.has_plus && editing_.has_minus && (editing_.has_wid1 || editing_.has_wid2));
+        break;
     }
     RefreshDocumentControls();
     DocumentChanged();
@@ -394,6 +416,18 @@ void MainWindowLogic::LoadArrangement(const Arrangement& a, const std::string& p
     DocumentChanged();
 }
 
+void MainWindowLogic::ImportArrangement(const Arrangement& a, const std::string& source)
+{
+    Guard([&] {
+        const GridGeometry grid = LayoutGeometry(window_width_, window_height_, a.raster);
+        for (int i = 0; i < kQuadColumns; ++i)
+            for (int j = 0; j < kQuadRows; ++j)
+                if (a.quad[i][j] != Material::Iso && (i >= grid.nx || j >= grid.ny))
+                    throw RangeError("Die importierte Anordnung passt nicht in das Fenster");
+        Edit("Import " + Quoted(source), ReplaceChange(arrangement_, a), EditKind::Document);
+    });
+}
+
 bool MainWindowLogic::OnCloseQuery()
 {
     if (startup_failed_ || closing_confirmed_) return true;
@@ -409,19 +443,20 @@ void MainWindowLogic::OnAnalysisClicked()
     Guard([&] { dialogs_.ShowAnalysis(); });
 }
 
-void MainWindowLogic::ShowDensityView(bool logarithmic)
+void MainWindowLogic::ShowDensityView(bool logarithmic, DensityQuantity quantity)
 {
     Guard([&] {
         if (!solution_.result_valid || !field_) return;
-        DrawDensity(canvas_, arrangement_, grid_, colours_, *field_, DensityRangeNow(logarithmic));
-        shown_ = ShownView{ShownView::Kind::Density, logarithmic, {}, {}, {}};
+        DrawDensity(canvas_, arrangement_, grid_, colours_, *field_, DensityRangeNow(logarithmic, quantity));
+        shown_ = ShownView{ShownView::Kind::Density, logarithmic, {}, {}, {}, quantity};
     });
 }
 
-DensityRange MainWindowLogic::DensityRangeNow(bool logarithmic) const
+DensityRange MainWindowLogic::DensityRangeNow(bool logarithmic, DensityQuantity quantity) const
 {
     if (!field_) return {};
-    return DensityRangeOf(arrangement_, *field_, logarithmic ? DensityScale::Logarithmic : DensityScale::Linear);
+    return DensityRangeOf(arrangement_, *field_, logarithmic ? DensityScale::Logarithmic : DensityScale::Linear,
+                          quantity);
 }
 
 void MainWindowLogic::ShowCutPath(const std::vector<std::pair<int, int>>& cells)

@@ -64,6 +64,8 @@ constexpr int kBottomTop = 696;
 // Places of a row in the strip: seven in the column, the report right of it.
 constexpr int kToolsPerRow = 8;
 constexpr int kStatusHeight = 18;
+// The terminals A … H: a row of coloured letter buttons below the tools.
+constexpr int kTerminalHeight = 24;
 constexpr int kReadoutHeight = 42;   // three lines
 // Upright in the strip right of the column, where a row does not fit.
 constexpr int kStripToolSize = 24;
@@ -173,6 +175,9 @@ std::vector<ControlDesign> BuildMainWindowControls()
             status.selectable = true;
             return status;
         }(),
+        WithItems(Design(C::TerminalChoice, K::ButtonRow, 255, kBottomTop, 220, kTerminalHeight,
+                         "Anschluss {1} bearbeiten (ein Leiter wie die Elektroden, R_Fläche = 1 nOhm; ohne Quelle schwebt er)"),
+                  {"A", "B", "C", "D", "E", "F", "G", "H"}, -1),
         Wrapping(Design(C::ReadoutLabel, K::Label, 255, kBottomTop, 220, kReadoutHeight, "")),
     };
 }
@@ -196,19 +201,27 @@ bool IsToolControl(Control c) { return static_cast<int>(c) >= static_cast<int>(C
 
 Bounds ToolBounds(Control c, int window_width, int window_height, int client_width, int client_height)
 {
-    // From top to bottom, each where it fits: row 0, the status line, row 1, the read-out.
-    const int heights[] = {kToolSize, kStatusHeight, kToolSize, kReadoutHeight};
-    int places[4];
+    // From top to bottom, each where it fits: row 0, the status line, row 1,
+    // the terminals, the read-out.
+    const int heights[] = {kToolSize, kStatusHeight, kToolSize, kTerminalHeight, kReadoutHeight};
+    int places[5];
     int y = kBottomTop;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 5; ++k) {
         places[k] = y + heights[k] <= client_height ? y : -1;
         if (places[k] >= 0) y += heights[k] + 4;
     }
     const ControlDesign& design = DesignOf(c);
     const int left = window_width - 255;
     if (c == Control::ReadoutLabel) {
-        const bool fits = places[3] >= 0 && client_width >= left + design.width;
-        return {left, places[3], design.width, design.height, fits};
+        const bool fits = places[4] >= 0 && client_width >= left + design.width;
+        return {left, places[4], design.width, design.height, fits};
+    }
+    if (c == Control::TerminalChoice) {
+        if (places[3] >= 0) return {left, places[3], design.width, design.height, true};
+        // Upright in the strip below the second row's tools.
+        const int items = static_cast<int>(design.items.size());
+        return {window_width - kStripRight, kStripTop + (2 * kToolsPerRow - 1) * (kStripToolSize + kToolGap),
+                kStripToolSize, items * kStripToolSize, true};
     }
     if (c == Control::StatusLine) {
         if (places[1] >= 0) return {left, places[1], design.width, design.height, true};
@@ -273,7 +286,9 @@ std::string MaterialName(Material m)
     case Material::Minus: return "negative Elektrode";
     case Material::Wid1: return "Widerstand 1";
     case Material::Wid2: return "Widerstand 2";
+    default: break;
     }
+    if (IsLetter(m)) return std::string("Anschluss ") + CellCharacter(m);
     return "unbekannt (" + std::to_string(material_code(m)) + ")";
 }
 

@@ -12,14 +12,14 @@
 
 namespace karvento {
 
-enum class ControlKind { Button, Label, Panel, ComboBox, RadioGroup, ToolButton };
+enum class ControlKind { Button, Label, Panel, ComboBox, RadioGroup, ToolButton, ButtonRow };
 
 struct ControlDesign {
     Control id = Control::ExplanationButton;
     ControlKind kind = ControlKind::Label;
     bool from_right = true;     // left is W − left, W the window's outer width
     int left = 0, top = 0, width = 0, height = 0;
-    std::string caption;   // designed caption; the title of a radio group
+    std::string caption;   // designed caption; the title of a radio group; a button row's tooltip ({1}: the item)
     std::vector<std::string> items;
     int item_index = -1;   // initial selection of a combo box or radio group
     int rows = 8;          // rows a combo box shows when dropped down
@@ -42,10 +42,10 @@ const ControlDesign& DesignOf(Control c);
 
 // Where the controls below "Programm beenden" go in a window of outer size
 // window_width × window_height whose client area is client_width ×
-// client_height: the first tool row, the status line, the second tool row
-// and the read-out line, one below the other, each where it fits. A tool
-// row that does not fit stands upright in the strip right of the control
-// column; a status line that does not fit lies over the lower left corner
+// client_height: the first tool row, the status line, the second tool row,
+// the row of the terminals and the read-out line, one below the other, each
+// where it fits. A tool row (or the terminals' row) that does not fit
+// stands upright in the strip right of the control column; a status line that does not fit lies over the lower left corner
 // of the drawing area; a read-out line that does not fit is not shown (it
 // becomes the drawing area's tooltip).
 struct Bounds {

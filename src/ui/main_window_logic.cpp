@@ -53,6 +53,7 @@ void SetMaterialFlag(EditingState& e, Material m)
     case Material::Minus: e.has_minus = true; break;
     case Material::Wid1: e.has_wid1 = true; break;
     case Material::Wid2: e.has_wid2 = true; break;
+    default: break;   // a lettered terminal plays no part in enabling the calculation
     }
 }
 
@@ -84,6 +85,7 @@ void MainWindowLogic::ApplyColours()
     colours_ = SetColours(light_background_);
     controls_.SetColour(Control::Sheet1Swatch, colours_.material(Material::Wid1));
     controls_.SetColour(Control::Sheet2Swatch, colours_.material(Material::Wid2));
+    for (int k = 0; k < kLetterCount; ++k) controls_.SetItemColour(Control::TerminalChoice, k, colours_.material(LetterTerminal(k)));
 }
 
 void MainWindowLogic::UpdateLayout()
@@ -205,6 +207,7 @@ void MainWindowLogic::StartUp(const ScreenGeometry& screen)
     }
     // Insulator is what a drag paints until another material is chosen.
     for (const auto& [button, material] : kMaterialButtons) controls_.SetChecked(button, material == Material::Iso);
+    controls_.SetItemIndex(Control::TerminalChoice, -1);
     history_.clear();
     file_path_.clear();
     disk_state_.reset();
@@ -251,6 +254,7 @@ void MainWindowLogic::SelectMaterial(Material m)
         editing_.current_material = m;
         DrawGridLines(canvas_, grid_, colours_);
         for (const auto& [button, material] : kMaterialButtons) controls_.SetChecked(button, material == m);
+        controls_.SetItemIndex(Control::TerminalChoice, IsLetter(m) ? LetterIndex(m) : -1);
     });
 }
 
@@ -259,6 +263,12 @@ void MainWindowLogic::OnMinusClicked() { SelectMaterial(Material::Minus); }
 void MainWindowLogic::OnResistor1Clicked() { SelectMaterial(Material::Wid1); }
 void MainWindowLogic::OnResistor2Clicked() { SelectMaterial(Material::Wid2); }
 void MainWindowLogic::OnInsulatorClicked() { SelectMaterial(Material::Iso); }
+
+void MainWindowLogic::OnTerminalChosen()
+{
+    const int k = controls_.ItemIndex(Control::TerminalChoice);
+    if (k >= 0 && k < kLetterCount) SelectMaterial(LetterTerminal(k));
+}
 
 // ---------------------------------------------------------------- calculation and results
 
@@ -315,7 +325,7 @@ void MainWindowLogic::RunCalculation()
         break;
     }
     case CalcOutcome::Singular:
-        dialogs_.Message(MessageKind::Error, OutcomeMessage(outcome), MessageButtons::Ok);
+        dialogs_.Message(MessageKind::Error, OutcomeMessage(outcome, solution_), MessageButtons::Ok);
         DrawRegions(canvas_, arrangement_, grid_, colours_);
         break;
     case CalcOutcome::ShortCircuit:
@@ -323,9 +333,11 @@ void MainWindowLogic::RunCalculation()
     case CalcOutcome::MissingMinus:
     case CalcOutcome::PlusRegions:
     case CalcOutcome::MinusRegions:
+    case CalcOutcome::TerminalRegions:
+    case CalcOutcome::TerminalsTouch:
     case CalcOutcome::NoResistance:
     case CalcOutcome::NoConduction:
-        dialogs_.Message(MessageKind::Warning, OutcomeMessage(outcome), MessageButtons::Ok);
+        dialogs_.Message(MessageKind::Warning, OutcomeMessage(outcome, solution_), MessageButtons::Ok);
         DrawRegions(canvas_, arrangement_, grid_, colours_);
         break;
     }

@@ -83,6 +83,7 @@ struct ShownView {
     std::vector<std::pair<int, int>> cut;     // the cut's cells over the regions
     std::optional<TemperatureMap> temperature;  // the temperature view's steady state …
     std::optional<CellRect> zone;               // … and its heated zone
+    DensityQuantity quantity = DensityQuantity::Current;  // what the density view shows
 };
 
 // Records that a rectangle of material m was painted (has_plus and its siblings).
@@ -114,6 +115,8 @@ public:
     void OnResistor1Clicked();
     void OnResistor2Clicked();
     void OnInsulatorClicked();
+    // The row of the lettered terminals: the item chosen there.
+    void OnTerminalChosen();
 
     // Calculation and results.
     void OnCalculateClicked();
@@ -176,9 +179,9 @@ public:
     const ShownView& shown_view() const { return shown_; }
     // The density view of the last result (the analysis window's button);
     // nothing without a valid result.
-    void ShowDensityView(bool logarithmic);
+    void ShowDensityView(bool logarithmic, DensityQuantity quantity = DensityQuantity::Current);
     // The colour range of that view for the current field.
-    DensityRange DensityRangeNow(bool logarithmic) const;
+    DensityRange DensityRangeNow(bool logarithmic, DensityQuantity quantity = DensityQuantity::Current) const;
 
     // The analysis window's laser cut: its path drawn over the region view;
     // the cut made, as one step of the history; and its start cell and
@@ -211,6 +214,9 @@ public:
     // on the window (unsaved changes are asked for first).
     void OpenFileAtStart(const std::string& path);
     void FileDropped(const std::string& path);
+    // The arrangement of an imported drawing (its raster fits the window)
+    // becomes the document: one step of the history, named after the file.
+    void ImportArrangement(const Arrangement& a, const std::string& source);
     // The file of the document changed on disk (the window's file watcher).
     void FileChangedOnDisk();
 
@@ -274,7 +280,7 @@ public:
     std::pair<int, int> OccupiedSize() const;
 
     // Used by the steps of the history: makes or takes back one edit.
-    enum class EditKind { Paint, Raster, Sheet, Cells, Grid, Pitch };
+    enum class EditKind { Paint, Raster, Sheet, Cells, Grid, Pitch, Document };
     void ApplyEdit(const ArrangementChange& change, EditKind kind, bool forward, const EditingState& flags_before);
 
 private:

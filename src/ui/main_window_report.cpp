@@ -42,12 +42,9 @@ Recording MainWindowLogic::ShownViewWithLegend(const ColourScheme& colours)
         break;
     case ShownView::Kind::Density:
         if (result && field_) {
-            const BarUnit unit{1.0, "A je Zellbreite"};
             picture = RecordDensityView(arrangement_, grid_, colours, *field_,
-                                        DensityRangeOf(arrangement_, *field_, shown_.logarithmic
-                                                                                  ? DensityScale::Logarithmic
-                                                                                  : DensityScale::Linear),
-                                        unit);
+                                        DensityRangeNow(shown_.logarithmic, shown_.quantity),
+                                        DensityBarUnit(shown_.quantity, Language::German, std::nullopt));
             break;
         }
         [[fallthrough]];
@@ -82,7 +79,7 @@ ReportPage MainWindowLogic::ReportNow()
     case ShownView::Kind::Regions: page.view_name = ViewCaption(View::Regions); break;
     case ShownView::Kind::Network: page.view_name = ViewCaption(View::Network); break;
     case ShownView::Kind::Equipotentials: page.view_name = ViewCaption(View::Equipotentials); break;
-    case ShownView::Kind::Density: page.view_name = DensityCaption(shown_.logarithmic); break;
+    case ShownView::Kind::Density: page.view_name = DensityCaption(shown_.logarithmic, shown_.quantity == DensityQuantity::Power); break;
     case ShownView::Kind::Cut: page.view_name = ViewCaption(View::Regions) + " mit dem Abgleichschnitt"; break;
     case ShownView::Kind::Temperature: page.view_name = "Temperatur (Erwärmung)"; break;
     }

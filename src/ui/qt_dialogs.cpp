@@ -109,12 +109,14 @@ Answer QtDialogs::Message(MessageKind kind, const std::string& text, MessageButt
 namespace {
 
 // The folder the file dialogs start in: the last one used, else the
-// user's documents folder.
+// user's documents folder, else (a fresh account without one) the home
+// folder; never the folder the program was started from.
 QString StartFolder()
 {
     const QString last = QSettings().value("dateien/ordner").toString();
     if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 std::optional<std::string> AskFileName(QWidget* parent, bool save, const QString& title, const QString& filter,

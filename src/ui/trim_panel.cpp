@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "model/format.hpp"
+#include "model/messages.hpp"
 #include "model/quantity_text.hpp"
+#include "ui/field_panel.hpp"
 
 namespace karvento {
 
@@ -33,14 +35,92 @@ const char* EndText(RefinementEnd end)
     case RefinementEnd::Converged: return "Die verlangte Genauigkeit ist erreicht.";
     case RefinementEnd::MemoryBudget: return "Die nächste Stufe bräuchte mehr Speicher als erlaubt.";
     case RefinementEnd::OutOfMemory: return "Für die nächste Stufe reichte der Speicher nicht.";
+    case RefinementEnd::NodeLimit: return "Die nächste Stufe hätte zu viele Knoten.";
     case RefinementEnd::LevelLimit: return "Die feinste Stufe ist erreicht.";
     case RefinementEnd::Cancelled: return "Abgebrochen.";
     case RefinementEnd::NotSolvable: return "Die Anordnung ist nicht lösbar.";
+    case RefinementEnd::CornerContact: return "Der Strompfad führt über einen Eckpunkt.";
     }
     return "";
 }
 
+std::string Estimate(const ContinuumEstimate& e)
+{
+    return FormatC("%.9g", e.r) + " ± " + FormatC("%.2g", e.error) + " Ohm";
+}
+
+std::string ShapeEndText(const ShapeSweepResult& shape)
+{
+    const int next_k = shape.levels.empty() ? shape.first_k : 2 * shape.levels.back().k;
+    switch (shape.end) {
+    case ShapeSweepEnd::Converged: return "Jede Stufe des Schnitts hat die verlangte Genauigkeit.";
+    case ShapeSweepEnd::NodeLimit:
+        return "Die nächste Stufe (k = " + std::to_string(next_k) + ") hätte zu viele Knoten.";
+    case ShapeSweepEnd::MemoryBudget:
+        return "Die nächste Stufe (k = " + std::to_string(next_k) + ") bräuchte mehr Speicher als erlaubt.";
+    case ShapeSweepEnd::OutOfMemory:
+        return "Für die Stufe k = " + std::to_string(next_k) + " reichte der Speicher nicht.";
+    case ShapeSweepEnd::Cancelled: return "Abgebrochen.";
+    case ShapeSweepEnd::CornerContact:
+        return shape.shape.contact_in_path ? ContactInPathText(*shape.shape.contact_in_path, Language::German)
+                                           : std::string(EndText(RefinementEnd::CornerContact));
+    case ShapeSweepEnd::NotSolvable: break;
+    }
+    return std::string("Die Anordnung ist nicht lösbar: ") + FilmStatusTextGerman(shape.status) + ".";
+}
+
 }  // namespace
+
+KerfInput KerfFromField(const std::string& text, double pitch_um)
+{
+    KerfInput kerf;
+    if (text.find_first_not_of(" \t") == std::string::npos) return kerf;  // one cell
+    const std::optional<double> um = ParseFieldNumber(text);
+    if (!um || !std::isfinite(*um) || !(*um > 0)) {
+        kerf.problem = "Bitte eine Schnittbreite größer als 0 in µm eingeben, oder das Feld leer lassen (eine Zelle).";
+        return kerf;
+    }
+    kerf.cells = *um / pitch_um;
+    if (!KerfSplit(kerf.cells))
+        kerf.problem = "Eine Schnittbreite von " + FormatC("%g", *um) + " µm lässt sich in Zellen von " +
+                       FormatC("%g", pitch_um) + " µm nicht genau zeichnen: sie muss eine ganze Zahl von Teilen einer in "
+                       "n × n Teile geteilten Zelle sein (n bis " + std::to_string(kMaxKerfSplit) + "), zum Beispiel " +
+                       FormatC("%g", pitch_um) + " oder " + FormatC("%g", pitch_um / 2) + " µm.";
+    return kerf;
+}
+
+std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um)
+{
+    std::string out = "Gezeichnete Form (Schnittbreite " +
+                      (kerf_um > 0 ? FormatC("%g", kerf_um) + " µm" : std::string("eine Zelle")) +
+                      ", jede Zelle in k × k Zellen geteilt, k = ";
+    if (shape.levels.empty()) out += "keine";
+    for (std::size_t l = 0; l < shape.levels.size(); ++l) out += (l ? ", " : "") + std::to_string(shape.levels[l].k);
+    out += "):";
+    if (!shape.uncut.available()) return out + " kein Wert. " + ShapeEndText(shape);
+    out += "\nUngeschnitten: R = " + Estimate(shape.uncut);
+    std::size_t last = 0;
+    for (std::size_t n = 0; n < shape.steps.size(); ++n)
+        if (shape.steps[n].available()) last = n + 1;
+    if (last > 0) out += "\nNach " + std::to_string(last) + " geschnittenen Zellen: R = " + Estimate(shape.steps[last - 1]);
+    if (shape.severed_step)
+        out += "\nAb der " + std::to_string(*shape.severed_step + 1) + ". geschnittenen Zelle hat die Form keinen Wert: " +
+               (shape.severed_at ? ContactInPathText(*shape.severed_at, Language::German)
+                                 : std::string("sie ist durchgeschnitten."));
+    return out + "\n" + ShapeEndText(shape);
+}
+
+std::vector<std::vector<std::string>> ShapeSweepTable(const SweepResult& grid, const ShapeSweepResult& shape)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t n = 0; n < grid.steps.size(); ++n) {
+        const bool has = n < shape.steps.size() && shape.steps[n].available();
+        rows.push_back({std::to_string(grid.steps[n].step), FormatC("%.9g", grid.steps[n].r),
+                        has ? FormatC("%.9g", shape.steps[n].r) : std::string("–"),
+                        has ? FormatC("%.2g", shape.steps[n].error) : std::string("–")});
+    }
+    return rows;
+}
 
 CutPlan PlanCut(const Film& film, const CutShape& cut)
 {
@@ -117,6 +197,14 @@ std::string RefinementSummary(const std::vector<RefinementLevel>& levels, const 
     const double coarse = grid_r ? *grid_r : levels.front().r;
     out += "R des Gitters: " + FormatC("%.9g", coarse) + " Ohm" +
            (grid_r ? " (exakte Rechnung)" : " (Analyse, k = 1)") + "\n";
+    // The two solvers differ by more than rounding where the exact model's
+    // insulator leaks across thin gaps (or film was left out): shown.
+    if (grid_r) {
+        const double apart = levels.front().r / *grid_r - 1;
+        if (std::abs(apart) > 1e-6)
+            out += "R des Gitters im Analyse-Löser (k = 1): " + FormatC("%.9g", levels.front().r) + " Ohm, " +
+                   FormatC("%+.2e", apart) + " relativ zur exakten Rechnung\n";
+    }
     out += "Unterschied: " + FormatC("%+.4f", 100 * (estimate.r / coarse - 1)) + " %";
     if (end) out += std::string("\n") + EndText(*end);
     return out;

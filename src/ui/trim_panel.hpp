@@ -11,6 +11,7 @@
 
 #include "analysis/cut.hpp"
 #include "analysis/refine.hpp"
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 
 namespace karvento {
@@ -36,6 +37,24 @@ std::vector<std::pair<int, int>> CutCells(const std::vector<CutCell>& path);
 // What a sweep found, in German lines; with a cell size (µm) the cut
 // lengths also in µm or mm.
 std::string SweepSummary(const SweepResult& sweep, double pitch_um = 0);
+
+// The kerf of the sweep of the drawn shape in cells, from its field (µm;
+// empty: one cell) and the cell size in µm; or a German reason why the
+// text is no kerf (not a width above 0, or one that no split of a cell
+// draws exactly).
+struct KerfInput {
+    double cells = 1.0;
+    std::string problem;  // empty when the kerf can be cut
+};
+KerfInput KerfFromField(const std::string& text, double pitch_um);
+
+// What the sweep of the drawn shape found, in German lines (`kerf_um`: the
+// kerf's width, 0 for one cell).
+std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um);
+
+// One row per step of the grid's sweep: the cut cells, R of the grid and R
+// of the drawn shape with its error ("–" where the drawn shape has none).
+std::vector<std::vector<std::string>> ShapeSweepTable(const SweepResult& grid, const ShapeSweepResult& shape);
 
 // What a refinement found so far, in German lines; `grid_r` is the exact
 // calculation's R of the same grid when there is one.

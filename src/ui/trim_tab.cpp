@@ -3,11 +3,13 @@
 
 #include <QFormLayout>
 #include <QChartView>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
 #include "analysis/exact_film.hpp"
 #include "analysis/sheet_scale.hpp"
+#include "model/format.hpp"
 #include "model/quantity_text.hpp"
 #include "chart/trim_chart.hpp"
 #include "ui/field_panel.hpp"
@@ -83,6 +85,13 @@ TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     target_ = new QLineEdit(this);
     target_->setPlaceholderText("leer: ganzer Schnitt");
     form->addRow("Zielwert in Ohm:", target_);
+    kerf_ = new QLineEdit(this);
+    kerf_->setToolTip("Breite des Laserschnitts für den Schnitt der gezeichneten Form.");
+    form->addRow("Schnittbreite in µm:", kerf_);
+    drawn_ = new QCheckBox("Schnitt der gezeichneten Form", this);
+    drawn_->setToolTip("Simuliert den Schnitt auch auf der gezeichneten Form: jede Stufe auf immer feiner geteilten "
+                       "Zellen, R hochgerechnet mit seinem Fehler.");
+    form->addRow(QString(), drawn_);
     column->addLayout(form);
 
     auto* buttons = new QHBoxLayout();
@@ -109,6 +118,14 @@ TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     summary_->setWordWrap(true);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(summary_);
+    table_ = new QTableWidget(0, 4, this);
+    table_->setHorizontalHeaderLabels({"Zellen", "R des Gitters in Ohm", "R der Form in Ohm", "± Ohm"});
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->setMinimumHeight(160);
+    table_->hide();
+    column->addWidget(table_);
     chart_box_ = new QVBoxLayout();
     column->addLayout(chart_box_, 10);
     column->addStretch(1);   // the room the chart takes once there is one
@@ -135,6 +152,7 @@ void TrimTab::ShowLengths()
     const Extended pitch = logic_.arrangement().pitch_um;
     length_mm_->setText("= " + ToQString(LengthText(length_->value() * pitch)));
     length2_mm_->setText("= " + ToQString(LengthText(length2_->value() * pitch)));
+    kerf_->setPlaceholderText("leer: eine Zelle (" + ToQString(FormatC("%g", static_cast<double>(pitch))) + " µm)");
 }
 
 void TrimTab::Preview()
@@ -152,11 +170,13 @@ void TrimTab::Preview()
 void TrimTab::Clear(const QString& summary)
 {
     result_.reset();
+    shape_result_.reset();
     simulated_.reset();
     apply_->setEnabled(false);
     summary_->setText(summary);
     progress_->setValue(0);
     ShowChart();
+    ShowShapeTable();
 }
 
 void TrimTab::DocumentChanged()
@@ -229,6 +249,14 @@ void TrimTab::Simulate()
             return;
         }
     }
+    const double pitch_um = static_cast<double>(logic_.arrangement().pitch_um);
+    const bool drawn = drawn_->isChecked();
+    const KerfInput kerf = KerfFromField(kerf_->text().toStdString(), pitch_um);
+    if (drawn && !kerf.problem.empty()) {
+        problem_->setText(ToQString(kerf.problem));
+        problem_->show();
+        return;
+    }
     const GridGeometry& g = logic_.grid();
     const Film film = FilmOf(logic_.arrangement(), g.nx, g.ny);
     const CutPlan plan = PlanCut(film, Cut());
@@ -237,6 +265,9 @@ void TrimTab::Simulate()
         problem_->show();
         return;
     }
+    std::vector<TrackCell> track;
+    if (drawn) track = CutTrack(film, Cut());
+    simulated_kerf_um_ = drawn && !kerf_->text().trimmed().isEmpty() ? kerf.cells * pitch_um : 0.0;
     logic_.ShowCutPath(CutCells(plan.path));
     if (main_changed_) main_changed_();
 
@@ -249,6 +280,8 @@ void TrimTab::Simulate()
     const std::optional<double> network_target = target ? std::optional<double>(*target / sheet1) : std::nullopt;
     simulated_cut_ = Cut();
     result_.reset();
+    shape_result_.reset();
+    ShowShapeTable();
     apply_->setEnabled(false);
     simulate_->setEnabled(false);
     cancel_->setEnabled(true);
@@ -256,24 +289,50 @@ void TrimTab::Simulate()
     progress_->setRange(0, static_cast<int>(plan.path.size()));
     progress_->setValue(0);
     auto outcome = std::make_shared<SweepResult>();
+    auto shape = std::make_shared<std::optional<ShapeSweepResult>>();
+    ShapeSweepOptions shape_options;
+    shape_options.kerf_cells = kerf.cells;
     task_.Start(
-        [this, film, path = plan.path, network_target, sheet1, outcome](std::stop_token stop,
-                                                                      const BackgroundTask::Post& post) {
+        [this, film, path = plan.path, track, shape_options, network_target, sheet1, outcome, shape](
+            std::stop_token stop, const BackgroundTask::Post& post) {
             try {
                 const auto progress = [&](const SweepStep& step) {
                     post([this, done = step.step] { progress_->setValue(done); });
                 };
                 *outcome = ScaledSweep(Sweep(film, path, {network_target}, progress, stop), sheet1);
+                // The drawn shape over the steps the grid's sweep made: the
+                // bar runs once per level.
+                if (track.empty() || outcome->end == SweepEnd::NotSolvable || outcome->end == SweepEnd::Cancelled)
+                    return;
+                const auto level_progress = [&](int k, std::size_t step, std::size_t steps) {
+                    post([this, k, done = static_cast<int>(step + 1), all = static_cast<int>(steps)] {
+                        progress_->setRange(0, all);
+                        progress_->setValue(done);
+                        progress_->setFormat(QString("Gezeichnete Form, k = %1: %p %").arg(k));
+                    });
+                };
+                *shape = ScaledShapeSweep(
+                    SweepDrawnShape(film, track, outcome->steps.size(), shape_options, level_progress, stop), sheet1);
+            } catch (const std::bad_alloc&) {
+                if (outcome->end == SweepEnd::NotSolvable || outcome->steps.empty()) {
+                    outcome->end = SweepEnd::NotSolvable;
+                    outcome->start_status = FilmStatus::NotComputed;
+                } else {
+                    ShapeSweepResult failed;
+                    failed.end = ShapeSweepEnd::OutOfMemory;
+                    *shape = failed;
+                }
             } catch (const std::exception&) {
                 outcome->end = SweepEnd::NotSolvable;
                 outcome->start_status = FilmStatus::NotComputed;
             }
         },
-        [this, outcome] { Finished(std::move(*outcome)); });
+        [this, outcome, shape] { Finished(std::move(*outcome), std::move(*shape)); });
 }
 
-void TrimTab::Finished(SweepResult result)
+void TrimTab::Finished(SweepResult result, std::optional<ShapeSweepResult> shape)
 {
+    progress_->resetFormat();
     simulate_->setEnabled(true);
     cancel_->setEnabled(false);
     if (simulated_revision_ != logic_.revision()) {
@@ -285,11 +344,15 @@ void TrimTab::Finished(SweepResult result)
     // A sweep that ran to its end fills the bar; a cancelled one shows where it stopped.
     const bool ended = result.end != SweepEnd::Cancelled && result.end != SweepEnd::NotSolvable;
     progress_->setValue(ended ? progress_->maximum() : (result.steps.empty() ? 0 : result.steps.back().step));
-    summary_->setText(ToQString(SweepSummary(result, logic_.arrangement().pitch_um)));
+    std::string summary = SweepSummary(result, logic_.arrangement().pitch_um);
+    if (shape) summary += "\n" + ShapeSweepSummary(*shape, simulated_kerf_um_);
+    summary_->setText(ToQString(summary));
+    shape_result_ = std::move(shape);
     const bool still_the_same = simulated_ && *simulated_ == logic_.arrangement();
     apply_->setEnabled(still_the_same && !result.steps.empty() && result.end != SweepEnd::Cancelled);
     result_ = std::move(result);
     ShowChart();
+    ShowShapeTable();
     // The cells that were cut, over the region view.
     if (still_the_same) {
         logic_.ShowCutPath(CutCells(*result_));
@@ -313,6 +376,21 @@ void TrimTab::ShowChart()
     view->setMinimumHeight(300);   // room for the axis titles along the axes
     chart_box_->addWidget(view);
     chart_ = view;
+}
+
+void TrimTab::ShowShapeTable()
+{
+    if (!result_ || !shape_result_) {
+        table_->setRowCount(0);
+        table_->hide();
+        return;
+    }
+    const auto rows = ShapeSweepTable(*result_, *shape_result_);
+    table_->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
+            table_->setItem(r, c, new QTableWidgetItem(ToQString(rows[r][c])));
+    table_->show();
 }
 
 std::optional<ReportTrim> TrimTab::ForReport() const

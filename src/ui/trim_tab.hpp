@@ -6,6 +6,7 @@
 // made on the arrangement as one step of the history.
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,11 +15,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 #include "io/report_page.hpp"
 #include "model/arrangement.hpp"
@@ -44,6 +47,13 @@ public:
     QComboBox* turn() const { return turn_; }
     QSpinBox* length2() const { return length2_; }
     QLineEdit* target() const { return target_; }
+    // The kerf of the sweep of the drawn shape in µm (empty: one cell) and
+    // whether the sweep runs on the drawn shape too.
+    QLineEdit* kerf() const { return kerf_; }
+    QCheckBox* drawn_shape() const { return drawn_; }
+    // R of the grid and of the drawn shape per step (hidden without the latter).
+    QTableWidget* shape_table() const { return table_; }
+    const std::optional<ShapeSweepResult>& shape_result() const { return shape_result_; }
     QPushButton* pick_button() const { return pick_; }
     QPushButton* simulate_button() const { return simulate_; }
     QPushButton* cancel_button() const { return cancel_; }
@@ -67,7 +77,8 @@ private:
     void Clear(const QString& summary);
     void Pick();
     void Simulate();
-    void Finished(SweepResult result);
+    void Finished(SweepResult result, std::optional<ShapeSweepResult> shape);
+    void ShowShapeTable();
     void Apply();
     void ShowChart();
 
@@ -88,6 +99,9 @@ private:
     QLabel* length2_mm_;
     QHBoxLayout* length2_row_;
     QLineEdit* target_;
+    QLineEdit* kerf_;
+    QCheckBox* drawn_;
+    QTableWidget* table_;
     QPushButton* pick_;
     QPushButton* simulate_;
     QPushButton* cancel_;
@@ -103,6 +117,8 @@ private:
     std::optional<double> simulated_target_;
     CutShape simulated_cut_;
     std::optional<SweepResult> result_;
+    std::optional<ShapeSweepResult> shape_result_;
+    double simulated_kerf_um_ = 0;  // 0: one cell
     BackgroundTask task_{this};
 };
 

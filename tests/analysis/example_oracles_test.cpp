@@ -6,6 +6,8 @@
 // (ohm). This test reads every such line and checks it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -77,6 +79,33 @@ TEST(ExampleOracles, EveryExpectedValueHolds)
         const std::vector<Expectation> expectations = ReadExpectations(path);
         EXPECT_FALSE(expectations.empty()) << path;
         for (const Expectation& e : expectations) EXPECT_NEAR(Measure(film, e), e.value, e.tolerance) << path << ": " << e.line;
+    }
+}
+
+// The estimated error is honest on every oracle shape: at each tolerance
+// the refinement converges, its estimate covers the true error (the oracle
+// values are written to six decimals: 1e-6 of slack), and it is not a floor
+// that hides convergence (at most twenty times the true error, or the
+// tolerance when the true error is below it).
+TEST(ExampleOracles, ErrorEstimatesCoverTheTrueError)
+{
+    for (const char* name : {"strip.kvt", "corner.kvt", "meander.kvt"}) {
+        const std::string path = std::string(KARVENTO_EXAMPLES) + "/" + name;
+        const ArrangementFile file = ReadArrangementFile(path);
+        const Film film = FilmOf(ToArrangement(file), file.columns, file.rows);
+        for (const Expectation& e : ReadExpectations(path)) {
+            if (e.what != "R_continuum") continue;
+            for (double tolerance : {1e-3, 1e-4, 1e-5}) {
+                RefinementOptions options;
+                options.tolerance = tolerance;
+                const RefinementResult result = RefineToContinuum(film, options);
+                const std::string label = std::string(name) + " at tolerance " + std::to_string(tolerance);
+                ASSERT_EQ(result.end, RefinementEnd::Converged) << label;
+                const double truth_error = std::abs(result.estimate.r - e.value);
+                EXPECT_LE(truth_error, result.estimate.error + 1e-6) << label;
+                EXPECT_LE(result.estimate.error, std::max(20.0 * truth_error, tolerance * e.value)) << label;
+            }
+        }
     }
 }
 

@@ -328,10 +328,44 @@ TEST(CurrentField, HotSpotOfAnLBendIsAtItsInnerCorner)
                 }
                 const CellFlow& hot = field.at(field.peak_current->column, field.peak_current->row);
                 EXPECT_EQ(hot.j, field.peak_current->value);
-                EXPECT_EQ(field.peak_current->ratio_to_mean, hot.j / field.mean_resistive_j);
+                EXPECT_EQ(field.peak_current->ratio_to_mean, hot.j / field.mean_carrying_j);
             }
         }
     }
+}
+
+// Two materials in series carry the same |J|, but material 2 (5 ohm per
+// square) dissipates five times the power of material 1: the hot spot is
+// there, while the largest |J| ties and goes to the first cell (material 1).
+// Dead film cut off from the electrodes does not count towards the means.
+TEST(CurrentField, HotSpotIsTheCellOfLargestPowerDensity)
+{
+    Film film = Strip(8, 4);
+    Fill(film, 5, 0, 8, 3, Material::Wid2);
+    film.edge_conductance[kWid2] = EdgeConductance(5.0L);
+    const auto solved = SolveExactly(film);
+    ASSERT_TRUE(solved);
+    const CurrentField field = FieldOf(film, solved->potential);
+    ASSERT_TRUE(field.peak_power && field.peak_current);
+    EXPECT_EQ(film.at(field.peak_power->column, field.peak_power->row), Material::Wid2);
+    EXPECT_EQ(film.at(field.peak_current->column, field.peak_current->row), Material::Wid1);
+    // Power per cell: 1/16 W in material 1, 5/16 in material 2 (at 1 A);
+    // the mean over the 32 carrying cells is (16 + 16·5)/16/32 = 0.1875.
+    EXPECT_NEAR(static_cast<double>(field.peak_power->value), 5.0 / 16.0, 1e-8);
+    EXPECT_NEAR(static_cast<double>(field.peak_power->ratio_to_mean), (5.0 / 16.0) / 0.1875, 1e-8);
+
+    // The same with an island of dead film: the means do not move (beyond
+    // the exact calculation's scale error of about 1e-8).
+    Film island(10, 7);
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 4; ++j) island.at(i, j) = film.at(i, j);
+    island.edge_conductance = film.edge_conductance;
+    Fill(island, 2, 5, 7, 6, Material::Wid1);
+    const auto solved_island = SolveExactly(island);
+    ASSERT_TRUE(solved_island);
+    const CurrentField with_island = FieldOf(island, solved_island->potential);
+    EXPECT_EQ(with_island.carrying_cells, 32);
+    EXPECT_NEAR(static_cast<double>(with_island.mean_carrying_power / field.mean_carrying_power), 1.0, 1e-7);
 }
 
 // The exact calculation loses a little of the 1 A at its electrode nodes,
@@ -392,7 +426,7 @@ TEST(CurrentField, RefusesInputThatDoesNotFit)
     Film infinite = strip;
     infinite.edge_conductance[0] = INFINITY;
     Film bad_material = strip;
-    bad_material.cells[3] = static_cast<Material>(7);
+    bad_material.cells[3] = static_cast<Material>(kMaterialCount);
     struct Case {
         const char* what;
         const Film& film;

@@ -24,9 +24,9 @@ CurrentField HandMadeField()
 {
     CurrentField field;
     field.total_power = 8.0L;
-    field.resistive_cells = 10;
-    field.mean_resistive_j = 0.2L;
-    field.mean_resistive_power = 0.05L;
+    field.carrying_cells = 10;
+    field.mean_carrying_j = 0.2L;
+    field.mean_carrying_power = 0.05L;
     field.peak_current = HotSpot{3, 4, 0.5L, 2.5L};
     field.peak_power = HotSpot{3, 4, 0.25L, 5.0L};
     return field;
@@ -77,7 +77,7 @@ TEST(PhysicalUnits, PeakPowerDensityIsCheckedAgainstTheLimit)
     CurrentField cold = HandMadeField();
     cold.peak_current.reset();
     cold.peak_power.reset();
-    cold.mean_resistive_j = cold.mean_resistive_power = 0.0L;
+    cold.mean_carrying_j = cold.mean_carrying_power = 0.0L;
     const AnalysisResult<PhysicalFigures> f = ToPhysicalUnits(cold, {250.0, op, 0.0});
     ASSERT_TRUE(f);
     EXPECT_EQ(f->peak_power_density_w_per_mm2, 0.0);

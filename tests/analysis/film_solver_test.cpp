@@ -206,6 +206,50 @@ TEST(FilmSolver, CutsEqualAFreshSolve)
     EXPECT_GT(severed, 0);
 }
 
+// A block of cells cut as one step (a kerf on a refined film) leaves the
+// corners inside it without film: they are pinned, not numbered anew, so
+// the factor is downdated, and R and the potentials are those of a fresh
+// solve; a block that cuts film off starts over.
+TEST(FilmSolver, BlocksCutAtOnceEqualAFreshSolve)
+{
+    Film film(24, 12, Material::Wid1);
+    for (int j = 0; j < film.rows; ++j) {
+        film.at(0, j) = Material::Plus;
+        film.at(film.columns - 1, j) = Material::Minus;
+    }
+    FilmSolver solver;
+    ASSERT_EQ(solver.compute(film), FilmStatus::Ok);
+    Film cut = film;
+    for (int step = 0; step < 4; ++step) {  // a kerf 4 cells wide, 2 cells deeper per step
+        std::vector<CutCell> block;
+        for (int i = 10; i < 14; ++i)
+            for (int j = 2 * step; j < 2 * step + 2; ++j) {
+                block.push_back({i, j});
+                cut.at(i, j) = Material::Iso;
+            }
+        ASSERT_EQ(solver.cut(block), FilmStatus::Ok) << step;
+        const FilmSolution fresh = SolveFilm(cut);
+        EXPECT_NEAR(solver.resistance() / fresh.resistance, 1.0, 1e-12) << step;
+        const FilmSolution updated = solver.solve();
+        for (std::size_t c = 0; c < fresh.potential.size(); ++c) {
+            if (std::isnan(fresh.potential[c])) EXPECT_TRUE(std::isnan(updated.potential[c])) << c;
+            else EXPECT_NEAR(updated.potential[c], fresh.potential[c], 1e-12 * fresh.resistance) << c;
+        }
+    }
+    EXPECT_EQ(solver.figures().updates, 4);
+    EXPECT_EQ(solver.figures().refactorisations, 0);
+
+    // A ring that parts an island of 2 x 2 cells from the rest: numbered anew.
+    std::vector<CutCell> wall;
+    for (int i = 3; i <= 6; ++i)
+        for (int j = 3; j <= 6; ++j)
+            if (i == 3 || i == 6 || j == 3 || j == 6) wall.push_back({i, j});
+    for (const CutCell& c : wall) cut.at(c.x, c.y) = Material::Iso;
+    ASSERT_EQ(solver.cut(wall), FilmStatus::Ok);
+    EXPECT_EQ(solver.figures().refactorisations, 1);
+    EXPECT_NEAR(solver.resistance() / SolveFilm(cut).resistance, 1.0, 1e-12);
+}
+
 TEST(FilmSolver, CuttingWhatIsNotFilmChangesNothing)
 {
     const Film film = Picture({"+111-", ".....", "+111-"});

@@ -109,6 +109,24 @@ TEST(Refinement, MeanderCornersAddUp)
     EXPECT_LE(std::abs(result.estimate.r - truth), result.estimate.error);
 }
 
+// Small layouts can meet tight tolerances: the levels are capped by their
+// unknowns and memory, not by k, and the estimate needs no floor.
+TEST(Refinement, TightToleranceOnATinyLBend)
+{
+    for (double tolerance : {1e-5, 2e-6}) {
+        RefinementOptions options;
+        options.tolerance = tolerance;
+        const RefinementResult result = RefineToContinuum(LBend(Material::Wid1), options);
+        ASSERT_EQ(result.end, RefinementEnd::Converged) << tolerance;
+        const double truth = 10.0 + kCorner;
+        EXPECT_LE(std::abs(result.estimate.r - truth), result.estimate.error) << tolerance;
+        EXPECT_LE(result.estimate.error, tolerance * result.estimate.r) << tolerance;
+        if (tolerance < 1e-5) {
+            EXPECT_GT(result.levels.back().k, 64);
+        }
+    }
+}
+
 TEST(Refinement, ExtrapolationFromThreeLevelsBeatsTheFinestOfThem)
 {
     const Film film = LBend(Material::Wid1);
@@ -130,6 +148,26 @@ TEST(Extrapolate, RecoversAPowerLaw)
     EXPECT_NEAR(e.r, 3.0, 1e-13);
     EXPECT_NEAR(e.order, 1.5, 1e-10);
     EXPECT_NEAR(e.error, 0.1 * (levels.back().r - 3.0), 1e-13);
+}
+
+// Two terms, as at a re-entrant corner (k^−4/3, then k^−2): the first is
+// extrapolated away, the changes of the extrapolations shrink by about 2²
+// per level, and the estimate is their last change: above the true error,
+// by about 2² − 1, not by a floor.
+TEST(Extrapolate, SettlingExtrapolationsGiveTheirLastChange)
+{
+    std::vector<RefinementLevel> levels;
+    for (int k = 1; k <= 64; k *= 2) levels.push_back({k, 0, 3.0 + 0.7 * std::pow(k, -4.0 / 3.0) + 0.3 * std::pow(k, -2.0), 0, 0});
+    const ContinuumEstimate e = Extrapolate(levels);
+    ASSERT_TRUE(e.extrapolated);
+    const double truth = std::abs(e.r - 3.0);
+    EXPECT_GE(e.error, truth);
+    EXPECT_LE(e.error, 5.0 * truth);
+
+    // Extrapolations that do not settle fall back to the correction.
+    levels.push_back({128, 0, levels.back().r + 0.5 * (levels.back().r - levels[levels.size() - 2].r), 0, 0});
+    const ContinuumEstimate jumpy = Extrapolate(levels);
+    EXPECT_GE(jumpy.error, std::abs(jumpy.r - levels.back().r));
 }
 
 TEST(Extrapolate, FewOrUnusableLevels)
@@ -162,13 +200,14 @@ TEST(Refinement, ReportsLevelsAndStopsWhenTold)
     const Film film = LBend(Material::Wid1);
     std::vector<RefinementLevel> reported;
     RefinementOptions options;
-    options.max_k = 4;
+    options.max_nodes = 500;  // after k = 4 (216 unknowns) the next level would have about 864
     RefinementResult result = RefineToContinuum(film, options, [&](const RefinementLevel& level, const ContinuumEstimate& e) {
         reported.push_back(level);
         EXPECT_EQ(e.r, Extrapolate(reported).r);  // the estimate from the levels so far
         EXPECT_GT(level.bytes, 0u);
     });
-    EXPECT_EQ(result.end, RefinementEnd::LevelLimit);
+    EXPECT_EQ(result.end, RefinementEnd::NodeLimit);
+    EXPECT_EQ(result.next_nodes, 4 * result.levels.back().nodes);
     ASSERT_EQ(reported.size(), 3u);
     for (std::size_t n = 0; n < 3; ++n) {
         EXPECT_EQ(reported[n].k, 1 << n);
@@ -177,11 +216,22 @@ TEST(Refinement, ReportsLevelsAndStopsWhenTold)
     }
     EXPECT_LT(reported[0].nodes, reported[1].nodes);
 
+    // The budget holds the first level (its solver and the arrays sized to
+    // its grid) but not the second; then not even the first.
+    const std::size_t first = PredictFirstLevelBytes(result.levels[0].nodes) + GridArrayBytes(7, 7);
+    const std::size_t second = PredictNextLevelBytes(result.levels[0].bytes, result.levels[0].nodes) + GridArrayBytes(14, 14);
+    ASSERT_LT(first, second);
     options = {};
-    options.memory_budget = result.levels[0].bytes;  // the next level cannot fit
+    options.memory_budget = second - 1;
     result = RefineToContinuum(film, options);
     EXPECT_EQ(result.end, RefinementEnd::MemoryBudget);
     EXPECT_EQ(result.levels.size(), 1u);
+    EXPECT_EQ(result.next_bytes, second);
+    options.memory_budget = first - 1;
+    result = RefineToContinuum(film, options);
+    EXPECT_EQ(result.end, RefinementEnd::MemoryBudget);
+    EXPECT_TRUE(result.levels.empty());
+    EXPECT_FALSE(result.estimate.available());
 
     std::stop_source stop;
     result = RefineToContinuum(film, {}, [&](const RefinementLevel& level, const ContinuumEstimate&) {

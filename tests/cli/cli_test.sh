@@ -66,7 +66,7 @@ check "directory message" test "$err" = "$work: is a directory"
 # Old Mac line ends: the CR is named, never printed raw.
 printf '+1-\r+1-\r' >"$work/cr.kvt"
 run "$work/cr.kvt"
-check "cr message" test "$err" = "$work/cr.kvt:1:4: unknown character '\\r' (expected . + - 1 2)"
+check "cr message" test "$err" = "$work/cr.kvt:1:4: unknown character '\\r' (expected . + - 1 2 or A to H)"
 
 # Argument errors: one line and a hint, not the whole help.
 run
@@ -151,7 +151,7 @@ check "figures exit" test "$rc" -eq 0
 check "figures after the report" test "$(head -6 <<<"$out")" = "$plain"
 check "figures lines" test "$(wc -l <<<"$out")" -eq 12
 # A uniform strip 4 cells high: 0.25 A per cell width everywhere.
-check "figures hot spot" grep -qE '^Hot spot of current density: 0\.25 A per cell width at 1 A in cell \([2-9], [1-4]\), 1 times the mean$' <<<"$out"
+check "figures hot spot" grep -qE '^Hot spot of current density: 0\.25 A per cell width at 1 A in cell \([2-9], [1-4]\), 1 times the mean over the current-carrying film$' <<<"$out"
 check "figures share 1" grep -qx 'Power share of material 1: 1' <<<"$out"
 check "figures share 2" grep -qx 'Power share of material 2: 0' <<<"$out"
 
@@ -186,8 +186,11 @@ by_current=$out
 check "physical exit" test "$rc" -eq 0
 check "physical cell size" grep -qx 'Cell size: 500 um' <<<"$out"
 check "physical operating point" grep -qx 'Operating point: 500 mA, 1 V, 500 mW' <<<"$out"
-check "physical current density" grep -qx 'Peak sheet current density: 0.25 A/mm (mean 0.25 A/mm)' <<<"$out"
-check "physical power density" grep -qx 'Peak power density: 0.0625 W/mm^2 (mean 0.0625 W/mm^2)' <<<"$out"
+check "physical current density" grep -qx "Peak sheet current density at the painting's resolution: 0.25 A/mm (mean 0.25 A/mm over the current-carrying film)" <<<"$out"
+check "physical power density" grep -qx "Peak power density at the painting's resolution: 0.0625 W/mm^2 (mean 0.0625 W/mm^2 over the current-carrying film)" <<<"$out"
+# Averaged over a square on the drawn shape: on a uniform strip the density itself.
+check "averaged power density" grep -qx 'Averaged peak power density: 0.0625 W/mm^2 +- 0 (over a 25 um square)' <<<"$out"
+check "averaged current density" grep -qx 'Averaged peak current density: 0.25 A/mm +- 0 (over a 25 um square)' <<<"$out"
 check "limit pass" grep -qx 'Power density limit 0.07 W/mm^2: pass' <<<"$out"
 run "$examples/strip.kvt" --cell-size 500 --voltage 1 --power-limit 0.07
 check "voltage same figures" test "$out" = "$by_current"
@@ -195,7 +198,19 @@ run "$examples/strip.kvt" --cell-size 500 --power 500 --power-limit 0.07
 check "power same figures" test "$out" = "$by_current"
 run "$examples/strip.kvt" --cell-size 500 --power 500 --power-limit 0.06
 check "limit fail" grep -qx 'Power density limit 0.06 W/mm^2: FAIL' <<<"$out"
-check "limit fail exit" test "$rc" -eq 0
+check "limit fail exit" test "$rc" -eq 4
+check "limit fail full report" test "$(head -6 <<<"$out")" = "$(head -6 <<<"$by_current")"
+run "$examples/strip.kvt" --cell-size 500 --power 500 --power-limit 0.06 --density "$work/failed.csv"
+check "limit fail still writes" test "$rc" -eq 4 -a -s "$work/failed.csv"
+run "$examples/strip.kvt" --cell-size 500 --current 500 --peak-size 100
+check "peak size" grep -qx 'Averaged peak power density: 0.0625 W/mm^2 +- 0 (over a 100 um square)' <<<"$out"
+
+# The hot spot is the cell of the largest power density: on a series strip
+# of material 1 and material 2 at 5 ohm per square, a cell of material 2
+# (columns 5 to 8), though |J| is the same in both.
+printf 'rsheet2 5.0\n+11112222-\n+11112222-\n+11112222-\n+11112222-\n' >"$work/series5.kvt"
+run "$work/series5.kvt" --figures
+check "hot spot by power density" grep -qE '^Hot spot of power density: 0\.3125 W per cell at 1 A in cell \([5-8], [0-3]\), 1\.66667 times the mean over the current-carrying film$' <<<"$out"
 
 # Two materials in series: 1 ohm of material 1, 2 ohm of material 2. The
 # shares are 1/3 and 2/3 and the TCR (300·1 + 0·2)/3.
@@ -237,7 +252,11 @@ bad point-alone "--power needs --cell-size" --power 10
 bad limit-alone "--power-limit needs --cell-size and an operating point (--current, --voltage or --power)" --power-limit 1
 bad tcr-missing "--tcr1 is needed as well: the arrangement contains material 1" --tcr2 100
 bad scale-without-density "--scale applies only to --view density" --png "$work/bad.png" --scale log
+bad quantity-without-density "--quantity applies only to --view density" --png "$work/bad.png" --quantity power
+bad quantity-value "--quantity: heat not in {j,power}" --png "$work/bad.png" --view density --quantity heat
 bad too-large "The figures are too large to represent; check the cell size and the operating point." --cell-size 1e-300 --current 1e300
+bad zero-peak-size "--peak-size: The peak size must be a finite number greater than 0 (micrometres)." --cell-size 10 --current 1 --peak-size 0
+bad peak-size-alone "--peak-size needs --cell-size and an operating point (--current, --voltage or --power)" --peak-size 25
 check "scale without density no png" test ! -e "$work/bad.png"
 run "$work/in.kvt" --density "$work/in.kvt"
 check "density over input exit" test "$rc" -eq 2
@@ -301,9 +320,30 @@ check "target plot" test "$(png_size "$work/lt.png")" = "800x500"
 run "$examples/trim.kvt" --cut plunge:10,4:up:3 --target 100
 check "target not reached" grep -qE '^Target 100 ohm: not reached, after 3 cells R is [0-9.]+ ohm, [0-9.]+ ohm short' <<<"$out"
 check "target not reached path done" grep -qE '^End: the path is done after 3 cells' <<<"$out"
+# A target so small that the overshoot in per cent is no number: no "inf".
+run "$examples/trim.kvt" --cut plunge:12,4:up:3 --target 1e-320
+check "tiny target exit" test "$rc" -eq 0
+check "tiny target no inf" test -z "$(grep -iE 'inf|nan' <<<"$out")"
 run "$examples/trim.kvt" --cut plunge:10,4:up:3 --target 1 --sweep "$work/none.csv"
 check "target reached uncut" grep -qx 'End: the uncut film already reaches the target, no cell is cut' <<<"$out"
 check "target reached uncut csv" test "$(cat "$work/none.csv")" = "step,x,y,r,dr,jmax"
+
+# The same plunge on the drawn shape (--continuum): the sweep CSV gets its R
+# and error; at depth 20 the drawn shape rises by 0.48402 squares (finite
+# elements with guaranteed bounds), the grid by 0.47212.
+run "$examples/plunge.kvt" --cut plunge:50,0:up:20 --sweep "$work/ps.csv" --continuum
+check "shape sweep exit" test "$rc" -eq 0
+check "shape sweep header" test "$(head -1 "$work/ps.csv")" = "step,x,y,r,dr,jmax,r_continuum,r_error"
+check "shape sweep depth 20" awk -F, '$1 == 20 { d = $7 - 2.475 - 0.48402; ok = d * d < 1e-6 && $8 > 0 && $8 < 1e-3 } END { exit !ok }' "$work/ps.csv"
+check "shape sweep above the grid" awk -F, 'NR > 1 && !($7 > $4) { bad++ } END { exit bad > 0 }' "$work/ps.csv"
+check "shape sweep report" grep -qE '^Drawn shape \(kerf one cell, every cell split into k x k cells, k = 1, 2, 4(, 8)*\): R uncut = 2\.475 \+- [0-9.e-]+ ohm, after 20 cells R = 2\.95[0-9]* \+- [0-9.e-]+ ohm$' <<<"$out"
+# A kerf of half a cell (250 um on 500 um cells) is drawn on cells split 4 x 4 and more.
+run "$examples/strip.kvt" --cut plunge:5,1:up:2 --continuum --kerf 250 --cell-size 500 --target 2.2 --sweep "$work/ks.csv"
+check "kerf exit" test "$rc" -eq 0
+check "kerf no figures" test -z "$(grep '^Hot spot' <<<"$out")"
+check "kerf levels" grep -qE '^Drawn shape \(kerf 250 um, every cell split into k x k cells, k = 4, 8' <<<"$out"
+check "kerf target" grep -qE '^Drawn shape: the target 2\.2 ohm is reached with a cut of 2 cells, R = 2\.45[0-9]* \+- [0-9.e-]+ ohm$' <<<"$out"
+check "kerf narrower than the grid's" awk -F, 'NR > 1 && !($7 < $4) { bad++ } END { exit !(NR == 3 && bad == 0) }' "$work/ks.csv"
 
 # Cuts and targets that cannot be used: one line, exit 2, nothing written.
 bad_cut() {  # NAME EXPECTED-FIRST-LINE ARGS...
@@ -319,6 +359,10 @@ bad_cut cut-no-cells "the cut plunge:50,0:up:0 has no cells" --cut plunge:50,0:u
 bad_cut target-negative "--target must be a finite resistance greater than 0 (ohm), not -3" --cut plunge:50,0:up:3 --target -3
 bad_cut target-nan "--target must be a finite resistance greater than 0 (ohm), not nan" --cut plunge:50,0:up:3 --target nan
 bad_cut sweep-without-cut "--sweep requires --cut" --target 3
+bad_cut kerf-without-continuum "--kerf needs --continuum: the sweep of the grid cuts whole cells, the kerf is drawn on the refined levels" --cut plunge:50,0:up:3 --kerf 50 --cell-size 100
+bad_cut kerf-without-cell-size "--kerf needs --cell-size (the side of a cell in micrometres)" --cut plunge:50,0:up:3 --kerf 50 --continuum
+bad_cut kerf-odd "--kerf 30: centred in cells of 100 um a kerf must take a whole number of parts of a cell split n x n for some n up to 16 (for example 100, 50, 25 or 12.5 um, or a third of a cell)" --cut plunge:50,0:up:3 --kerf 30 --cell-size 100 --continuum
+bad_cut kerf-zero "--kerf must be a width greater than 0 (micrometres), not 0" --cut plunge:50,0:up:3 --kerf 0 --cell-size 100 --continuum
 run "$work/in.kvt" --cut plunge:5,0:up:2 --trimmed "$work/in.kvt"
 check "trimmed over input exit" test "$rc" -eq 2
 check "trimmed over input message" test "$(head -1 <<<"$err")" = "karvento-solve: --trimmed $work/in.kvt would overwrite the input file"
@@ -354,11 +398,38 @@ check "continuum loose tolerance" test "$(grep -cE '^ +[0-9]+ +[0-9]+ ' <<<"$out
 run "$examples/corner.kvt" --continuum --tolerance 2
 check "tolerance out of range exit" test "$rc" -eq 2
 check "tolerance out of range message" test "$(head -1 <<<"$err")" = "karvento-solve: --tolerance must be a relative error greater than 0 and less than 1, not 2"
+# Two strips of 10 ohm per square joined only at a corner point: the grid
+# conducts through it, the drawn shape does not; no value for the shape,
+# exit 1, the grid's R still the first line.
+printf '+222222.......\n.......222222-\n' >"$work/corner-point.kvt"
+run "$work/corner-point.kvt"
+corner_point_plain=$out
+run "$work/corner-point.kvt" --continuum --tolerance 1e-3 --levels "$work/cp.csv"
+check "corner point exit" test "$rc" -eq 1
+check "corner point keeps the report" test "$(head -6 <<<"$out")" = "$corner_point_plain"
+check "corner point no value" grep -qx 'R_continuum: none' <<<"$out"
+check "corner point message" test "$err" = "karvento-solve: no value for the drawn shape: the current passes between cells (6, 1) and (7, 0), which touch only at a corner: in the drawn shape a corner point conducts nothing, so the shape has no value here (join the cells by a side, or part them)"
+check "corner point no levels" test "$(cat "$work/cp.csv")" = "k,nodes,r,seconds"
+# A stub of the positive electrode touching the body at a corner point:
+# left out, and the estimate is of the rest.
+printf '+1....\n+.1...\n+1111-\n' >"$work/stub.kvt"
+run "$work/stub.kvt" --continuum
+check "stub exit" test "$rc" -eq 0
+check "stub note" grep -qx 'Note: resistance material that reaches the current path only through corner points (1 cell, the first at the corner of cells (1, 2) and (2, 1)) carries no current in the drawn shape and is left out' <<<"$out"
+check "stub value" grep -q '^R_continuum = ' <<<"$out"
 run "$examples/corner.kvt" --levels "$work/l2.csv"
 check "levels without continuum exit" test "$rc" -eq 2
 check "levels without continuum nothing" test ! -e "$work/l2.csv"
 run "$examples/corner.kvt" --continuum --levels /dev/full
 check "levels full disk exit" test "$rc" -eq 3
+# An output that cannot be created is found before any work: nothing on
+# standard output, nothing written.
+for bad_path in / /proc/version "$work/missing/levels.csv"; do
+    run "$examples/corner.kvt" --continuum --levels "$bad_path" --density "$work/early.csv"
+    check "levels $bad_path exit" test "$rc" -eq 3
+    check "levels $bad_path message" grep -q "^karvento-solve: cannot write $bad_path: " <<<"$err"
+    check "levels $bad_path before the work" test -z "$out" -a ! -e "$work/early.csv"
+done
 
 # Grids beyond the exact calculation: a strip of material 2 (5 ohm per square)
 # 118 cells long and 4 high between electrodes, 120 columns in all:
@@ -383,6 +454,10 @@ check "large trimmed keeps the sheet" grep -qx 'rsheet2 5.0' "$work/wt.kvt"
 # Three cells of column 60 are cut: the fourth severs the trimmed strip.
 run "$work/wt.kvt" --large --cut plunge:60,3:down:1
 check "large trimmed reads back" grep -q '^End: cutting cell (60, 3) would leave no conducting path' <<<"$out"
+# A kerf on a grid beyond the exact calculation: the cell size is the kerf's unit.
+run "$work/wide.kvt" --large --cut plunge:60,0:up:2 --continuum --kerf 50 --cell-size 100 --sweep "$work/wk.csv"
+check "large kerf exit" test "$rc" -eq 0
+check "large kerf rows" awk -F, 'NR > 1 && $7 > $4 - 1 && $8 > 0 { n++ } END { exit n != 2 }' "$work/wk.csv"
 for option in "--potentials $work/wp.csv" "--density $work/wd.csv" "--png $work/wp.png" --figures "--tcr1 100"; do
     run "$work/wide.kvt" --large $option
     check "large $option exit" test "$rc" -eq 2
@@ -395,6 +470,19 @@ run "$work/wide-noplus.kvt" --large
 check "large refused exit" test "$rc" -eq 1
 check "large refused message" test "$(tail -1 <<<"$err")" = "karvento-solve: the arrangement has no positive electrode"
 check "large refused no stdout" test -z "$out"
+# Beyond the exact calculation the same arrangements are refused: a
+# positive electrode split in two is refused at 101 columns (by the exact
+# calculation, in its words) and at 102 (in the analysis solver's English).
+for columns in 101 102; do
+    body=$(printf '1%.0s' $(seq $((columns - 2))))
+    printf '+%s-\n%s\n+%s-\n' "$body" "$(printf '.%.0s' $(seq "$columns"))" "$body" >"$work/split-$columns.kvt"
+    run "$work/split-$columns.kvt" --large
+    check "split electrode $columns exit" test "$rc" -eq 1
+    check "split electrode $columns no stdout" test -z "$out"
+    split_message[columns]=$err
+done
+check "split electrode 101 message" grep -qx "In Ihrer Anordnung besteht die positive Elektrode aus mehreren getrennten Gebieten." <<<"${split_message[101]}"
+check "split electrode 102 message" grep -qx "karvento-solve: The positive electrode of the arrangement consists of several separate regions." <<<"${split_message[102]}"
 # Within the exact calculation's limits --large changes nothing.
 run "$examples/strip.kvt" --figures
 strip_figures=$out

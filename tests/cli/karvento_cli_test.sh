@@ -40,7 +40,7 @@ german='Anordnung|Widerstand|Elektrode|Berechnung|Ohm$|[äöüÄÖÜß]'
 # 1. Help: the family lists its subcommands, each has its own help.
 run --help
 check "help exit" test "$rc" -eq 0
-for sub in solve density trim refine heat report; do
+for sub in solve density trim refine matrix heat report; do
     check "help lists $sub" grep -qE "^  $sub +[a-zR]" <<<"$out"
 done
 check "help names the exit codes" grep -q '4 a check (--check) or a power limit failed' <<<"$out"
@@ -58,8 +58,9 @@ while read -r sub own foreign; do
 done <<'EOF'
 solve --potentials --csv
 density --cell-size --cut
-trim --target --continuum
+trim --kerf --potentials
 refine --tolerance --cut
+matrix --spice --cut
 heat --substrate-thickness --cell-size
 report --output --potentials
 EOF
@@ -69,10 +70,10 @@ check "version" grep -qE '^karvento-cli [0-9]+\.[0-9]+' <<<"$out"
 # 2. Argument errors: one line naming the subcommand, and where to find help.
 run
 check "no subcommand exit" test "$rc" -eq 2
-check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, heat, report, import, export"
+check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, matrix, heat, report, import, export"
 run frobnicate "$examples/strip.kvt"
 check "unknown subcommand exit" test "$rc" -eq 2
-check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, heat, report, import, export)"
+check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, matrix, heat, report, import, export)"
 run density "$examples/strip.kvt" --cut plunge:1,1:up:1
 check "foreign option exit" test "$rc" -eq 2
 check "foreign option names the subcommand" grep -q '^karvento-cli density: ' <<<"$err"
@@ -95,7 +96,7 @@ check "solve english after the report" test -z "$(sed -n '9,$p' <<<"$out" | grep
 check "solve figures" grep -qx 'Power share of material 1: 1' <<<"$out"
 "$solve" "$examples/strip.kvt" --figures >"$work/legacy"
 check "solve = karvento-solve with markers" test "$(sed -e 2d -e 8d <<<"$out")" = "$(cat "$work/legacy")"
-for args in "density $examples/strip.kvt" "trim $examples/trim.kvt --cut plunge:10,4:up:3" "refine $examples/corner.kvt --tolerance 1e-3"; do
+for args in "density $examples/strip.kvt" "trim $examples/trim.kvt --cut plunge:10,4:up:3" "refine $examples/corner.kvt --tolerance 1e-3" "matrix $examples/divider.kvt"; do
     run $args
     check "${args%% *} exit" test "$rc" -eq 0
     check "${args%% *} first line is R" grep -qE '^[0-9]+\.[0-9]+$' <<<"$(head -1 <<<"$out")"
@@ -134,14 +135,31 @@ density-physical|density "$examples/strip.kvt" --cell-size 500 --power 500 --pow
 density-pasted|density "$work/pasted.kvt" --current 10
 trim|trim "$examples/plunge.kvt" --cut plunge:50,0:up:40 --sweep "$work/sweep.csv"
 trim-target|trim "$examples/trim.kvt" --cut l:10,4:up:6:right:12 --target 3.4
+trim-shape|trim "$examples/plunge.kvt" --cut plunge:50,0:up:4 --continuum --tolerance 1e-3 --sweep "$work/shape-sweep.csv"
 refine|refine "$examples/corner.kvt" --levels "$work/levels.csv"
 refine-strip|refine "$examples/strip.kvt" --tolerance 0.5
+matrix|matrix "$examples/divider.kvt" --four-point +,-,A,- --csv "$work/pairs.csv"
+matrix-continuum|matrix "$examples/vanderpauw.kvt" --continuum --tolerance 1e-3 --four-point A,B,D,C --levels "$work/matrix-levels.csv"
 EOF
 # The values as the text output and the CSV files have them, to the last bit.
 check "solve nodes" test "$(json 'd["nodes"]' "$work/solve.json")" = 91
 check "solve grid" test "$(json 'd["columns"], d["rows"], d["solver"]' "$work/solve.json")" = "12 6 exact"
 check "solve-all has every part" test "$(json '"figures" in d and len(d["steps"]) > 0 and d["trim"]["reached"] and len(d["levels"]) > 0' "$work/solve-all.json")" = True
 check "density physical" test "$(json 'round(d["figures"]["physical"]["pd_max_w_per_mm2"], 9), round(d["figures"]["physical"]["j_max_a_per_mm"], 9), d["figures"]["physical"]["within_limit"], round(d["figures"]["layout_tcr_ppm_per_k"], 6)' "$work/density-physical.json")" = "0.0625 0.25 True 300.0"
+# The averaged peak of a uniform strip is its density, to rounding.
+check "density averaged peak" test "$(json '(lambda a: (a["available"], a["size_um"], round(a["pd_w_per_mm2"], 9), round(a["j_a_per_mm"], 9), a["settled"]))(d["figures"]["physical"]["averaged_peak"])' "$work/density-physical.json")" = "(True, 25.0, 0.0625, 0.25, True)"
+# The sweep of the drawn shape: each step's continuum columns as in the CSV
+# (its error there to three digits), each above the grid's R.
+check "trim shape steps are the CSV's" "$python" -c '
+import csv, json, sys
+d = json.load(open(sys.argv[1]))
+rows = list(csv.DictReader(open(sys.argv[2])))
+steps = d["steps"]
+same = len(rows) == len(steps) == 4 and all(
+    float(r["r_continuum"]) == s["r_continuum_ohm"] and abs(float(r["r_error"]) - s["r_error_ohm"]) <= 5e-3 * s["r_error_ohm"] and
+    s["r_continuum_ohm"] > s["r_ohm"] for r, s in zip(rows, steps))
+shape = d["drawn_shape_sweep"]
+sys.exit(not (same and shape["kerf_cells"] == 1 and shape["corner_contact"] is None and len(d["levels"]) > 1))' "$work/trim-shape.json" "$work/shape-sweep.csv"
 # 10 mA through a strip 4 cells of 250 um wide: 0.01 A/mm, and 100 ohm per
 # square times its square, 0.01 W/mm2; the file's pitch is the cell size.
 check "density pastes" test "$(json 'round(d["r_ohm"], 6), d["sheet1_ohm"], d["pitch_um"], d["figures"]["physical"]["cell_size_um"], round(d["figures"]["physical"]["j_max_a_per_mm"], 9), round(d["figures"]["physical"]["pd_max_w_per_mm2"], 9)' "$work/density-pasted.json")" = "200.0 100.0 250.0 250.0 0.01 0.01"
@@ -169,6 +187,42 @@ check "refine value as printed" test "$(json '"%.12g" % d["r_continuum_ohm"]' "$
 # A straight strip converges at once: no order is observed (null, never NaN).
 check "strip order null" test "$(json 'd["order"], d["extrapolated"], len(d["levels"])' "$work/refine-strip.json")" = "None False 2"
 check "strip order literal null" grep -q '"order": null' "$work/refine-strip.json"
+
+# The terminal matrix: the CSV's pairs are the JSON's, the text's lines say the same.
+check "matrix pairs are the CSV's" "$python" -c '
+import csv, json, sys
+d = json.load(open(sys.argv[1]))
+rows = list(csv.DictReader(open(sys.argv[2])))
+same = [(r["a"], r["b"], float(r["r"])) for r in rows] == [(p["a"], p["b"], p["r_ohm"]) for p in d["resistance"]]
+n = len(d["terminals"])
+sym = all(abs(d["conductance"][a][b] - d["conductance"][b][a]) <= 1e-12 * abs(d["conductance"][a][a]) for a in range(n) for b in range(n))
+sys.exit(not (same and len(rows) == 6 and d["terminals"] == ["+", "-", "A", "B"] and sym))' "$work/matrix.json" "$work/pairs.csv"
+# The tap across the strip: 8 of the 4-wide strip's squares to +, 2 kOhm per
+# the file's 1k paste.
+check "matrix divider" test "$(json '"%.9g" % [p["r_ohm"] for p in d["resistance"] if (p["a"], p["b"]) == ("+", "A")][0]' "$work/matrix.json")" = 2000
+check "matrix four point" test "$(json '"%.12g" % d["four_point"][0]["r_ohm"], d["four_point"][0]["v_plus"]' "$work/matrix.json")" = "$(awk '/^R\(\+, -; A, -\)/ { print $6 }' "$work/matrix.out") A"
+check "matrix continuum" "$python" -c '
+import json, math, sys
+d = json.load(open(sys.argv[1]))
+f = d["four_point"][0]
+# The square with contacts in its corners: R_s ln 2 / pi.
+sys.exit(not (abs(f["r_ohm"] / (math.log(2) / math.pi) - 1) < 0.01 and 0 < f["r_error_ohm"] < 1e-3 * f["r_ohm"] * 10
+              and len(d["conductance_error"]) == 4 and d["refinement_end"] == "converged"))' "$work/matrix-continuum.json"
+check "matrix levels CSV" test "$(wc -l <"$work/matrix-levels.csv")" -eq "$(json 'len(d["levels"]) + 1' "$work/matrix-continuum.json")"
+# What the matrix refuses and what it cannot read: one line, exit 1 or 2.
+printf '+11A-
+A....
+' >"$work/split.kvt"
+run matrix "$work/split.kvt"
+check "matrix split exit" test "$rc" -eq 1
+check "matrix split message" test "$err" = "karvento-cli matrix: terminal A consists of several separate regions"
+run matrix "$examples/divider.kvt" --four-point +,-,C,-
+check "matrix four-point unknown terminal exit" test "$rc" -eq 2
+check "matrix four-point unknown terminal" test "$(head -1 <<<"$err")" = "karvento-cli matrix: --four-point +,-,C,-: 'C' is no terminal of the file (+ - A B)"
+run matrix "$examples/divider.kvt" --four-point=-,+,A,A
+check "matrix four-point same voltage terminals" test "$(head -1 <<<"$err")" = "karvento-cli matrix: --four-point -,+,A,A: the voltage must be taken between two different terminals"
+run matrix "$examples/divider.kvt" --spice "$examples/divider.kvt"
+check "matrix spice over the input" test "$rc" -eq 2
 
 # The schema is strict: it rejects a missing key, an unknown one, text for a
 # number and a command's part missing.
@@ -264,7 +318,7 @@ check "check before FILE" test "$rc" -eq 0
 # A failed power limit exits with 4, its outputs written all the same.
 run density "$strip" $physical --power-limit 0.06 --csv "$work/limit.csv" --json "$work/limit.json"
 check "limit fail exit" test "$rc" -eq 4
-check "limit fail line" test "$err" = "karvento-cli density: the peak power density 0.0625 W/mm^2 exceeds the limit 0.06 W/mm^2"
+check "limit fail line" test "$err" = "karvento-cli density: the averaged peak power density 0.0625 W/mm^2 (over a 25 um square) exceeds the limit 0.06 W/mm^2"
 check "limit fail report" grep -qx 'Power density limit 0.06 W/mm^2: FAIL' <<<"$out"
 check "limit fail outputs" test -s "$work/limit.csv" -a "$(json 'd["figures"]["physical"]["within_limit"]' "$work/limit.json")" = False
 
@@ -299,6 +353,15 @@ if [ "$drawing" -eq 1 ]; then
     check "solve svg and pdf" test "$rc" -eq 0 -a "$(head -c 5 "$work/e.pdf")" = "%PDF-" && grep -q '<svg' "$work/e.svg"
     run density "$strip" --svg "$work/d.svg"
     check "density svg" test "$rc" -eq 0 && grep -q '<svg' "$work/d.svg"
+    # The power view's colour bar: per cell at 1 A, or W/mm^2 at an operating point.
+    run density "$strip" --svg "$work/p.svg" --quantity power
+    check "power view svg" test "$rc" -eq 0 && grep -q 'W per cell at 1 A' "$work/p.svg"
+    run density "$strip" --svg "$work/q.svg" --quantity power --cell-size 25 --current 10
+    check "power view svg in W/mm2" test "$rc" -eq 0 && grep -q 'W/mm²' "$work/q.svg"
+    check "current view svg" grep -q 'A per cell width' "$work/d.svg"
+    run density "$strip" --png "$work/bad.png" --quantity heat
+    check "bad quantity exit" test "$rc" -eq 2 -a ! -e "$work/bad.png"
+    check "bad quantity message" grep -qF -- '--quantity: heat not in {j,power}' <<<"$err"
 
     # The report: one page (its content: tests/io), --json naming it.
     run report "$strip" -o "$work/report.pdf" --cell-size 25 --current 10 --json "$work/report.json"
@@ -405,7 +468,7 @@ complete_words() {
         printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' _ "$work/completion.bash" "$@")
 }
 check "complete subcommand" test "$(complete_words karvento-cli so)" = "solve "
-check "complete subcommands" test "$(complete_words karvento-cli '')" = "density export heat import refine report solve trim "
+check "complete subcommands" test "$(complete_words karvento-cli '')" = "density export heat import matrix refine report solve trim "
 check "complete top options" test "$(complete_words karvento-cli --)" = "--help --version "
 [ "$drawing" -eq 1 ] && check "complete option" test "$(complete_words karvento-cli solve a.kvt --vi)" = "--view "
 [ "$drawing" -eq 1 ] && check "complete values" test "$(complete_words karvento-cli solve a.kvt --view e)" = "equipotentials "

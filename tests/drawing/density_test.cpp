@@ -171,6 +171,77 @@ TEST_F(DensityTest, HotSpotOfABendTouchesItsInnerCorner)
     EXPECT_EQ(box[1], Top(field.peak_current->row));
 }
 
+// A strip of material 1 then material 2 (5 ohm per square) in series: both
+// carry the same |J| (the first cell in column-major order, of material 1,
+// wins the tie), but material 2 dissipates five times the power. Shown by
+// power, every material-2 cell takes the top colour, every material-1 cell
+// the colour of a fifth of the range, and the outline sits on material 2;
+// shown by |J| it sits on the cell of the largest |J|.
+TEST_F(DensityTest, PowerViewColoursByPowerAndOutlinesTheHotSpotByPower)
+{
+    Load("raster 20\nsheet1 1\nsheet2 5\n...........\n.+11112222-\n.+11112222-\n...........\n");
+    const CurrentField field = Solve();
+    ASSERT_TRUE(field.peak_current && field.peak_power);
+    const auto outlined = [&] {
+        const std::vector<int> box = BoxOf(kHotSpotOutline);
+        EXPECT_EQ(box[2] - box[0], g.raster);
+        for (int i = 0; i < g.nx; ++i)
+            for (int j = 0; j < g.ny; ++j)
+                if (box[0] == Left(i) && box[1] == Top(j)) return std::pair{i, j};
+        return std::pair{-1, -1};
+    };
+    for (const DensityScale scale : {DensityScale::Linear, DensityScale::Logarithmic}) {
+        const DensityRange range = DensityRangeOf(a, field, scale, DensityQuantity::Power);
+        EXPECT_EQ(range.quantity, DensityQuantity::Power);
+        EXPECT_DOUBLE_EQ(range.high, static_cast<double>(field.peak_power->value));
+        DrawDensity(canvas, a, g, colours, field, range);
+        const auto [i, j] = outlined();
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(a.quad[i][j], Material::Wid2);
+        EXPECT_EQ(i, field.peak_power->column);
+        EXPECT_EQ(j, field.peak_power->row);
+        // The colour of each cell is that of its power (a fifth of the
+        // peak for material 1, within the exact calculation's rounding).
+        for (int c = 2; c <= 9; ++c) {
+            const Colour expected = c >= 6 ? kTop : DensityColour(range, static_cast<double>(field.peak_power->value) / 5);
+            const Colour inside = canvas.pixel(Left(c) + g.raster / 2, Top(2) + g.raster / 2);
+            EXPECT_EQ(inside, expected) << c;
+        }
+    }
+    DrawDensity(canvas, a, g, colours, field, DensityRangeOf(a, field, DensityScale::Linear));
+    const auto [i, j] = outlined();
+    EXPECT_EQ(i, field.peak_current->column);
+    EXPECT_EQ(j, field.peak_current->row);
+    EXPECT_EQ(a.quad[i][j], Material::Wid1);
+}
+
+// The colour bar's unit for each quantity: physical with factors (the
+// current's and the power's, never swapped), else per cell at 1 A.
+TEST(DensityBarUnit, CaptionAndFactorForEachQuantity)
+{
+    const PhysicalFactors physical{40.0, 1600.0};
+    struct Case {
+        DensityQuantity q;
+        Language language;
+        bool physical;
+        double factor;
+        const char* caption;
+    };
+    for (const Case& c : {Case{DensityQuantity::Current, Language::English, false, 1.0, "A per cell width"},
+                          Case{DensityQuantity::Power, Language::English, false, 1.0, "W per cell at 1 A"},
+                          Case{DensityQuantity::Current, Language::German, false, 1.0, "A je Zellbreite"},
+                          Case{DensityQuantity::Power, Language::German, false, 1.0, "W je Zelle bei 1 A"},
+                          Case{DensityQuantity::Current, Language::English, true, 40.0, "A/mm"},
+                          Case{DensityQuantity::Power, Language::English, true, 1600.0, "W/mm²"}}) {
+        const BarUnit unit =
+            DensityBarUnit(c.q, c.language, c.physical ? std::optional{physical} : std::nullopt);
+        EXPECT_EQ(unit.caption, c.caption);
+        EXPECT_EQ(unit.factor, c.factor) << c.caption;
+    }
+    EXPECT_EQ(DensityBarUnit(DensityQuantity::Power, Language::German, physical, " bei 1 A").caption,
+              "W/mm² bei 1 A");
+}
+
 TEST_F(DensityTest, RefusesAFieldOfAnotherGrid)
 {
     Load("raster 20\n.+1-.\n");
@@ -255,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"linear",
                 {DensityScale::Linear, 0.0, 0.25},
                 1.0,
-                "A/cell",
+                "A per cell width",
                 {{"0.25", 1.0}, {"0", 0.0}, {"0.05", 0.2}, {"0.1", 0.4}, {"0.15", 0.6}, {"0.2", 0.8}}},
         // A/mm at an operating point: the same places, numbers times 40.
         BarCase{"linear_in_mm",
@@ -267,12 +338,12 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"linear_odd_peak",
                 {DensityScale::Linear, 0.0, 0.155},
                 1.0,
-                "A/cell",
+                "A per cell width",
                 {{"0.155", 1.0}, {"0", 0.0}, {"0.05", 0.05 / 0.155}, {"0.1", 0.1 / 0.155}}},
         BarCase{"log",
                 {DensityScale::Logarithmic, 0.0005, 0.5},
                 1.0,
-                "A/cell",
+                "A per cell width",
                 {{"0.5", 1.0}, {"0.0005", 0.0}, {"0.001", 0.1003433318879937}, {"0.01", 0.4336766652213271},
                  {"0.1", 0.7670099985546605}}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -11,10 +11,12 @@
 namespace karvento {
 namespace {
 
+// An electrode cell, or a terminal's (A … H), which the view draws alike.
 bool IsElectrode(const Arrangement& arrangement, const GridGeometry& grid, int i, int j)
 {
     if (i < 0 || j < 0 || i >= grid.nx || j >= grid.ny) return false;
-    return arrangement.quad[i][j] == Material::Plus || arrangement.quad[i][j] == Material::Minus;
+    const Material m = arrangement.quad[i][j];
+    return m == Material::Plus || m == Material::Minus || (material_code(m) >= 5 && material_code(m) <= 12);
 }
 
 class NetworkTest : public DrawingTest {
@@ -207,11 +209,11 @@ TEST_F(NetworkTest, HorizontalSymbolAtRaster40)
 TEST_F(NetworkTest, InvalidCellIsReportedAndStopsTheDrawing)
 {
     LayoutCells(40, 3, 2);
-    a.quad[1][0] = static_cast<Material>(7);
+    a.quad[1][0] = static_cast<Material>(kMaterialCount);
     std::vector<std::string> reports;
     EXPECT_FALSE(DrawNetwork(canvas, a, g, colours, [&](const std::string& m) { reports.push_back(m); }));
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], "Bei i = 1  und  j = 0 ist der Wert  quad[i,j] = 7 unzulässig!\r\r");
+    EXPECT_EQ(reports[0], "Bei i = 1  und  j = 0 ist der Wert  quad[i,j] = 13 unzulässig!\r\r");
     // The vertical pass was complete; the horizontal one stopped at (1, 0).
     EXPECT_EQ(CountVertical(), 8);
     EXPECT_TRUE(HorizontalSymbol(0, 0));

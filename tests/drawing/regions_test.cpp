@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
+
+#include "drawing/cells.hpp"
 
 #include "drawing/views.hpp"
 #include "drawing_support.hpp"
@@ -35,8 +39,10 @@ protected:
     // (0, 0): its material colour except for grid dots, the sign, and column
     // 50 and row 929, which the neighbours (1, 0) and (0, 1) paint afterwards.
     // The sign must be the glyph `text` of height font_height at (text_x,
-    // text_y); returns the number of its pixels.
-    int ExpectElectrodeCell(Colour fill, const char* text, int font_height, int text_x, int text_y)
+    // text_y), in `ink` (the frame colour when none is given); returns the
+    // number of its pixels.
+    int ExpectElectrodeCell(Colour fill, const char* text, int font_height, int text_x, int text_y,
+                            std::optional<Colour> ink = std::nullopt)
     {
         Canvas sign(60, 60, fill);
         sign.font.height = font_height;
@@ -51,7 +57,7 @@ protected:
                 } else {
                     const bool glyph = sign.pixel(x - 10, y - 929) == kBlack;
                     glyph_pixels += glyph;
-                    EXPECT_EQ(canvas.pixel(x, y), glyph ? colours.frame_colour : fill) << x << "," << y;
+                    EXPECT_EQ(canvas.pixel(x, y), glyph ? ink.value_or(colours.frame_colour) : fill) << x << "," << y;
                     if (glyph) {
                         EXPECT_GE(x, text_x);
                         EXPECT_GE(y, text_y);
@@ -63,6 +69,29 @@ protected:
         return glyph_pixels;
     }
 };
+
+// A terminal's cell: its own colour and its letter, black on a light colour
+// and white on a dark one, in either scheme; every letter a different colour.
+TEST_F(RegionsTest, TerminalCellCarriesItsLetterInItsColour)
+{
+    for (bool light : {true, false}) {
+        colours = SetColours(light);
+        std::set<std::tuple<int, int, int>> seen;
+        for (int k = 0; k < kLetterCount; ++k) {
+            const Material m = LetterTerminal(k);
+            const Colour fill = colours.material(m);
+            EXPECT_TRUE(seen.insert({fill.r, fill.g, fill.b}).second) << k;
+            for (Material other : {Material::Iso, Material::Plus, Material::Minus, Material::Wid1, Material::Wid2})
+                EXPECT_NE(fill, colours.material(other)) << k;
+            a.quad[0][0] = m;
+            DrawRegions(canvas, a, g, colours);
+            const char letter[2] = {CellCharacter(m), '\0'};
+            EXPECT_GT(ExpectElectrodeCell(fill, letter, 25, 22, 937, LetterColour(fill)), 30) << letter << light;
+        }
+    }
+    EXPECT_EQ(LetterColour({255, 204, 0}), kBlack);
+    EXPECT_EQ(LetterColour({0, 102, 204}), (Colour{255, 255, 255}));
+}
 
 TEST_F(RegionsTest, PlusCellFillsItsSquareAndCarriesItsSign)
 {

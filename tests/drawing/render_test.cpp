@@ -162,11 +162,11 @@ TEST_F(SolvePngTest, DrawsTheDensityViewAsTheLibraryDoes)
         ASSERT_EQ(Solve("--png " + path + " --view density " + options), 0) << options;
         ExpectPngEquals(path, RenderDensityView(a, g, colours, *field, DensityRangeOf(a, *field, scale), unit));
     };
-    expect("", DensityScale::Linear, {1.0, "A/cell"});
-    expect("--scale log", DensityScale::Logarithmic, {1.0, "A/cell"});
+    expect("", DensityScale::Linear, {1.0, "A per cell width"});
+    expect("--scale log", DensityScale::Logarithmic, {1.0, "A per cell width"});
     expect("--scale linear --cell-size 100 --current 5", DensityScale::Linear, {0.05, "A/mm"});
     UseScheme(false);
-    expect("--dark --scale log --figures", DensityScale::Logarithmic, {1.0, "A/cell"});
+    expect("--dark --scale log --figures", DensityScale::Logarithmic, {1.0, "A per cell width"});
 }
 
 TEST_F(SolvePngTest, RefusedCalculationAndBadOptions)

@@ -144,6 +144,36 @@ TEST(Rasterise, ThinElectrodeKeepsOneCell)
     EXPECT_EQ(r.kept[1].column, 4);
 }
 
+// Layers mapped to the lettered terminals: a strip with a tap of its own
+// letter in the middle, thinner than half a cell, which keeps the cell it
+// covers most; the exported layer name maps back without a mapping.
+TEST(Rasterise, LayersMappedToTerminalLetters)
+{
+    const auto shape = [](Ring ring, const char* layer) { return Shape{{std::move(ring)}, FillRule::NonZero, {{KeyKind::Layer, layer}}}; };
+    Geometry geometry;
+    geometry.shapes = {shape(Rect(0, 0, 500, 100), "FILM"), shape(Rect(0, 0, 100, 100), "LEFT"),
+                       shape(Rect(400, 0, 500, 100), "RIGHT"), shape(Rect(240, 60, 260, 100), "TAP"),
+                       shape(Rect(0, 100, 100, 200), "terminal_H")};
+    MaterialMap map;
+    for (const char* pair : {"FILM=1", "LEFT=A", "RIGHT=-", "TAP=B"}) map.add(pair);
+    const Raster r = Rasterise(MapGeometry(geometry, map), GridOver(MapGeometry(geometry, map), 100, 4000, 4000));
+    EXPECT_EQ(Picture(r.film), (std::vector<std::string>{"H....", "A1B1-"}));
+    ASSERT_EQ(r.kept.size(), 1u);
+    EXPECT_EQ(r.kept[0].material, Material::TerminalB);
+    EXPECT_EQ(r.kept[0].column, 2);
+
+    // Only the file's characters name a material; the message lists them.
+    for (const char* bad : {"TAP=I", "TAP=a", "TAP=AB"}) {
+        try {
+            map.add(bad);
+            ADD_FAILURE() << bad;
+        } catch (const ImportError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("bad mapping '") + bad + "': expected KEY=MATERIAL with MATERIAL one of . + - 1 2 A B C D E F G H");
+        }
+    }
+}
+
 // The same shape rasterised anew with smaller cells, not split cells: a
 // rectangle 150 µm wide is 2 cells of 100 µm (a tie rounds up) but 3 of
 // 50 µm.

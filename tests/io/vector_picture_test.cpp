@@ -77,8 +77,8 @@ ViewPictures Pictures(const SolvedExample& e, const std::string& view, const Col
 {
     if (view == "density") {
         const DensityRange range = DensityRangeOf(e.arrangement, *e.field, DensityScale::Linear);
-        return {RenderDensityView(e.arrangement, e.grid, colours, *e.field, range, BarUnit{1.0, "A/cell"}),
-                RecordDensityView(e.arrangement, e.grid, colours, *e.field, range, BarUnit{1.0, "A/cell"})};
+        return {RenderDensityView(e.arrangement, e.grid, colours, *e.field, range, BarUnit{1.0, "A per cell width"}),
+                RecordDensityView(e.arrangement, e.grid, colours, *e.field, range, BarUnit{1.0, "A per cell width"})};
     }
     const View v = view == "network" ? View::Network : view == "equipotentials" ? View::Equipotentials : View::Regions;
     return {RenderView(e.arrangement, e.grid, colours, v, e.solution.get(), NoReport),
@@ -225,7 +225,7 @@ TEST(VectorPicture, PdfIsThePngAndCarriesItsText)
     EXPECT_LT(test::UnmatchedShare(ToImage(p.pixels), page, 144), 0.002);
 
     const std::string text = test::RunCommand("pdftotext '" + pdf.str() + "' -").output;
-    EXPECT_NE(text.find("A/cell"), std::string::npos) << text;
+    EXPECT_NE(text.find("A per cell width"), std::string::npos) << text;
 }
 
 TEST(VectorPicture, AFailedWriteLeavesNoFile)

@@ -72,14 +72,42 @@ TEST(ArrangementFile, ReadsPastesAndCellSize)
     EXPECT_EQ(ToArrangement(ParseArrangement("+", "x")).pitch_um, kStartupPitchUm);
 }
 
+// The lettered terminals: a row may start with one (it is no header), and
+// every letter reads back as it was written.
+TEST(ArrangementFile, ReadsAndWritesTerminals)
+{
+    const ArrangementFile a = ParseArrangement("raster 20\nA1+1-\n.BCDE\nFGH..\n", "t.kvt");
+    EXPECT_EQ(a.raster, 20);
+    ASSERT_EQ(a.rows, 3);
+    EXPECT_EQ(a.at(0, 2), Material::TerminalA);
+    EXPECT_EQ(a.at(2, 2), Material::Plus);
+    EXPECT_EQ(a.at(4, 1), Material::TerminalE);
+    EXPECT_EQ(a.at(2, 0), Material::TerminalH);
+    EXPECT_EQ(FormatArrangementFile(a), "rsheet2 10\nraster 20\nlines 10\nA1+1-\n.BCDE\nFGH..\n");
+    // A word that starts with a capital no cell has is a header key; one
+    // that starts with a terminal's letter is a row.
+    EXPECT_THROW(
+        try { ParseArrangement("Raster 20\n+-\n", "u.kvt"); } catch (const ArrangementError& e) {
+            EXPECT_STREQ(e.what(), "u.kvt:1:1: unknown header key 'Raster' (expected sheet1, sheet2, rsheet2, pitch, raster or lines)");
+            throw;
+        },
+        ArrangementError);
+    EXPECT_THROW(
+        try { ParseArrangement("Colour red\n+-\n", "c.kvt"); } catch (const ArrangementError& e) {
+            EXPECT_STREQ(e.what(), "c.kvt:1:2: unknown character 'o' (expected . + - 1 2 or A to H)");
+            throw;
+        },
+        ArrangementError);
+}
+
 struct BadFile {
     const char* text;
     const char* error;
 };
 
 const BadFile kBadFiles[] = {
-    {"+x-\n", "f.kvt:1:2: unknown character 'x' (expected . + - 1 2)"},
-    {"+ä-\n", "f.kvt:1:2: unknown character 'ä' (expected . + - 1 2)"},
+    {"+x-\n", "f.kvt:1:2: unknown character 'x' (expected . + - 1 2 or A to H)"},
+    {"+ä-\n", "f.kvt:1:2: unknown character 'ä' (expected . + - 1 2 or A to H)"},
     {"+.-\n+.\n", "f.kvt:2:3: row has 2 cells, the first row 3"},
     {"+.\n+.-\n", "f.kvt:2:3: row has more cells than the first row (2)"},
     {"colour red\n+-\n", "f.kvt:1:1: unknown header key 'colour' (expected sheet1, sheet2, rsheet2, pitch, raster or lines)"},
@@ -110,7 +138,7 @@ const BadFile kBadFiles[] = {
     {"+-\n\xc3\x28\n", "f.kvt:2:1: not valid UTF-8"},
     {"+-\n.\x00.\n", "f.kvt:2:2: binary data: NUL byte"},
     // Control characters and long values are quoted escaped and cut short.
-    {"+-\r+.\r", "f.kvt:1:3: unknown character '\\r' (expected . + - 1 2)"},
+    {"+-\r+.\r", "f.kvt:1:3: unknown character '\\r' (expected . + - 1 2 or A to H)"},
     {"raster 1234567890123456789012345678901234567890\n+\n",
      "f.kvt:1:8: bad raster value '12345678901234567890123456789012...' (expected 16, 20, ..., 60)"},
 };

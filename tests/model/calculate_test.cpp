@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -300,6 +301,51 @@ TEST_F(CalculateTest, RandomArrangementsMatchTheDenseAlgorithm)
         ++solved;
     }
     EXPECT_GT(solved, 25);
+}
+
+// A lettered terminal floats: the calculation gives bit for bit the
+// potentials of the same network built by hand, the terminal's cells
+// resistors of the electrodes' sheet resistance (1 nOhm: 5E8 S per side) and
+// no current fed into it.
+TEST_F(CalculateTest, AFloatingTerminalIsTheNetworkBuiltByHand)
+{
+    scene.Resize(12, 7);
+    ClearQuad(a);
+    Fill(1, 1, 10, 4, Material::Wid1);
+    Fill(6, 2, 8, 3, Material::Wid2);
+    Fill(0, 1, 0, 4, Material::Plus);
+    Fill(11, 1, 11, 4, Material::Minus);
+    Fill(4, 1, 4, 4, Material::TerminalA);   // across the strip
+    a.quad[8][5] = Material::TerminalH;      // on its edge
+    a.quad[2][6] = Material::TerminalC;      // alone in the insulator
+    ASSERT_EQ(Calculate(), CalcOutcome::Success);
+
+    testing::DenseSystem hand(g.node_count);
+    int plus = 0, minus = 0;
+    for (int i = 0; i < g.nx; ++i) {
+        for (int j = 0; j < g.ny; ++j) {
+            const Material m = a.quad[i][j];
+            const Extended conductance = IsLetter(m) ? 5E8L : m == Material::Wid2 ? 0.05L : m == Material::Wid1 ? 0.5L
+                                       : m == Material::Iso ? 5E-10L : 5E8L;
+            const int ll = i + 1 + (g.nx + 1) * j, lr = ll + 1, ul = ll + g.nx + 1, ur = ul + 1;
+            if (m == Material::Plus) plus = ll;
+            if (m == Material::Minus) minus = ll;
+            for (const auto& [p, q] : {std::pair{ll, lr}, {lr, ur}, {ur, ul}, {ll, ul}}) {
+                hand.at(p, p) += conductance;
+                hand.at(q, q) += conductance;
+                hand.at(p, q) -= conductance;
+                hand.at(q, p) -= conductance;
+            }
+        }
+    }
+    hand.source[plus] = 1.0L;
+    hand.source[minus] = -1.0L;
+    ASSERT_TRUE(testing::DenseGaussSolve(hand, minus));
+    for (int k = 1; k <= g.node_count; ++k) ASSERT_EQ(s.potential[k], hand.potential[k]) << "node " << k;
+    EXPECT_EQ(s.r_total, hand.potential[plus]);
+    // The terminal alone in the insulator, a conductor, has one potential at its corners.
+    const int lone = 2 + 1 + (g.nx + 1) * 6;
+    EXPECT_LT(std::abs(static_cast<double>(s.potential[lone] - s.potential[lone + 1])), 1e-12);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace karvento {
 namespace {
 
 // A grid from rows of characters, the top row first as in a file:
-// '.' Iso, '+' Plus, '-' Minus, '1' Wid1, '2' Wid2.
+// '.' Iso, '+' Plus, '-' Minus, '1' Wid1, '2' Wid2, 'A' … 'H' the terminals.
 struct Grid : testing::Scene {
     explicit Grid(const std::vector<std::string>& rows)
         : testing::Scene(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()))
@@ -22,8 +22,7 @@ struct Grid : testing::Scene {
         for (int j = 0; j < g.ny; ++j) {
             for (int i = 0; i < g.nx; ++i) {
                 const char c = rows[static_cast<std::size_t>(g.ny - 1 - j)][static_cast<std::size_t>(i)];
-                a.quad[i][j] = c == '+' ? Material::Plus : c == '-' ? Material::Minus : c == '1' ? Material::Wid1
-                             : c == '2' ? Material::Wid2 : Material::Iso;
+                a.quad[i][j] = MaterialOfCharacter(c).value();
             }
         }
     }
@@ -104,6 +103,14 @@ TEST(ElectrodeChecks, CalculationRefusesInOrder)
         {"no resistance material", {"+..-"}, CalcOutcome::NoResistance},
         {"open circuit", {"+1.1-"}, CalcOutcome::NoConduction},
         {"two parallel strips joined", {"+11-", "+.1-", "+11-"}, CalcOutcome::Success},
+        {"a terminal of two regions", {"A1+1-", "...1.", "A...."}, CalcOutcome::TerminalRegions},
+        {"electrode regions before terminal regions", {"B1+1-", "+..1.", "B...."}, CalcOutcome::PlusRegions},
+        {"a terminal touching an electrode", {"1A+1-"}, CalcOutcome::TerminalsTouch},
+        {"two terminals at a corner", {"1A.1-", "+.C1."}, CalcOutcome::TerminalsTouch},
+        {"terminals touching before no resistance material", {"+AB-"}, CalcOutcome::TerminalsTouch},
+        {"a terminal carries the current", {"+1A1-"}, CalcOutcome::Success},
+        {"a terminal alone does not conduct", {"+.A.-"}, CalcOutcome::NoResistance},
+        {"a terminal in insulator", {"+1-", "...", ".H."}, CalcOutcome::Success},
     };
     for (const Case& c : cases) {
         Grid grid(c.rows);
@@ -113,9 +120,27 @@ TEST(ElectrodeChecks, CalculationRefusesInOrder)
             EXPECT_EQ(grid.s.plus_node, -1) << c.name;
             EXPECT_EQ(grid.s.r_total, 7) << c.name;
             EXPECT_FALSE(grid.s.result_valid) << c.name;
-            EXPECT_NE(std::string(OutcomeMessage(c.expected)), "") << c.name;
+            EXPECT_NE(OutcomeMessage(c.expected, grid.s), "") << c.name;
         }
     }
+}
+
+// The refusals name the terminals: the split one, and the two that touch
+// (the earlier cell in scan order first).
+TEST(ElectrodeChecks, TerminalRefusalsNameTheTerminals)
+{
+    Grid split({"A1+1-", "...1.", "A...."});
+    ASSERT_EQ(split.Calc(), CalcOutcome::TerminalRegions);
+    EXPECT_TRUE(OutcomeMessage(CalcOutcome::TerminalRegions, split.s, Language::English)
+                    .starts_with("Terminal A of the arrangement consists of several separate regions."));
+    Grid touching({"1.G1-", "+.D1."});
+    ASSERT_EQ(touching.Calc(), CalcOutcome::TerminalsTouch);
+    EXPECT_TRUE(OutcomeMessage(CalcOutcome::TerminalsTouch, touching.s).starts_with("Die Anschlüsse D und G berühren sich"));
+    const auto pair = TouchingConductors(touching.quad(), touching.nx(), touching.ny());
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->first, Material::TerminalD);
+    EXPECT_EQ(pair->second, Material::TerminalG);
+    EXPECT_EQ(SplitLetter(touching.quad(), touching.nx(), touching.ny()), std::nullopt);
 }
 
 // Two strips of 2 ohm side by side, each with its electrode ends joined:

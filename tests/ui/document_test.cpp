@@ -166,7 +166,7 @@ TEST_F(DocumentTest, AFileThatCannotBeReadLeavesTheArrangementAsItWas)
         std::string name, text, message;
     };
     const Case cases[] = {
-        {"bad.kvt", "+1-\n+x-\n", "Zeile 2, Spalte 2: Unbekanntes Zeichen „x“ (erlaubt: . + - 1 2)."},
+        {"bad.kvt", "+1-\n+x-\n", "Zeile 2, Spalte 2: Unbekanntes Zeichen „x“ (erlaubt: . + - 1 2 und A bis H)."},
         {"ragged.kvt", "raster 20\n+1-\n+1\n", "Zeile 3, Spalte 3: Die Zeile hat 2 Zellen, die erste 3."},
         {"", "", "Das ist ein Ordner, keine Datei."},
     };
@@ -504,11 +504,13 @@ TEST_F(DocumentTest, WithoutRoomForTheLineTheReadOutIsTheAreasTooltip)
     EXPECT_EQ(tall_controls[Control::OpenButton].left, 1920 - 255);
     EXPECT_EQ(tall_controls[Control::OpenButton].top, 696);
     EXPECT_EQ(tall_controls[Control::RedoButton].left, 1920 - 255 + 5 * 32);
-    // Below the first row the status line, the second row and the read-out.
+    // Below the first row the status line, the second row, the terminals
+    // and the read-out.
     EXPECT_EQ(tall_controls[Control::StatusLine].top, 728);
     EXPECT_EQ(tall_controls[Control::RefineButton].top, 750);
     EXPECT_EQ(tall_controls[Control::PasteButton].left, 1920 - 255 + 6 * 32);
-    EXPECT_EQ(tall_controls[Control::ReadoutLabel].top, 782);
+    EXPECT_EQ(tall_controls[Control::TerminalChoice].top, 782);
+    EXPECT_EQ(tall_controls[Control::ReadoutLabel].top, 810);
 }
 
 TEST_F(DocumentTest, ADragShowsTheRectangleItWouldPaint)

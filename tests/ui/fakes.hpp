@@ -25,6 +25,7 @@ struct FakeControl {
     std::string tooltip;
     Colour colour{};
     int item = -1;
+    std::vector<Colour> item_colours;
     std::string text;   // typed into a list
     int left = 0, top = 0, width = 0, height = 0;
 };
@@ -84,6 +85,12 @@ public:
         (*this)[c].text = text;
     }
     void SetAreaCursor(AreaCursor c) override { cursor = c; }
+    void SetItemColour(Control c, int index, Colour colour) override
+    {
+        auto& colours = (*this)[c].item_colours;
+        if (colours.size() <= static_cast<std::size_t>(index)) colours.resize(static_cast<std::size_t>(index) + 1);
+        colours[static_cast<std::size_t>(index)] = colour;
+    }
     // The user types into a list.
     void Type(Control c, const std::string& text) { SetText(c, text); }
 

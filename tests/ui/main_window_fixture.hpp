@@ -57,6 +57,10 @@ protected:
         case Material::Minus: window.OnMinusClicked(); break;
         case Material::Wid1: window.OnResistor1Clicked(); break;
         case Material::Wid2: window.OnResistor2Clicked(); break;
+        default:  // a lettered terminal, from the row of terminals
+            controls[Control::TerminalChoice].item = LetterIndex(m);
+            window.OnTerminalChosen();
+            break;
         }
     }
 

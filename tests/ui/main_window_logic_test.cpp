@@ -654,7 +654,7 @@ TEST_F(MainWindowLogicTest, RangeErrorInAHandlerIsReportedInAnErrorBox)
 {
     Start();
     DrawStrip();
-    a.quad[20][20] = static_cast<Material>(7);   // a value no material has
+    a.quad[20][20] = static_cast<Material>(kMaterialCount);   // a value no material has
     window.OnCalculateClicked();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QChartView>
@@ -14,13 +15,18 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
+#include <functional>
 
 #include "fakes.hpp"
 #include "ui/accuracy_tab.hpp"
 #include "ui/program.hpp"
+#include "ui/terminals_tab.hpp"
 #include "ui/trim_tab.hpp"
 
 using namespace karvento;
@@ -45,6 +51,22 @@ void Drag(MainWindow& main_window, Qt::MouseButton button, QPoint from, QPoint t
 QRadioButton* Radio(MainWindow& main_window, Control group, int index)
 {
     return static_cast<QRadioButton*>(main_window.button_group(group)->button(index));
+}
+
+// Calls `answer` with the file dialog once it is up (from inside its own
+// event loop).
+void WithFileDialog(std::function<void(QFileDialog&)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(*dialog);
+    });
+    timer->start();
 }
 
 // Records whether a window was painted while it was shown.
@@ -266,6 +288,40 @@ private slots:
         QCOMPARE(info->icon(), QMessageBox::Information);
     }
 
+    // The file dialogs start in the folder used last; before any, in the
+    // documents folder (the home folder where there is none), never in the
+    // folder the program was started from.
+    void fileDialogsStartInTheFolderUsedLast()
+    {
+        QSettings().remove("dateien/ordner");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        Program program;
+        program.Start();
+        MainWindow& f = program.main_window();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString first_expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+        QString first;
+        WithFileDialog([&](QFileDialog& dialog) {
+            first = dialog.directory().absolutePath();
+            dialog.setDirectory(folder.path());   // the name offered stays
+            static_cast<QDialog&>(dialog).accept();   // as the OK button does
+        });
+        f.action(Control::SaveAsButton)->trigger();
+        QCOMPARE(first, QDir(first_expected).absolutePath());
+        QVERIFY(first != QDir::currentPath());
+        QVERIFY(QFileInfo::exists(folder.filePath("Anordnung.kvt")));
+
+        QString second;
+        WithFileDialog([&](QFileDialog& dialog) {
+            second = dialog.directory().absolutePath();
+            dialog.reject();
+        });
+        f.action(Control::OpenButton)->trigger();
+        QCOMPARE(second, QDir(folder.path()).absolutePath());
+        QSettings().remove("dateien/ordner");
+    }
+
     void textWindowShowsTheExplanationAndHidesAgain()
     {
         Program program;   // real dialogs: this test raises no message box
@@ -398,6 +454,25 @@ private slots:
         auto* chart = qobject_cast<QChartView*>(trim.chart());
         QVERIFY(chart != nullptr);
         QCOMPARE(static_cast<QLineSeries*>(chart->chart()->series().at(0))->count(), 4);   // uncut and 3 cells
+        QVERIFY(trim.shape_table()->isHidden());
+        // The same cut on the drawn shape: a kerf no split of a 100 µm cell draws is refused, half a cell runs.
+        trim.drawn_shape()->setChecked(true);
+        trim.kerf()->setText("30");
+        Click(trim.simulate_button());
+        QVERIFY(!trim.running());
+        QVERIFY2(!trim.problem()->isHidden() && trim.problem()->text().contains("Schnittbreite von 30 µm"),
+                 qPrintable(trim.problem()->text()));
+        trim.kerf()->setText("50");
+        Click(trim.simulate_button());
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 30000);
+        QVERIFY2(trim.summary()->text().contains("Gezeichnete Form (Schnittbreite 50 µm"),
+                 qPrintable(trim.summary()->text()));
+        QVERIFY(trim.shape_result() && trim.shape_result()->steps.size() == 3);
+        QVERIFY(!trim.shape_table()->isHidden());
+        QCOMPARE(trim.shape_table()->rowCount(), 3);
+        QVERIFY(trim.shape_table()->item(2, 2)->text() != QString("–"));
+        QVERIFY(trim.apply_button()->isEnabled());
+        trim.drawn_shape()->setChecked(false);
         Click(trim.apply_button());
         QCOMPARE(program.logic().arrangement().quad[9][4], Material::Iso);
         QCOMPARE(program.logic().arrangement().quad[9][5], Material::Wid1);
@@ -486,6 +561,59 @@ private slots:
         QVERIFY(!program.logic().picking());
         QVERIFY(trim.pick_button()->isEnabled());
         QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // The "Anschlüsse" tab: a tap painted with the letter button, the table
+    // of pairs, a four-point value and the probe clicked on the main window.
+    void terminalsTabTabulatesAndProbes()
+    {
+        Program program;
+        program.Start();
+        MainWindow& f = program.main_window();
+        const GridGeometry& g = program.logic().grid();
+        // Film from column 5 to 14, + at 4, - at 15, A across the strip at 8:
+        // 3 and 6 cells of film, 6 rows wide.
+        const struct {
+            QAbstractButton* button;
+            int c0, c1;
+        } drags[] = {{static_cast<QAbstractButton*>(f.widget(Control::Resistor1Button)), 5, 14},
+                     {static_cast<QAbstractButton*>(f.widget(Control::PlusButton)), 4, 4},
+                     {static_cast<QAbstractButton*>(f.widget(Control::MinusButton)), 15, 15},
+                     {f.button_group(Control::TerminalChoice)->button(0), 8, 8}};
+        for (const auto& d : drags) {
+            Click(d.button);
+            Drag(f, Qt::LeftButton, CellCentre(g, d.c0, 2), CellCentre(g, d.c1, 7));
+        }
+        QCOMPARE(program.logic().arrangement().quad[8][3], Material::TerminalA);
+
+        f.action(Control::AnalysisButton)->trigger();
+        AnalysisWindow& analysis = program.analysis();
+        TerminalsTab& tab = *analysis.terminals();
+        analysis.tabs()->setCurrentWidget(&tab);
+        QVERIFY2(!tab.problem()->isVisible(), qPrintable(tab.problem()->text()));
+        QCOMPARE(tab.table()->rowCount(), 3);
+        QCOMPARE(tab.table()->horizontalHeaderItem(2)->text(), QString("A"));
+        QCOMPARE(tab.table()->item(0, 2)->text(), QString("0.5 Ohm"));
+        QCOMPARE(tab.table()->item(0, 1)->text(), QString("1.5 Ohm"));
+        tab.four_point(2)->setCurrentIndex(2);   // V between A and -
+        tab.four_point(3)->setCurrentIndex(1);
+        QVERIFY2(tab.four_point_value()->text().endsWith("= 1 Ohm"), qPrintable(tab.four_point_value()->text()));
+
+        // The probe: the button, then the + electrode and a cell of film.
+        Click(tab.probe_button());
+        QVERIFY(tab.probe_result()->text().contains("erste Zelle"));
+        Drag(f, Qt::LeftButton, CellCentre(g, 4, 4), CellCentre(g, 4, 4));
+        QVERIFY(tab.probe_result()->text().contains("zweite Zelle"));
+        Drag(f, Qt::LeftButton, CellCentre(g, 11, 4), CellCentre(g, 11, 4));
+        QVERIFY2(tab.probe_result()->text().startsWith("R zwischen (4, 4) und (11, 4) = "), qPrintable(tab.probe_result()->text()));
+        QVERIFY(tab.probe_result()->text().contains("hängt von seiner Größe ab"));
+        QCOMPARE(program.logic().arrangement().quad[11][4], Material::Wid1);   // the probe paints nothing
+
+        // A change to the drawing reaches the table: the tap removed.
+        Click(f.widget(Control::Resistor1Button));
+        Drag(f, Qt::LeftButton, CellCentre(g, 8, 2), CellCentre(g, 8, 7));
+        QTRY_COMPARE_WITH_TIMEOUT(tab.table()->rowCount(), 2, 5000);
+        analysis.close();
     }
 };
 

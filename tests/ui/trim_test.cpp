@@ -8,6 +8,7 @@
 
 #include "analysis/exact_film.hpp"
 #include "drawing/cut_path.hpp"
+#include "model/format.hpp"
 #include "main_window_fixture.hpp"
 #include "ui/trim_panel.hpp"
 
@@ -94,6 +95,16 @@ Film Strip()
     return film;
 }
 
+// A plunge up through the middle of the strip, all six cells.
+CutShape PlungeAcrossTheStrip()
+{
+    CutShape cut;
+    cut.kind = CutKind::Plunge;
+    cut.x = 10;
+    cut.length = 6;
+    return cut;
+}
+
 TEST(TrimTexts, ACutThatCannotBeMadeSaysWhyInGerman)
 {
     const Film film = Strip();
@@ -116,10 +127,7 @@ TEST(TrimTexts, ACutThatCannotBeMadeSaysWhyInGerman)
 TEST(TrimTexts, SweepSummaries)
 {
     const Film film = Strip();
-    CutShape cut;
-    cut.kind = CutKind::Plunge;
-    cut.x = 10;
-    cut.length = 6;
+    const CutShape cut = PlungeAcrossTheStrip();
     const std::vector<CutCell> path = CutPath(film, cut);
     // Across the whole strip: the last cell would sever it.
     const SweepResult severed = Sweep(film, path);
@@ -140,6 +148,69 @@ TEST(TrimTexts, SweepSummaries)
     EXPECT_EQ(CutCells(trimmed).size(), 3u);
 }
 
+TEST(TrimTexts, TheKerfFieldTakesWidthsTheRefinedCellsDraw)
+{
+    struct Case {
+        const char* text;
+        double pitch_um;
+        double cells;   // when accepted
+        bool accepted;
+    };
+    const Case cases[] = {{"", 100, 1.0, true},      {"  ", 100, 1.0, true},  {"100", 100, 1.0, true},
+                          {"50", 100, 0.5, true},    {"25", 100, 0.25, true},
+                          {"150", 100, 1.5, true},   {"0", 100, 0, false},    {"-20", 100, 0, false},
+                          {"abc", 100, 0, false},    {"inf", 100, 0, false},  {"30", 100, 0, false}};
+    for (const Case& c : cases) {
+        const KerfInput kerf = KerfFromField(c.text, c.pitch_um);
+        EXPECT_EQ(kerf.problem.empty(), c.accepted) << c.text << ": " << kerf.problem;
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(kerf.cells, c.cells) << c.text;
+        }
+    }
+    EXPECT_EQ(KerfFromField("0", 100).problem,
+              "Bitte eine Schnittbreite größer als 0 in µm eingeben, oder das Feld leer lassen (eine Zelle).");
+    EXPECT_NE(KerfFromField("30", 100).problem.find("lässt sich in Zellen von 100 µm nicht genau zeichnen"),
+              std::string::npos);
+}
+
+TEST(TrimTexts, TheDrawnShapesSweepBesideTheGrids)
+{
+    const Film film = Strip();
+    const CutShape cut = PlungeAcrossTheStrip();
+    // Across the whole strip: the grid's sweep stops before the last cell.
+    const SweepResult grid = Sweep(film, CutPath(film, cut));
+    ASSERT_EQ(grid.end, SweepEnd::Severed);
+    ShapeSweepOptions options;
+    options.max_nodes = 20'000;
+    const ShapeSweepResult shape = SweepDrawnShape(film, CutTrack(film, cut), grid.steps.size(), options);
+    ASSERT_TRUE(shape.uncut.available());
+    // The uncut strip is the same in every level: the grid's R.
+    EXPECT_NEAR(shape.uncut.r, grid.r0, 1e-9 * grid.r0);
+    const auto rows = ShapeSweepTable(grid, shape);
+    ASSERT_EQ(rows.size(), grid.steps.size());
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        EXPECT_EQ(rows[n][0], std::to_string(n + 1));
+        ASSERT_TRUE(shape.steps[n].available());
+        // The drawn shape differs from the grid only at the kerf's tip.
+        EXPECT_NEAR(std::stod(rows[n][2]), grid.steps[n].r, 0.1 * grid.steps[n].r) << n;
+        EXPECT_EQ(std::stod(rows[n][2]), std::stod(FormatC("%.9g", shape.steps[n].r)));
+    }
+    const std::string text = ShapeSweepSummary(shape, 50);
+    EXPECT_NE(text.find("Gezeichnete Form (Schnittbreite 50 µm, jede Zelle in k × k Zellen geteilt, k = 1, 2"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Nach " + std::to_string(grid.steps.size()) + " geschnittenen Zellen: R = "), std::string::npos)
+        << text;
+    EXPECT_NE(ShapeSweepSummary(shape, 0).find("(Schnittbreite eine Zelle,"), std::string::npos);
+    // Nothing solved: no value, and why.
+    ShapeSweepResult none;
+    none.end = ShapeSweepEnd::Cancelled;
+    EXPECT_EQ(ShapeSweepSummary(none, 0),
+              "Gezeichnete Form (Schnittbreite eine Zelle, jede Zelle in k × k Zellen geteilt, k = keine): kein Wert. "
+              "Abgebrochen.");
+    EXPECT_EQ(ShapeSweepTable(grid, none)[0][2], "–");
+}
+
 TEST(TrimTexts, RefinementSummaryComparesTheShapeWithTheGrid)
 {
     const std::vector<RefinementLevel> levels = {{1, 10, 2.0, 0.01, 0}, {2, 40, 2.1, 0.01, 0}, {4, 160, 2.15, 0.02, 0}};
@@ -154,6 +225,13 @@ TEST(TrimTexts, RefinementSummaryComparesTheShapeWithTheGrid)
     const std::string without = RefinementSummary(levels, estimate, std::nullopt, std::nullopt);
     EXPECT_NE(without.find("R des Gitters: 2 Ohm (Analyse, k = 1)"), std::string::npos) << without;
     EXPECT_EQ(without.find("Ordnung"), std::string::npos) << without;
+    // Solvers apart by more than 1e-6: the analysis solver's grid R beside the exact one.
+    const std::string apart = RefinementSummary(levels, estimate, 1.9998, std::nullopt);
+    EXPECT_NE(apart.find("R des Gitters: 1.9998 Ohm (exakte Rechnung)\n"
+                         "R des Gitters im Analyse-Löser (k = 1): 2 Ohm, +1.00e-04 relativ zur exakten Rechnung\n"),
+              std::string::npos)
+        << apart;
+    EXPECT_EQ(text.find("Analyse-Löser"), std::string::npos) << text;
 }
 
 }  // namespace
