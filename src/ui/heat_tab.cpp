@@ -122,7 +122,7 @@ HeatTab::HeatTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     show_ = new QPushButton("&Temperatur anzeigen", this);
     show_->setToolTip("Zeigt im Hauptfenster die Temperatur jeder Zelle; die heißeste ist umrandet.");
     sweep_ = new QPushButton("Leistungs&durchlauf", this);
-    improve_ = new QPushButton("&Gleichmäßigkeit verbessern", this);
+    improve_ = new QPushButton("Gleichmäßigkeit &verbessern", this);
     improve_->setToolTip("Sucht für einen Mäander aus parallelen Bahnen Bahnbreiten, die die beheizte Zone bei "
                          "gleichem Widerstand (±1 %) gleichmäßiger machen.");
     accept_ = new QPushButton("Vorschlag &übernehmen", this);
