@@ -331,8 +331,16 @@ std::string MainWindowLogic::ReadoutText(int x, int y) const
         // At 1 A the potential in volts is that of the network times
         // material 1's sheet resistance.
         text += "\n1 A: U = " + FormatC("%.5Lg", PhysicalResistance(arrangement_, v)) + " V";
-        if (field_)
-            text += ", |J| = " + FormatC("%.4Lg", field_->at(column, row).j / (arrangement_.pitch_um / 1000)) + " A/mm";
+        // The density the view shows: in the power-density view the cell's
+        // power per its area, else |J| per millimetre of width.
+        if (field_) {
+            const CellFlow& flow = field_->at(column, row);
+            const Extended pitch_mm = arrangement_.pitch_um / 1000;
+            if (shown_.kind == ShownView::Kind::Density && shown_.quantity == DensityQuantity::Power)
+                text += ", P/A = " + FormatC("%.4Lg", flow.power / (pitch_mm * pitch_mm)) + " W/mm²";
+            else
+                text += ", |J| = " + FormatC("%.4Lg", flow.j / pitch_mm) + " A/mm";
+        }
     }
     for (char& c : text)
         if (c == '.') c = ',';

@@ -463,6 +463,52 @@ TEST_F(DocumentTest, ReadOutNamesTheCellAndAfterACalculationThePotential)
         << controls[Control::ReadoutLabel].caption;
 }
 
+TEST_F(DocumentTest, ReadOutShowsTheDensityTheViewShows)
+{
+    // A uniform strip three cells wide carries 1 A: |J| = 1 A / width, and
+    // the power density J² · R_sheet, whatever the cell size.
+    struct Case {
+        const char* sheet1;
+        const char* cell_size;
+        const char* current;  // |J| in A/mm
+        const char* power;    // power density in W/mm²
+    };
+    const Case cases[] = {
+        {"1", "100", "|J| = 3,333 A/mm", "P/A = 11,11 W/mm²"},   // 1 Ω · (1 A / 0,3 mm)²
+        {"100", "100", "|J| = 3,333 A/mm", "P/A = 1111 W/mm²"},  // 100 Ω · (1 A / 0,3 mm)²
+        {"100", "50", "|J| = 6,667 A/mm", "P/A = 4444 W/mm²"},   // 100 Ω · (1 A / 0,15 mm)²
+    };
+    Start();
+    DrawStrip();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sheet1) + " Ohm, " + c.cell_size + " µm");
+        controls.Type(Control::Sheet1List, c.sheet1);
+        window.OnSheet1Chosen();
+        EXPECT_EQ(window.SetCellSize(c.cell_size), std::nullopt);
+        window.OnCalculateClicked();
+        const auto read_out = [&] {
+            // A cell in the middle of the strip, away from the electrodes.
+            window.OnMouseMove(g.grid_left + (kStripFirstColumn + kStripLength / 2) * g.raster + g.raster / 2,
+                               CellCentreY(kStripFirstRow + 1), false);
+            return controls[Control::ReadoutLabel].caption;
+        };
+        const auto contains = [](const std::string& text, const char* part) {
+            return text.find(part) != std::string::npos;
+        };
+        std::string text = read_out();
+        EXPECT_TRUE(contains(text, c.current) && !contains(text, "W/mm²")) << text;
+        window.ShowDensityView(false, DensityQuantity::Power);
+        text = read_out();
+        EXPECT_TRUE(contains(text, c.power) && !contains(text, "A/mm")) << text;
+        window.ShowDensityView(true, DensityQuantity::Current);
+        text = read_out();
+        EXPECT_TRUE(contains(text, c.current) && !contains(text, "W/mm²")) << text;
+        window.ShowDensityView(true, DensityQuantity::Power);
+        window.OnEquipotentialsClicked();
+        EXPECT_TRUE(contains(read_out(), c.current)) << read_out();
+    }
+}
+
 TEST_F(DocumentTest, TheAnalysisWindowIsToldOfEveryResultAndItsEnd)
 {
     Start();
