@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 
 #include "model/format.hpp"
@@ -33,6 +34,10 @@ const QuantityInfo kQuantities[] = {
     {Quantity::JMax, "j_max", "A/mm", {"A/mm"}, true,
      "--cell-size and an operating point (--current, --voltage or --power)"},
     {Quantity::PdMax, "pd_max", "W/mm^2", {"W/mm2", "W/mm^2", "W/mm\u00b2"}, true,
+     "--cell-size and an operating point (--current, --voltage or --power)"},
+    {Quantity::JAvg, "j_avg", "A/mm", {"A/mm"}, true,
+     "--cell-size and an operating point (--current, --voltage or --power)"},
+    {Quantity::PdAvg, "pd_avg", "W/mm^2", {"W/mm2", "W/mm^2", "W/mm\u00b2"}, true,
      "--cell-size and an operating point (--current, --voltage or --power)"},
     {Quantity::Tcr, "tcr", "ppm/K", {"ppm/K", "ppm"}, false, "--tcr1 or --tcr2"},
     {Quantity::RHot, "r_hot", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true, "self-heating (heat)"},
@@ -223,7 +228,8 @@ std::vector<CheckOutcome> Evaluate(const std::vector<Check>& checks, const Measu
 {
     std::vector<CheckOutcome> outcomes;
     for (const Check& c : checks) {
-        CheckOutcome o{&c, measured[static_cast<int>(c.quantity)], false};
+        const auto index = static_cast<std::size_t>(c.quantity);
+        CheckOutcome o{&c, measured.values[index], false, {}};
         if (o.value && std::isfinite(*o.value)) {
             const double v = *o.value;
             switch (c.comparison) {
@@ -233,6 +239,8 @@ std::vector<CheckOutcome> Evaluate(const std::vector<Check>& checks, const Measu
             case Comparison::Greater: o.pass = v > c.value; break;
             case Comparison::GreaterEqual: o.pass = v >= c.value; break;
             }
+        } else {
+            o.why_unknown = measured.why_unknown[index];
         }
         outcomes.push_back(o);
     }
@@ -244,7 +252,8 @@ std::string OutcomeLine(const CheckOutcome& o)
     const Check& c = *o.check;
     const std::string name = QuantityName(c.quantity);
     const std::string text = "check " + Excerpt(c.text, 60);
-    if (!o.value || !std::isfinite(*o.value)) return text + " failed: " + name + " is not known";
+    if (!o.value || !std::isfinite(*o.value))
+        return text + " failed: " + name + " is not known" + (o.why_unknown.empty() ? "" : " (" + o.why_unknown + ")");
     const std::string value =
         name + " = " + Result(*o.value) + (*QuantityUnit(c.quantity) ? std::string(" ") + QuantityUnit(c.quantity) : "");
     if (o.pass) return text + ": pass (" + value + ")";

@@ -66,14 +66,8 @@ std::string OverSquare(const AveragedFigures& a)
 
 std::string AveragedLines(const PhysicalFigures& p, const std::optional<AveragedPeak>& peak)
 {
-    if (!p.averaged) {
-        std::string why = "the refinement gave no second level";
-        if (peak && peak->end == AveragedPeakEnd::MemoryBudget)
-            why = "the first levels of the refinement do not fit the memory budget of 2 GiB";
-        if (peak && peak->end == AveragedPeakEnd::CornerContact)
-            why = ContactInPathText(*peak->shape.contact_in_path, Language::English);
-        return "Averaged peak power density: none (" + why + ")\nAveraged peak current density: none\n";
-    }
+    if (!p.averaged)
+        return "Averaged peak power density: none (" + AveragedPeakMissing(peak) + ")\nAveraged peak current density: none\n";
     const AveragedFigures& a = *p.averaged;
     return "Averaged peak power density: " + Number(a.power_density_w_per_mm2) + " W/mm^2 +- " +
            FormatC("%.2g", a.power_uncertainty) + " (" + OverSquare(a) + ")\n" +
@@ -163,6 +157,15 @@ PhysicalInput PhysicalInputOf(const FigureOptions& o)
     PhysicalInput input{*o.cell_size_um, *o.operating_point, o.power_limit_w_per_mm2};
     if (o.peak_size_um) input.peak_size_um = *o.peak_size_um;
     return input;
+}
+
+std::string AveragedPeakMissing(const std::optional<AveragedPeak>& peak)
+{
+    if (peak && peak->end == AveragedPeakEnd::MemoryBudget)
+        return "the first levels of the refinement do not fit the memory budget of 2 GiB";
+    if (peak && peak->end == AveragedPeakEnd::CornerContact)
+        return ContactInPathText(*peak->shape.contact_in_path, Language::English);
+    return "the refinement gave no second level";
 }
 
 bool LimitFailed(const FieldFigures& figures)

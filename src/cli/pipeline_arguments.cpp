@@ -55,8 +55,10 @@ const char* const kCheckFooter =
     "         r_continuum  R of the drawn shape, the continuum estimate (ohm)\n"
     "         r_error      the estimate's error (ohm)\n"
     "         r_trimmed    R at the end of the trim sweep (ohm)\n"
-    "         j_max        peak sheet current density (A/mm; needs --cell-size and an operating point)\n"
-    "         pd_max       peak power density (W/mm2; likewise)\n"
+    "         j_max        peak sheet current density in one cell (A/mm; needs --cell-size and an operating point)\n"
+    "         pd_max       peak power density in one cell (W/mm2; likewise); both grow as the shape is painted finer\n"
+    "         j_avg        peak sheet current density averaged over a --peak-size square (A/mm; likewise)\n"
+    "         pd_avg       peak power density averaged likewise, as --power-limit judges it (W/mm2; likewise)\n"
     "         tcr          the layout's temperature coefficient (ppm/K; needs --tcr1/--tcr2)\n"
     "         r_hot        R at the steady state of self-heating (ohm; heat)\n"
     "         t_max        the hottest cell's temperature (C; heat)\n"
@@ -65,6 +67,7 @@ const char* const kCheckFooter =
     "  VALUE  a number with an optional SI prefix (p n u m k M G) and the optional unit (ohm, A/mm, W/mm2, ppm, C).\n"
     "A passed check prints 'check EXPR: pass (...)' after the report; each failed one prints a line\n"
     "'check EXPR failed: ...' on standard error, and the run exits with 4 after writing all its outputs.\n"
+    "A quantity without a value fails its check (j_avg, pd_avg: no averaged peak, e.g. at a corner contact).\n"
     "A malformed check, or one on a quantity the run does not compute, exits with 2 before any work.";
 
 }  // namespace karvento::cli

@@ -174,6 +174,8 @@ std::array<bool, kQuantityCount> WillMeasure(const FigureOptions& figures, const
     will[static_cast<int>(Quantity::RTrimmed)] = analyses.trim.has_value();
     will[static_cast<int>(Quantity::JMax)] = figures.Physical();
     will[static_cast<int>(Quantity::PdMax)] = figures.Physical();
+    will[static_cast<int>(Quantity::JAvg)] = figures.Physical();
+    will[static_cast<int>(Quantity::PdAvg)] = figures.Physical();
     will[static_cast<int>(Quantity::Tcr)] = figures.tcr1_ppm || figures.tcr2_ppm;
     will[static_cast<int>(Quantity::RHot)] = heat;
     will[static_cast<int>(Quantity::TMax)] = heat;
@@ -194,6 +196,13 @@ Measured MeasuredOf(double r, const Job& job, const AnalysisRun& analyses, const
     if (job.figures && job.figures->physical) {
         At(m, Quantity::JMax) = job.figures->physical->peak_current_density_a_per_mm;
         At(m, Quantity::PdMax) = job.figures->physical->peak_power_density_w_per_mm2;
+        if (const auto& averaged = job.figures->physical->averaged) {
+            At(m, Quantity::JAvg) = averaged->current_density_a_per_mm;
+            At(m, Quantity::PdAvg) = averaged->power_density_w_per_mm2;
+        } else {
+            WhyUnknown(m, Quantity::JAvg) = WhyUnknown(m, Quantity::PdAvg) =
+                "no averaged peak: " + AveragedPeakMissing(job.figures->averaged);
+        }
     }
     if (job.figures && job.figures->layout_tcr_ppm) At(m, Quantity::Tcr) = *job.figures->layout_tcr_ppm;
     if (heat.result.state) {

@@ -39,6 +39,9 @@ TEST(Checks, ReadsWhatScriptsWrite)
         {"pd_max<=500mW/mm^2", Quantity::PdMax, Comparison::LessEqual, 0.5, 0},
         {"pd_max<=0.5W/mm\u00b2", Quantity::PdMax, Comparison::LessEqual, 0.5, 0},
         {"j_max<2A/mm", Quantity::JMax, Comparison::Less, 2, 0},
+        {"j_avg<=1.5kA/mm", Quantity::JAvg, Comparison::LessEqual, 1500, 0},
+        {"pd_avg<=100mW/mm2", Quantity::PdAvg, Comparison::LessEqual, 0.1, 0},
+        {"PD_AVG=0.1W/mm^2+-1%", Quantity::PdAvg, Comparison::Within, 0.1, 0.001},
         {"tcr<=100ppm", Quantity::Tcr, Comparison::LessEqual, 100, 0},
         {"tcr>=-50ppm/K", Quantity::Tcr, Comparison::GreaterEqual, -50, 0},
         {"r=+2e3+-0", Quantity::R, Comparison::Within, 2000, 0},
@@ -71,6 +74,8 @@ TEST(Checks, RefusesMalformedExpressionsSayingWhy)
         {"r>=1x", "unknown unit \"x\""},
         {"r>=1W/mm2", "unknown unit"},
         {"pd_max<=0.5ohm", "unknown unit"},
+        {"pd_avg<=0.5A/mm", "unknown unit"},
+        {"j_avg<=1W/mm2", "unknown unit"},
         {"tcr<=1kppm", "unknown unit"},
         {"r=1k+-x%", "is not a number"},
         {"r=1k+--1%", "at least 0"},
@@ -111,6 +116,25 @@ TEST(Checks, EvaluatesAtTheBoundsAndFailsWhatIsNotKnown)
     EXPECT_EQ(OutcomeLine(outcomes[0]), "check r=1k+-1% failed: r = 1052.25 ohm, allowed 990 to 1010 ohm");
     EXPECT_EQ(OutcomeLine(outcomes[1]), "check r>=1010: pass (r = 1052.25 ohm)");
     EXPECT_EQ(OutcomeLine(outcomes[5]), "check tcr<=0 failed: tcr is not known");
+}
+
+// A quantity the run computed without finding a value fails, saying why;
+// the reason belongs to that quantity alone.
+TEST(Checks, AnUnknownValueFailsWithItsReason)
+{
+    const auto check = [](const char* text) { return std::get<Check>(ParseCheck(text)); };
+    const std::vector<Check> checks = {check("pd_avg<=1"), check("j_avg>=0"), check("pd_max<=1")};
+    Measured m;
+    WhyUnknown(m, Quantity::PdAvg) = "no averaged peak: the refinement gave no second level";
+    At(m, Quantity::PdMax) = 0.5;
+    const auto outcomes = Evaluate(checks, m);
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_FALSE(outcomes[0].pass);
+    EXPECT_EQ(OutcomeLine(outcomes[0]),
+              "check pd_avg<=1 failed: pd_avg is not known (no averaged peak: the refinement gave no second level)");
+    EXPECT_FALSE(outcomes[1].pass);
+    EXPECT_EQ(OutcomeLine(outcomes[1]), "check j_avg>=0 failed: j_avg is not known");
+    EXPECT_TRUE(outcomes[2].pass);
 }
 
 }  // namespace

@@ -270,6 +270,8 @@ check "density has no large hint" test "$(wc -l <<<"$err")" -eq 1
 # expected exit | failed lines | subcommand and file | checks...
 strip=$examples/strip.kvt
 physical="--cell-size 500 --current 500"
+# Two strips joined only at a corner point: no averaged peak.
+printf '+222222.......\n.......222222-\n' >"$work/corner-point.kvt"
 while IFS='|' read -r expected failed args checks; do
     eval "set -- $args $checks"
     rm -f "$work/c.json"
@@ -293,6 +295,9 @@ done <<EOF
 0|0|density $strip $physical --tcr1 100|--check 'pd_max<=0.07W/mm2' --check 'j_max<=0.2501A/mm' --check 'tcr<=100ppm'
 4|1|density $strip $physical --tcr1 100|--check 'pd_max<=0.05W/mm2' --check 'tcr<=100ppm'
 4|2|density $strip $physical --tcr1 150|--check 'pd_max<=50mW/mm2' --check 'tcr<=100ppm'
+0|0|density $strip $physical|--check 'pd_avg=0.0625W/mm2+-1e-6%' --check 'j_avg=0.25A/mm+-1e-6%'
+4|1|density $strip $physical|--check 'pd_avg<=60mW/mm2' --check 'pd_max<=0.07'
+4|2|density $work/corner-point.kvt --cell-size 100 --current 10|--check 'pd_avg<=1kW/mm2' --check 'j_avg>=0' --check 'pd_max<=1kW/mm2'
 0|0|refine $examples/corner.kvt|--check 'r_continuum=10.5587+-0.01%' --check 'r_error<1m'
 4|1|refine $examples/corner.kvt|--check 'r_continuum<=10.5'
 0|0|trim $examples/trim.kvt --cut l:10,4:up:6:right:12 --target 3.4|--check 'r_trimmed>=3.4' --check 'r_trimmed<3.5'
@@ -301,6 +306,8 @@ done <<EOF
 2|0|solve $strip|--check 'r>=1W'
 2|0|solve $strip|--check 'pd_max<=0.5'
 2|0|density $strip|--check 'pd_max<=0.5'
+2|0|density $strip|--check 'pd_avg<=0.5'
+2|0|solve $strip|--check 'j_avg<=1'
 2|0|solve $strip|--check 'tcr<=100ppm'
 2|0|solve $strip|--check 'r_continuum>=1'
 2|0|refine $examples/corner.kvt|--check 'r_trimmed>=1'
@@ -308,9 +315,11 @@ EOF
 run solve "$strip" --check 'r=1k±1%'
 check "check failure line" test "$err" = "karvento-cli solve: check r=1k±1% failed: r = 2 ohm, allowed 990 to 1010 ohm"
 run solve "$strip" --check 'x>=1'
-check "malformed check message" test "$(head -1 <<<"$err")" = "karvento-cli solve: check \"x>=1\": unknown quantity \"x\" (one of r, r_continuum, r_error, r_trimmed, j_max, pd_max, tcr, r_hot, t_max, u)"
+check "malformed check message" test "$(head -1 <<<"$err")" = "karvento-cli solve: check \"x>=1\": unknown quantity \"x\" (one of r, r_continuum, r_error, r_trimmed, j_max, pd_max, j_avg, pd_avg, tcr, r_hot, t_max, u)"
 run density "$strip" --check 'pd_max<=0.5'
 check "unusable check message" test "$(head -1 <<<"$err")" = "karvento-cli density: check \"pd_max<=0.5\": pd_max needs --cell-size and an operating point (--current, --voltage or --power)"
+run density "$work/corner-point.kvt" --cell-size 100 --current 10 --check 'pd_avg<=1kW/mm2'
+check "unknown averaged peak line" test "$err" = "karvento-cli density: check pd_avg<=1kW/mm2 failed: pd_avg is not known (no averaged peak: the current passes between cells (6, 1) and (7, 0), which touch only at a corner: in the drawn shape a corner point conducts nothing, so the shape has no value here (join the cells by a side, or part them))"
 # FILE may follow a --check.
 run solve --check 'r>=1' "$strip"
 check "check before FILE" test "$rc" -eq 0
