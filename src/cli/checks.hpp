@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Checks for pipelines (--check EXPR): a quantity of the results compared
-// with a value, e.g. "r=1k±1%", "r>=990", "pd_max<=0.5W/mm2",
+// with a value, e.g. "r=1k±1%", "r>=990", "pd_avg<=0.5W/mm2",
 // "tcr<=100ppm". A run whose checks do not all pass exits with 4.
 //
 //   EXPR  = NAME OP VALUE [± TOLERANCE]      (blanks anywhere are ignored)

@@ -50,7 +50,7 @@ std::optional<std::string> CheckArguments::Unavailable(const std::array<bool, kQ
 }
 
 const char* const kCheckFooter =
-    "Checks: --check NAME OP VALUE, e.g. r=1k+-1% (or r=1k\u00b11%), r>=990, pd_max<=0.5W/mm2, tcr<=100ppm.\n"
+    "Checks: --check NAME OP VALUE, e.g. r=1k+-1% (or r=1k\u00b11%), r>=990, pd_avg<=0.5W/mm2, tcr<=100ppm.\n"
     "  NAME   r            R of the grid, the first line (ohm)\n"
     "         r_continuum  R of the drawn shape, the continuum estimate (ohm)\n"
     "         r_error      the estimate's error (ohm)\n"
