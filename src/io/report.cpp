@@ -121,14 +121,24 @@ QString FiguresHtml(const ReportFigures& f, int label_percent)
         rows.push_back({"Strom, Spannung, Leistung", "I = " + Number(p->current_a * 1e3, "%.4g") + " mA, U = " +
                                                          Number(p->voltage_v, "%.4g") + " V, P = " +
                                                          Number(p->power_w * 1e3, "%.4g") + " mW"});
-        rows.push_back({"Stromdichte", "höchstens " + Number(p->peak_current_density_a_per_mm, "%.4g") +
-                                           " A/mm, im Mittel " + Number(p->mean_current_density_a_per_mm, "%.4g") +
-                                           " A/mm"});
-        rows.push_back({"Leistungsdichte", "höchstens " + Number(p->peak_power_density_w_per_mm2, "%.4g") +
-                                               " W/mm², im Mittel " + Number(p->mean_power_density_w_per_mm2, "%.4g") +
-                                               " W/mm²"});
+        rows.push_back({"Zellwerte (Auflösung der Zeichnung)",
+                        "Stromdichte höchstens " + Number(p->peak_current_density_a_per_mm, "%.4g") + " A/mm, im Mittel " +
+                            Number(p->mean_current_density_a_per_mm, "%.4g") + " A/mm; Leistungsdichte höchstens " +
+                            Number(p->peak_power_density_w_per_mm2, "%.4g") + " W/mm², im Mittel " +
+                            Number(p->mean_power_density_w_per_mm2, "%.4g") + " W/mm²"});
+        if (const auto& a = p->averaged) {
+            std::string value = "Leistungsdichte " + Number(a->power_density_w_per_mm2, "%.4g") + " W/mm² ± " +
+                                Number(a->power_uncertainty, "%.2g") + ", Stromdichte " +
+                                Number(a->current_density_a_per_mm, "%.4g") + " A/mm ± " +
+                                Number(a->current_uncertainty, "%.2g");
+            if (!a->settled) value += "; " + std::string(PlainText(MessageId::AveragedNotSettled, Language::German));
+            rows.push_back({"Gemittelte Spitze (" + Text(MessageId::AveragedOverSquare, Language::German,
+                                                         {Number(a->peak_size_um, "%.4g")}) + ")",
+                            value});
+        }
         if (p->within_limit && f.power_limit_w_per_mm2)
-            rows.push_back({"Grenze " + Number(*f.power_limit_w_per_mm2, "%.4g") + " W/mm²",
+            rows.push_back({"Grenze " + Number(*f.power_limit_w_per_mm2, "%.4g") + " W/mm²" +
+                                (p->averaged ? " (gemittelte Spitze)" : " (Zellwert)"),
                             *p->within_limit ? "eingehalten" : "ÜBERSCHRITTEN"});
     }
     return Heading("Stromfluss") + Rows(rows, label_percent);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLineSeries>
@@ -146,11 +145,3 @@ TEST(TrimChart, NoPictureOfAChartInAScene)
 
 }  // namespace
 }  // namespace karvento
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -62,7 +62,11 @@ protected:
         ReportFigures figures = FiguresOf(*plunge.field);
         const OperatingPoint point{OperatingQuantity::CurrentMilliampere, 10};
         figures.operating_point = point;
-        figures.physical = *ToPhysicalUnits(*plunge.field, {25, point, 0.5});
+        // The hot spot averaged over a 25 µm square of the drawn strip.
+        const PhysicalInput input{25, point, 0.5};
+        const AveragedPeak averaged = AveragedPeakOf(FilmOf(plunge.arrangement, plunge.grid.nx, plunge.grid.ny),
+                                                     AveragedPeakOptionsFor(input));
+        figures.physical = *ToPhysicalUnits(*plunge.field, input, &averaged);
         figures.power_limit_w_per_mm2 = 0.5;
         figures.layout_tcr_ppm = *LayoutTcr(*plunge.field, {100, 0});
         page.figures = figures;
@@ -120,6 +124,14 @@ TEST_F(ReportTest, PdfTellsTheFileRAndEveryFigure)
     EXPECT_NE(text.find("R=2,47499997153528"), std::string::npos) << text;
     const double mean_power_density = 1e-4 * 2.475 / (99 * 40 * 0.025 * 0.025);
     EXPECT_NEAR(NumberAfter(text, "W/mm²,imMittel"), mean_power_density, 1e-4 * mean_power_density);
+    // On a uniform strip the averaged peak is the strip's density, and the
+    // limit is judged on it.
+    EXPECT_NE(text.find("Leistungsdichte0,0001W/mm²±"), std::string::npos) << text;   // 10 mA · 2.475 Ω over 2.475 mm²
+    EXPECT_NE(text.find("Stromdichte0,01A/mm±"), std::string::npos) << text;
+    const std::size_t averaged = text.find("GemittelteSpitze");
+    ASSERT_NE(averaged, std::string::npos) << text;
+    EXPECT_NE(text.find("25µm", averaged), std::string::npos) << text;
+    EXPECT_NE(text.find("(gemittelteSpitze)"), std::string::npos) << text;
     // After the 10 cells, R with its rise in per cent: "R = 2,5866 Ω (+4,509 %)".
     std::smatch cut;
     ASSERT_TRUE(std::regex_search(text, cut, std::regex("R=([0-9]+,[0-9]+)Ω\\(\\+"))) << text;

@@ -23,6 +23,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "../support/qt_test_main.hpp"
 #include "fakes.hpp"
 #include "ui/accuracy_tab.hpp"
 #include "ui/program.hpp"
@@ -617,19 +618,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString dir = QDir::tempPath() + "/karvento-ui-test-runtime";
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
-    }
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QStandardPaths::setTestModeEnabled(true);   // the analysis window's settings go to a test place
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return karvento::testing::RunQtTest<MainWindowTest>(argc, argv); }
 
 #include "main_window_test.moc"
