@@ -560,7 +560,8 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
                              file,
                              analyses.trim ? &*analyses.trim : nullptr,
                              analyses.sweep ? &*analyses.sweep : nullptr,
-                             analyses.continuum ? &*analyses.continuum : nullptr};
+                             analyses.continuum ? &*analyses.continuum : nullptr,
+                             analyses.shape_sweep ? &*analyses.shape_sweep : nullptr};
         if (const auto reason = pictures->write_report(page, args.report)) return CannotWrite(style, args.report, *reason);
     }
 #endif
