@@ -64,6 +64,21 @@ AveragedPeakOptions AveragedPeakOptionsFor(const PhysicalInput& input)
     return options;
 }
 
+std::string AveragedSquareText(const AveragedFigures& a, const std::string& size, Language language)
+{
+    std::string text = Text(MessageId::AveragedOverSquare, language, {size});
+    if (!a.settled) text += "; " + std::string(PlainText(MessageId::AveragedNotSettled, language));
+    return text;
+}
+
+std::string AveragedUnavailableText(const AveragedPeak* peak, Language language)
+{
+    if (peak && peak->end == AveragedPeakEnd::MemoryBudget) return PlainText(MessageId::AveragedMemoryBudget, language);
+    if (peak && peak->end == AveragedPeakEnd::CornerContact && peak->shape.contact_in_path)
+        return ContactInPathText(*peak->shape.contact_in_path, language);
+    return PlainText(MessageId::AveragedNoSecondLevel, language);
+}
+
 AnalysisResult<PhysicalFigures> ToPhysicalUnits(const CurrentField& field, const PhysicalInput& input,
                                                 const AveragedPeak* averaged)
 {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "analysis/analysis_result.hpp"
 #include "analysis/averaged_peak.hpp"
 #include "analysis/field.hpp"
+#include "model/messages.hpp"
 
 namespace karvento {
 
@@ -57,6 +59,15 @@ struct AveragedFigures {
     double current_density_a_per_mm = 0, current_uncertainty = 0;
     bool settled = false;  // changed by less than the tolerance (else the refinement stopped first)
 };
+
+// The words naming the square a value is averaged over ("over a 25 um
+// square"), with why the value is not settled when it is not; `size` is the
+// side as the caller writes numbers.
+std::string AveragedSquareText(const AveragedFigures& a, const std::string& size, Language language);
+
+// Why there is no averaged value: `peak` as computed (or nothing when it was
+// not).
+std::string AveragedUnavailableText(const AveragedPeak* peak, Language language);
 
 struct PhysicalFigures {
     // Resistance (the field's total power at 1 A) and the operating point.

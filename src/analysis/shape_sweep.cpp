@@ -221,4 +221,12 @@ ShapeSweepResult SweepDrawnShape(const Film& film, const std::vector<TrackCell>&
     return result;
 }
 
+std::optional<std::size_t> DrawnShapeTrimLength(const ShapeSweepResult& shape, double target)
+{
+    if (shape.uncut.available() && shape.uncut.r >= target) return 0;
+    for (std::size_t n = 0; n < shape.steps.size(); ++n)
+        if (shape.steps[n].available() && shape.steps[n].r >= target) return n + 1;
+    return std::nullopt;
+}
+
 }  // namespace karvento

@@ -105,4 +105,9 @@ ShapeSweepResult SweepDrawnShape(const Film& film, const std::vector<TrackCell>&
                                  const ShapeSweepOptions& options = {}, const ShapeSweepProgress& progress = {},
                                  std::stop_token stop = {});
 
+// The cut length in cells (0: the uncut shape) at which the drawn shape's R
+// first reaches `target` (ohm, in the sweep's scale), among the steps with
+// a value; nothing when it does not within the steps swept.
+std::optional<std::size_t> DrawnShapeTrimLength(const ShapeSweepResult& shape, double target);
+
 }  // namespace karvento

@@ -8,7 +8,9 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QAreaSeries>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPen>
@@ -18,7 +20,53 @@
 
 namespace karvento {
 
-QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, const TrimChartTexts& texts)
+namespace {
+
+// The drawn shape's R where it has a value, and the band of its error.
+struct ShapeCurves {
+    QLineSeries* r = nullptr;
+    QAreaSeries* band = nullptr;
+};
+
+ShapeCurves ShapeSeries(const ShapeSweepResult& shape, const TrimChartTexts& texts, ChartRange& r_range)
+{
+    const QColor colour(0x2e, 0x8b, 0x3e);
+    ShapeCurves curves{Series(texts.shape_series, colour, Qt::SolidLine), nullptr};
+    curves.r->setPointsVisible(true);
+    curves.r->setMarkerSize(5);
+    auto* band = new QAreaSeries;
+    auto* upper = new QLineSeries(band);
+    auto* lower = new QLineSeries(band);
+    const auto add = [&](double length, const ContinuumEstimate& e) {
+        if (!e.available()) return;
+        curves.r->append(length, e.r);
+        upper->append(length, e.r + e.error);
+        lower->append(length, e.r - e.error);
+        r_range.include(e.r + e.error);
+        r_range.include(e.r - e.error);
+    };
+    add(0, shape.uncut);
+    for (std::size_t n = 0; n < shape.steps.size(); ++n) add(static_cast<double>(n + 1) * texts.length_per_cell, shape.steps[n]);
+    if (curves.r->count() == 0) {
+        delete curves.r;
+        delete band;
+        return {};
+    }
+    band->setUpperSeries(upper);
+    band->setLowerSeries(lower);
+    QColor fill = colour;
+    fill.setAlpha(70);
+    band->setBrush(fill);
+    band->setPen(QPen(fill, 1.0));
+    band->setName(texts.shape_series);
+    curves.band = band;
+    return curves;
+}
+
+}  // namespace
+
+QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, const TrimChartTexts& texts,
+                       const ShapeSweepResult* shape)
 {
     // 1. The curves: R from the uncut film on, the rise of each step.
     auto* r = Series(texts.r_series, QColor(0x1f, 0x4e, 0x9c), Qt::SolidLine);
@@ -58,7 +106,15 @@ QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, c
         chart->addSeries(target_line);
     }
 
-    // 4. R on the left, the sensitivity on the right.
+    // 4. The drawn shape's R over its error band.
+    const ShapeCurves drawn = shape ? ShapeSeries(*shape, texts, r_range) : ShapeCurves{};
+    if (drawn.r) {
+        chart->addSeries(drawn.band);
+        chart->addSeries(drawn.r);
+        for (QLegendMarker* marker : chart->legend()->markers(drawn.band)) marker->setVisible(false);
+    }
+
+    // 5. R on the left, the sensitivity on the right.
     QValueAxis* r_axis = AxisOver(r_range, texts.r_axis);
     QValueAxis* dr_axis = AxisOver(dr_range, texts.sensitivity_axis);
     r_axis->setLinePenColor(r->pen().color());
@@ -69,7 +125,7 @@ QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, c
     chart->addAxis(length_axis, Qt::AlignBottom);
     chart->addAxis(r_axis, Qt::AlignLeft);
     chart->addAxis(dr_axis, Qt::AlignRight);
-    for (QLineSeries* s : {r, sensitivity, target_line}) {
+    for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{r, sensitivity, target_line, drawn.band, drawn.r}) {
         if (s == nullptr) continue;
         s->attachAxis(length_axis);
         s->attachAxis(s == sensitivity ? dr_axis : r_axis);

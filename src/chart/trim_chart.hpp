@@ -16,6 +16,7 @@
 #include <QString>
 #include <optional>
 
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 
 namespace karvento {
@@ -29,15 +30,21 @@ struct TrimChartTexts {
     QString sensitivity_series;
     QString target_series;     // legend entry of the target line
     double length_per_cell = 1.0;  // the bottom axis counts cells times this (mm per cell, say)
+    QString shape_series{};        // legend entry of the drawn shape's R, with a sweep of it
 };
 
 // The chart of the sweep: series 0 is R at cut lengths 0 (the uncut film),
 // 1, 2, … on the left axis; series 1 is the rise of each step (ΔR at cut
 // length k is R(k) − R(k − 1)) on the right axis; series 2, only with a
 // target, is a horizontal line at the target across the bottom axis, on the
-// left axis. No animation. The caller owns the chart: a QChartView takes it
-// over with setChart(), otherwise give it a parent or delete it.
-QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, const TrimChartTexts& texts);
+// left axis. With a sweep of the drawn shape (over the same cut) that has a
+// value, two series follow on the left axis: the band of R ± its error
+// (a QAreaSeries, no legend entry) and the drawn shape's R at every cut
+// length where it has a value (a QLineSeries with its points shown). No
+// animation. The caller owns the chart: a QChartView takes it over with
+// setChart(), otherwise give it a parent or delete it.
+QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, const TrimChartTexts& texts,
+                       const ShapeSweepResult* shape = nullptr);
 
 // The chart laid out at `size` pixels and drawn into `target` of the
 // painter (vector shapes on a vector device); false, with nothing drawn,

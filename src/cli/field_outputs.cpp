@@ -56,23 +56,18 @@ std::string HotSpotLine(const char* what, const std::optional<HotSpot>& spot, co
            Number(static_cast<double>(spot->ratio_to_mean)) + " times the mean over the current-carrying film\n";
 }
 
-// "over a 25 um square", and why the value is not settled when it is not.
-std::string OverSquare(const AveragedFigures& a)
-{
-    std::string text = "over a " + Number(a.peak_size_um) + " um square";
-    if (!a.settled) text += "; the refinement stopped before it changed by less than 1 %";
-    return text;
-}
-
 std::string AveragedLines(const PhysicalFigures& p, const std::optional<AveragedPeak>& peak)
 {
-    if (!p.averaged)
-        return "Averaged peak power density: none (" + AveragedPeakMissing(peak) + ")\nAveraged peak current density: none\n";
+    if (!p.averaged) {
+        const std::string why = AveragedUnavailableText(peak ? &*peak : nullptr, Language::English);
+        return "Averaged peak power density: none (" + why + ")\nAveraged peak current density: none\n";
+    }
     const AveragedFigures& a = *p.averaged;
+    const std::string square = AveragedSquareText(a, Number(a.peak_size_um), Language::English);
     return "Averaged peak power density: " + Number(a.power_density_w_per_mm2) + " W/mm^2 +- " +
-           FormatC("%.2g", a.power_uncertainty) + " (" + OverSquare(a) + ")\n" +
+           FormatC("%.2g", a.power_uncertainty) + " (" + square + ")\n" +
            "Averaged peak current density: " + Number(a.current_density_a_per_mm) + " A/mm +- " +
-           FormatC("%.2g", a.current_uncertainty) + " (" + OverSquare(a) + ")\n";
+           FormatC("%.2g", a.current_uncertainty) + " (" + square + ")\n";
 }
 
 std::string PhysicalLines(const PhysicalFigures& p, const std::optional<AveragedPeak>& peak, const FigureOptions& options)
@@ -159,15 +154,6 @@ PhysicalInput PhysicalInputOf(const FigureOptions& o)
     return input;
 }
 
-std::string AveragedPeakMissing(const std::optional<AveragedPeak>& peak)
-{
-    if (peak && peak->end == AveragedPeakEnd::MemoryBudget)
-        return "the first levels of the refinement do not fit the memory budget of 2 GiB";
-    if (peak && peak->end == AveragedPeakEnd::CornerContact)
-        return ContactInPathText(*peak->shape.contact_in_path, Language::English);
-    return "the refinement gave no second level";
-}
-
 bool LimitFailed(const FieldFigures& figures)
 {
     return figures.physical && figures.physical->within_limit && !*figures.physical->within_limit;
@@ -176,7 +162,7 @@ bool LimitFailed(const FieldFigures& figures)
 std::string LimitFailureLine(const PhysicalFigures& p, double limit_w_per_mm2)
 {
     const std::string value = p.averaged ? "the averaged peak power density " + Number(p.averaged->power_density_w_per_mm2) +
-                                               " W/mm^2 (over a " + Number(p.averaged->peak_size_um) + " um square)"
+                                               " W/mm^2 (" + Text(MessageId::AveragedOverSquare, Language::English, {Number(p.averaged->peak_size_um)}) + ")"
                                          : "the peak power density " + Number(p.peak_power_density_w_per_mm2) +
                                                " W/mm^2 at the painting's resolution";
     return value + " exceeds the limit " + Number(limit_w_per_mm2) + " W/mm^2";

@@ -71,11 +71,6 @@ AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<con
 // same for the current density in A/mm) and the limit's verdict.
 std::string FiguresReport(const FieldFigures& figures, const FigureOptions& options);
 
-// Why the physical figures have no averaged peak (`peak` as in
-// FieldFigures::averaged), as the end of a sentence: the refinement gave no
-// second level, did not fit the memory budget, or met a corner contact.
-std::string AveragedPeakMissing(const std::optional<AveragedPeak>& peak);
-
 // Whether a power density limit was given and the hot spot fails it.
 bool LimitFailed(const FieldFigures& figures);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/refine.hpp"
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 #include "cli/field_outputs.hpp"
 #include "cli/trim_arguments.hpp"
@@ -65,6 +66,7 @@ struct ReportJob {
     const TrimRequest* trim = nullptr;              // with its sweep
     const SweepResult* sweep = nullptr;
     const RefinementResult* continuum = nullptr;
+    const ShapeSweepResult* shape_sweep = nullptr;  // the cut on the drawn shape (--cut with --continuum)
 };
 
 struct PicturesModule {

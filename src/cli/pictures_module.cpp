@@ -118,7 +118,11 @@ std::optional<std::string> WriteReport(const ReportJob& job, const std::string& 
         }
         page.figures = f;
     }
-    if (job.trim && job.sweep) page.trim = ReportTrim{job.trim->cut, job.trim->target, *job.sweep};
+    if (job.trim && job.sweep) {
+        page.trim = ReportTrim{job.trim->cut, job.trim->target, *job.sweep};
+        if (job.shape_sweep) page.trim->shape = *job.shape_sweep;
+        page.trim->kerf_um = job.trim->kerf_um;
+    }
     if (job.continuum && !job.continuum->levels.empty()) {
         std::optional<double> grid_r;
         if (page.r_ohm) grid_r = static_cast<double>(*page.r_ohm);

@@ -201,7 +201,8 @@ Measured MeasuredOf(double r, const Job& job, const AnalysisRun& analyses, const
             At(m, Quantity::PdAvg) = averaged->power_density_w_per_mm2;
         } else {
             WhyUnknown(m, Quantity::JAvg) = WhyUnknown(m, Quantity::PdAvg) =
-                "no averaged peak: " + AveragedPeakMissing(job.figures->averaged);
+                "no averaged peak: " + AveragedUnavailableText(job.figures->averaged ? &*job.figures->averaged : nullptr,
+                                                                Language::English);
         }
     }
     if (job.figures && job.figures->layout_tcr_ppm) At(m, Quantity::Tcr) = *job.figures->layout_tcr_ppm;
@@ -569,7 +570,8 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
                              file,
                              analyses.trim ? &*analyses.trim : nullptr,
                              analyses.sweep ? &*analyses.sweep : nullptr,
-                             analyses.continuum ? &*analyses.continuum : nullptr};
+                             analyses.continuum ? &*analyses.continuum : nullptr,
+                             analyses.shape_sweep ? &*analyses.shape_sweep : nullptr};
         if (const auto reason = pictures->write_report(page, args.report)) return CannotWrite(style, args.report, *reason);
     }
 #endif

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/drawn_shape.hpp"
 #include "chart/trim_chart.hpp"
 #include "io/quantities.hpp"
 #include "io/vector_picture.hpp"
@@ -121,14 +122,24 @@ QString FiguresHtml(const ReportFigures& f, int label_percent)
         rows.push_back({"Strom, Spannung, Leistung", "I = " + Number(p->current_a * 1e3, "%.4g") + " mA, U = " +
                                                          Number(p->voltage_v, "%.4g") + " V, P = " +
                                                          Number(p->power_w * 1e3, "%.4g") + " mW"});
-        rows.push_back({"Stromdichte", "höchstens " + Number(p->peak_current_density_a_per_mm, "%.4g") +
-                                           " A/mm, im Mittel " + Number(p->mean_current_density_a_per_mm, "%.4g") +
-                                           " A/mm"});
-        rows.push_back({"Leistungsdichte", "höchstens " + Number(p->peak_power_density_w_per_mm2, "%.4g") +
-                                               " W/mm², im Mittel " + Number(p->mean_power_density_w_per_mm2, "%.4g") +
-                                               " W/mm²"});
+        rows.push_back({"Zellwerte (Auflösung der Zeichnung)",
+                        "Stromdichte höchstens " + Number(p->peak_current_density_a_per_mm, "%.4g") + " A/mm, im Mittel " +
+                            Number(p->mean_current_density_a_per_mm, "%.4g") + " A/mm; Leistungsdichte höchstens " +
+                            Number(p->peak_power_density_w_per_mm2, "%.4g") + " W/mm², im Mittel " +
+                            Number(p->mean_power_density_w_per_mm2, "%.4g") + " W/mm²"});
+        if (const auto& a = p->averaged) {
+            std::string value = "Leistungsdichte " + Number(a->power_density_w_per_mm2, "%.4g") + " W/mm² ± " +
+                                Number(a->power_uncertainty, "%.2g") + ", Stromdichte " +
+                                Number(a->current_density_a_per_mm, "%.4g") + " A/mm ± " +
+                                Number(a->current_uncertainty, "%.2g");
+            if (!a->settled) value += "; " + std::string(PlainText(MessageId::AveragedNotSettled, Language::German));
+            rows.push_back({"Gemittelte Spitze (" + Text(MessageId::AveragedOverSquare, Language::German,
+                                                         {Number(a->peak_size_um, "%.4g")}) + ")",
+                            value});
+        }
         if (p->within_limit && f.power_limit_w_per_mm2)
-            rows.push_back({"Grenze " + Number(*f.power_limit_w_per_mm2, "%.4g") + " W/mm²",
+            rows.push_back({"Grenze " + Number(*f.power_limit_w_per_mm2, "%.4g") + " W/mm²" +
+                                (p->averaged ? " (gemittelte Spitze)" : " (Zellwert)"),
                             *p->within_limit ? "eingehalten" : "ÜBERSCHRITTEN"});
     }
     return Heading("Stromfluss") + Rows(rows, label_percent);
@@ -150,6 +161,65 @@ std::string SweepEndText(const SweepResult& s)
     return "";
 }
 
+// R of the drawn shape with its error: "2,58662 Ω ± 12 µΩ".
+std::string Estimate(const ContinuumEstimate& e) { return Ohm(e.r) + " ± " + Ohm(e.error, 2); }
+
+std::string ShapeEndText(const ShapeSweepResult& d)
+{
+    switch (d.end) {
+    case ShapeSweepEnd::Converged: return "jede Stufe in der verlangten Genauigkeit";
+    case ShapeSweepEnd::NodeLimit: return "nicht jede Stufe in der verlangten Genauigkeit: die nächste Teilung hätte zu viele Knoten";
+    case ShapeSweepEnd::MemoryBudget:
+        return "nicht jede Stufe in der verlangten Genauigkeit: die nächste Teilung bräuchte zu viel Speicher";
+    case ShapeSweepEnd::OutOfMemory:
+        return "nicht jede Stufe in der verlangten Genauigkeit: für die nächste Teilung reichte der Speicher nicht";
+    case ShapeSweepEnd::Cancelled: return "abgebrochen";
+    case ShapeSweepEnd::CornerContact:
+        return d.shape.contact_in_path ? ContactInPathText(*d.shape.contact_in_path, Language::German)
+                                       : std::string("der Strompfad führt über einen Eckpunkt");
+    case ShapeSweepEnd::NotSolvable: break;
+    }
+    return "nicht lösbar";
+}
+
+// The rows of the drawn shape's sweep: its kerf and levels, how far the
+// refinement got, and the cut that reaches the target in the drawn shape
+// (the grid's sweep stops where the grid reaches it: the drawn shape may
+// need more cells than were simulated, and the page says so).
+void AddShapeRows(std::vector<Row>& rows, const ReportTrim& t)
+{
+    const ShapeSweepResult& d = *t.shape;
+    std::string levels;
+    for (const ShapeSweepLevel& l : d.levels) levels += (levels.empty() ? "k = " : ", ") + std::to_string(l.k);
+    std::string value = "Schnittbreite " + (t.kerf_um ? Length(*t.kerf_um) : std::string("eine Zelle"));
+    if (!levels.empty()) value += ", " + levels;
+    if (!d.uncut.available()) {
+        rows.push_back({"Gezeichnete Form", value + "; kein Wert: " + ShapeEndText(d)});
+        return;
+    }
+    rows.push_back({"Gezeichnete Form", value + "; " + ShapeEndText(d)});
+    if (d.severed_step)
+        rows.push_back({"", "Ab der " + std::to_string(*d.severed_step + 1) + ". Zelle kein Wert: " +
+                                (d.severed_at ? ContactInPathText(*d.severed_at, Language::German)
+                                              : std::string("die Form ist durchgeschnitten"))});
+    if (!t.target_ohm) return;
+    const double target = *t.target_ohm;
+    if (const auto n = DrawnShapeTrimLength(d, target)) {
+        const ContinuumEstimate& e = *n == 0 ? d.uncut : d.steps[*n - 1];
+        std::string text = (*n == 0 ? std::string("ungeschnitten") : std::to_string(*n) + " Zellen") + ", R = " +
+                           Estimate(e) + ", Überschreitung " + Ohm(e.r - target);
+        if (e.r - e.error < target) text += " (knapp: innerhalb des Fehlers)";
+        rows.push_back({"Abgleich (gezeichnete Form)", text});
+        return;
+    }
+    std::size_t last = 0;
+    for (std::size_t n = 0; n < d.steps.size(); ++n)
+        if (d.steps[n].available()) last = n + 1;
+    const double r = last > 0 ? d.steps[last - 1].r : d.uncut.r;
+    rows.push_back({"Abgleich (gezeichnete Form)", "Zielwert in den " + std::to_string(last) +
+                                                       " simulierten Zellen nicht erreicht, es fehlen " + Ohm(target - r)});
+}
+
 QString TrimTextHtml(const ReportTrim& t, int label_percent)
 {
     const SweepResult& s = t.sweep;
@@ -162,12 +232,15 @@ QString TrimTextHtml(const ReportTrim& t, int label_percent)
             rows.push_back({"Nach " + std::to_string(last.step) + " Zellen",
                             "R = " + Ohm(last.r) + " (" + Comma(FormatC("%+.3f", 100 * (last.r / s.r0 - 1))) + " %)"});
         }
+        // Beside the drawn shape the grid's trim is named as such.
+        const std::string trim = t.shape ? "Abgleich (Gitter)" : "Abgleich";
         if (s.trim && s.trim->reached)
-            rows.push_back({"Abgleich", std::to_string(s.trim->cut_length) + " Zellen, Überschreitung " +
-                                            Ohm(s.trim->overshoot) + ", letzte Stufe " + Ohm(s.trim->sensitivity) +
-                                            " je Zelle"});
+            rows.push_back({trim, std::to_string(s.trim->cut_length) + " Zellen, Überschreitung " +
+                                      Ohm(s.trim->overshoot) + ", letzte Stufe " + Ohm(s.trim->sensitivity) +
+                                      " je Zelle"});
         else if (s.trim)
-            rows.push_back({"Abgleich", "Zielwert nicht erreicht, es fehlen " + Ohm(-s.trim->overshoot)});
+            rows.push_back({trim, "Zielwert nicht erreicht, es fehlen " + Ohm(-s.trim->overshoot)});
+        if (t.shape) AddShapeRows(rows, t);
     }
     rows.push_back({"Ende", SweepEndText(s)});
     return Rows(rows, label_percent);
@@ -185,30 +258,45 @@ std::vector<std::size_t> TableSteps(const ReportTrim& t)
         return chosen;
     }
     for (std::size_t k = 0; k < room; ++k) chosen.push_back(k * (n - 1) / (room - 1));
-    if (t.sweep.trim && t.sweep.trim->reached && t.sweep.trim->cut_length > 0) {
-        const std::size_t trim = static_cast<std::size_t>(t.sweep.trim->cut_length) - 1;
-        if (std::find(chosen.begin(), chosen.end(), trim) == chosen.end()) {
-            chosen[room - 2] = trim;
-            std::sort(chosen.begin(), chosen.end());
-        }
-    }
+    // The steps that reached the target, the grid's and the drawn shape's,
+    // in place of rows next to the last one.
+    std::size_t replace = room - 2;
+    const auto keep = [&](std::size_t cut_length) {
+        if (cut_length == 0 || cut_length > n) return;
+        if (std::find(chosen.begin(), chosen.end(), cut_length - 1) != chosen.end()) return;
+        chosen[replace--] = cut_length - 1;
+    };
+    if (t.sweep.trim && t.sweep.trim->reached) keep(static_cast<std::size_t>(t.sweep.trim->cut_length));
+    if (t.shape && t.target_ohm)
+        if (const auto shape = DrawnShapeTrimLength(*t.shape, *t.target_ohm)) keep(*shape);
+    std::sort(chosen.begin(), chosen.end());
     chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
     return chosen;
 }
 
+// The drawn shape's cell of the cut's table: R ± its error, or "–".
+QString ShapeCell(const ContinuumEstimate* e)
+{
+    return "<td align=\"right\">" + Html(e && e->available() ? Estimate(*e) : std::string("–")) + "</td>";
+}
+
 QString CutTableHtml(const ReportTrim& t)
 {
+    const ShapeSweepResult* shape = t.shape ? &*t.shape : nullptr;
     QString html = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse\">"
                    "<tr style=\"background-color:#e8e8e8\"><th align=\"right\">Zellen</th><th align=\"center\">"
-                   "Zelle</th><th align=\"right\">R</th><th align=\"right\">ΔR</th></tr>";
+                   "Zelle</th><th align=\"right\">" +
+                   QString(shape ? "R des Gitters" : "R") + "</th><th align=\"right\">ΔR</th>" +
+                   (shape ? "<th align=\"right\">R der gezeichneten Form</th>" : "") + "</tr>";
     html += "<tr><td align=\"right\">0</td><td align=\"center\">–</td><td align=\"right\">" + Html(Ohm(t.sweep.r0)) +
-            "</td><td></td></tr>";
+            "</td><td></td>" + (shape ? ShapeCell(&shape->uncut) : QString()) + "</tr>";
     for (const std::size_t k : TableSteps(t)) {
         const SweepStep& s = t.sweep.steps[k];
         html += "<tr><td align=\"right\">" + QString::number(s.step) + "</td><td align=\"center\">(" +
                 QString::number(s.cell.x) + ", " + QString::number(s.cell.y) + ")</td><td align=\"right\">" +
-                Html(Ohm(s.r)) + "</td><td align=\"right\">" + Html((s.dr >= 0 ? "+" : "") + Ohm(s.dr, 4)) +
-                "</td></tr>";
+                Html(Ohm(s.r)) + "</td><td align=\"right\">" + Html((s.dr >= 0 ? "+" : "") + Ohm(s.dr, 4)) + "</td>";
+        if (shape) html += ShapeCell(k < shape->steps.size() ? &shape->steps[k] : nullptr);
+        html += "</tr>";
     }
     return html + "</table>";
 }
@@ -281,7 +369,8 @@ void PaintReport(QPainter& painter, const QRectF& area, double pixels_per_mm, co
     if (page.figures) figures = Block(FiguresHtml(*page.figures, both ? 40 : 24), both ? half : width);
     if (page.continuum) continuum = Block(ContinuumHtml(*page.continuum, both ? 40 : 24), both ? half : width);
     const bool chart = page.trim && page.trim->sweep.end != SweepEnd::NotSolvable;
-    const double side = width * 0.42;
+    // The cut's table is wider with the drawn shape's column.
+    const double side = width * (page.trim && page.trim->shape ? 0.55 : 0.42);
     if (page.trim) trim_heading = Block(Heading("Abgleich"), width);
     if (page.trim)
         trim_text = Block(TrimTextHtml(*page.trim, chart ? 30 : 24) + (chart ? CutTableHtml(*page.trim) : QString()),
@@ -326,9 +415,11 @@ void PaintReport(QPainter& painter, const QRectF& area, double pixels_per_mm, co
         y += tall(trim_heading);
     }
     if (chart) {
-        const TrimChartTexts texts{"Schnittlänge in Zellen", "R in Ohm", "Empfindlichkeit in Ohm je Zelle",
-                                   "R", "Anstieg je Zelle", "Zielwert"};
-        const std::unique_ptr<QChart> trim_chart(BuildTrimChart(page.trim->sweep, page.trim->target_ohm, texts));
+        const ShapeSweepResult* shape = page.trim->shape ? &*page.trim->shape : nullptr;
+        TrimChartTexts texts{"Schnittlänge in Zellen", "R in Ohm", "Empfindlichkeit in Ohm je Zelle",
+                             shape ? "R des Gitters" : "R", "Anstieg je Zelle", "Zielwert"};
+        texts.shape_series = "R der gezeichneten Form ± Fehler";
+        const std::unique_ptr<QChart> trim_chart(BuildTrimChart(page.trim->sweep, page.trim->target_ohm, texts, shape));
         PaintChart(*trim_chart, QSize(600, 460), painter, QRectF(0, y, width - side - kGap, kChartHeight));
         Draw(painter, *trim_text, width - side, y);
     } else if (trim_text) {

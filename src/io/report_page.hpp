@@ -7,7 +7,8 @@
 // to full precision with a unit prefix; the pastes, the grid and cell size
 // and the arrangement's dimensions; the picture of the view as vector
 // shapes with its legend; and where they were computed the figures of the
-// current flow, the trim sweep (its chart and a table of the cut) and the
+// current flow, the trim sweep (its chart and a table of the cut, the drawn
+// shape's R beside the grid's where its sweep ran) and the
 // continuum estimate with its error. Numbers are written the German way
 // (decimal comma).
 #pragma once
@@ -20,6 +21,7 @@
 #include "analysis/field.hpp"
 #include "analysis/figures.hpp"
 #include "analysis/refine.hpp"
+#include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
 #include "drawing/recording.hpp"
 #include "drawing/render.hpp"
@@ -54,6 +56,10 @@ struct ReportTrim {
     CutShape cut;
     std::optional<double> target_ohm;
     SweepResult sweep;
+    // The sweep of the drawn shape over the same steps, when it ran, and
+    // its kerf in µm (none: one cell).
+    std::optional<ShapeSweepResult> shape{};
+    std::optional<double> kerf_um{};
 };
 
 struct ReportContinuum {

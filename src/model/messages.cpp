@@ -235,6 +235,12 @@ constexpr Entry kCatalogue[] = {
      "smaller contacts give a larger resistance.",
      "Der Widerstand eines kleinen Kontakts hängt von seiner Größe ab: hier ist jeder Kontakt eine Zelle "
      "({1} im Quadrat); kleinere Kontakte ergeben einen größeren Widerstand."},
+    {M::AveragedOverSquare, "over a {1} um square", "über ein Quadrat von {1} µm"},
+    {M::AveragedNotSettled, "the refinement stopped before it changed by less than 1 %",
+     "die Verfeinerung endete, bevor sich der Wert um weniger als 1 % änderte"},
+    {M::AveragedNoSecondLevel, "the refinement gave no second level", "die Verfeinerung ergab keine zweite Stufe"},
+    {M::AveragedMemoryBudget, "the first levels of the refinement do not fit the memory budget of 2 GiB",
+     "schon die ersten Stufen der Verfeinerung passen nicht in den Speicherrahmen von 2 GiB"},
 };
 
 constexpr bool InIdOrder()

@@ -146,6 +146,11 @@ enum class MessageId {
     ProbeContactsTouch,        //
     ProbeNotConnected,         //
     ProbeContactSize,          // {1} side of a cell
+    // The hot spot averaged over a square of the peak size.
+    AveragedOverSquare,        // {1} side of the square in µm
+    AveragedNotSettled,        //
+    AveragedNoSecondLevel,     //
+    AveragedMemoryBudget,      //
 
     // Not a message: the number of messages. New ones go above.
     MessageCount

@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "analysis/exact_film.hpp"
+#include "analysis/sheet_scale.hpp"
 #include "drawing/colour_bar.hpp"
 #include "ui/accuracy_tab.hpp"
 #include "ui/heat_tab.hpp"
@@ -36,6 +38,7 @@ struct InputDesign {
 constexpr InputDesign kInputs[kFieldInputCount] = {
     // The cell size is the document's; the others are remembered.
     {FieldInput::CellSize, "Zellgröße in µm:", "", ""},
+    {FieldInput::PeakSize, "Spitze gemittelt über ein Quadrat von (µm):", "analyse/spitzengroesse", "25"},
     {FieldInput::OperatingValue, "Arbeitspunkt:", "analyse/arbeitspunkt", "10"},
     {FieldInput::Tcr1, "TK von Widerstand 1 in ppm/K:", "analyse/tk1", "100"},
     {FieldInput::Tcr2, "TK von Widerstand 2 in ppm/K:", "analyse/tk2", "100"},
@@ -66,6 +69,10 @@ AnalysisWindow::AnalysisWindow(MainWindowLogic& logic, std::function<void()> mai
     tabs_->addTab(heat_, QString::fromUtf8("Erwärmung"));
     layout->addWidget(tabs_);
     resize(kPreferredWidth, kPreferredHeight);
+    peak_timer_ = new QTimer(this);
+    peak_timer_->setSingleShot(true);
+    peak_timer_->setInterval(400);
+    connect(peak_timer_, &QTimer::timeout, this, [this] { StartAveragedPeak(); });
     Refresh();
 }
 
@@ -97,6 +104,10 @@ QWidget* AnalysisWindow::BuildFieldTab()
             connect(inputs_[k], &QLineEdit::editingFinished, this, [this] { CellSizeTyped(); });
             continue;
         }
+        if (d.field == FieldInput::PeakSize)
+            inputs_[k]->setToolTip("Die größte Strom- und Leistungsdichte gemittelt über ein Quadrat dieser Seite "
+                                   "(etwa ein Laserfleck): anders als der Wert einer Zelle hängt sie nicht davon ab, "
+                                   "wie fein die Form gezeichnet ist. Die Grenze wird an ihr gemessen.");
         connect(inputs_[k], &QLineEdit::textChanged, this, [this] {
             Refresh();
             Remember();
@@ -195,7 +206,10 @@ void AnalysisWindow::ShowBesideArrangement(QWidget* main_window)
     activateWindow();
 }
 
-bool AnalysisWindow::Busy() const { return trim_->running() || accuracy_->running(); }
+bool AnalysisWindow::Busy() const
+{
+    return trim_->running() || accuracy_->running() || heat_->running() || peak_task_.running();
+}
 
 void AnalysisWindow::hideEvent(QHideEvent* event)
 {
@@ -211,10 +225,7 @@ void AnalysisWindow::Refresh()
     QLineEdit* cell_size = input(FieldInput::CellSize);
     if (!cell_size->hasFocus() || !cell_size->isModified())
         cell_size->setText(ToQString(FormatDecimal(logic_.arrangement().pitch_um, ',')));
-    FieldPanelInput in;
-    for (std::size_t k = 0; k < inputs_.size(); ++k) in.text[k] = inputs_[k]->text().toStdString();
-    in.quantity = static_cast<OperatingQuantity>(quantity_->currentIndex());
-    const FieldPanelView view = ComputeFieldPanel(logic_.field(), in);
+    const FieldPanelView view = ComputeFieldPanel(logic_.field(), Inputs(), AveragedNow());
     figures_->setText(ToQString(view.figures));
     for (std::size_t k = 0; k < hints_.size(); ++k) {
         if (k == static_cast<std::size_t>(FieldInput::CellSize)) continue;   // its hint comes from the document
@@ -224,6 +235,59 @@ void AnalysisWindow::Refresh()
     density_button_->setEnabled(logic_.field() != nullptr);
     DrawBar();
     if (heat_) heat_->Refresh();
+}
+
+FieldPanelInput AnalysisWindow::Inputs() const
+{
+    FieldPanelInput in;
+    for (std::size_t k = 0; k < inputs_.size(); ++k) in.text[k] = inputs_[k]->text().toStdString();
+    in.quantity = static_cast<OperatingQuantity>(quantity_->currentIndex());
+    return in;
+}
+
+FieldPanelAveraged AnalysisWindow::AveragedNow()
+{
+    const std::optional<AveragedPeakOptions> request = AveragedPeakRequest(logic_.field(), Inputs());
+    if (!request) return {};
+    const PeakKey key{logic_.revision(), request->side_cells};
+    if (peak_ && peak_->key == key) return {false, &peak_->peak};
+    if (peak_running_ != key) {
+        // Typing goes on: the computation starts when it pauses.
+        if (peak_task_.running()) peak_task_.Cancel();
+        peak_timer_->start();
+    }
+    return {true, nullptr};
+}
+
+void AnalysisWindow::StartAveragedPeak()
+{
+    if (peak_task_.running()) return;   // its end looks again
+    const std::optional<AveragedPeakOptions> request = AveragedPeakRequest(logic_.field(), Inputs());
+    if (!request) return;
+    const PeakKey key{logic_.revision(), request->side_cells};
+    if (peak_ && peak_->key == key) return;
+    const GridGeometry& g = logic_.grid();
+    const Film film = FilmOf(logic_.arrangement(), g.nx, g.ny);
+    const double sheet1 = static_cast<double>(logic_.arrangement().sheet1);
+    auto outcome = std::make_shared<std::optional<AveragedPeak>>();
+    peak_running_ = key;
+    peak_task_.Start(
+        [film, options = *request, sheet1, outcome](std::stop_token stop, const BackgroundTask::Post&) {
+            AveragedPeak peak;
+            try {
+                peak = AveragedPeakOf(film, options, {}, stop);
+            } catch (const std::exception&) {
+                peak.end = AveragedPeakEnd::OutOfMemory;
+            }
+            // A cancelled computation belongs to inputs that have changed.
+            if (peak.end != AveragedPeakEnd::Cancelled) *outcome = ScaledAveragedPeak(std::move(peak), sheet1);
+        },
+        [this, key, outcome] {
+            peak_running_.reset();
+            if (*outcome) peak_ = KnownPeak{key, std::move(**outcome)};
+            // Shows it, or starts again for inputs changed meanwhile.
+            Refresh();
+        });
 }
 
 AnalysisState AnalysisWindow::State() const
@@ -242,6 +306,10 @@ AnalysisState AnalysisWindow::State() const
     };
     if (const auto t1 = tcr(FieldInput::Tcr1), t2 = tcr(FieldInput::Tcr2); t1 && t2) state.tcr = MaterialTcr{*t1, *t2};
     state.power_limit_w_per_mm2 = number(FieldInput::PowerLimit);
+    if (const auto request = AveragedPeakRequest(logic_.field(), Inputs())) {
+        if (const auto size = number(FieldInput::PeakSize)) state.peak_size_um = *size;
+        if (peak_ && peak_->key == PeakKey{logic_.revision(), request->side_cells}) state.averaged = peak_->peak;
+    }
     state.trim = trim_->ForReport();
     state.continuum = accuracy_->ForReport();
     return state;

@@ -15,9 +15,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
+#include <QTimer>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "analysis/averaged_peak.hpp"
+#include "ui/background_task.hpp"
 #include "ui/field_panel.hpp"
 #include "ui/main_window_logic.hpp"
 
@@ -65,6 +70,12 @@ protected:
 
 private:
     QWidget* BuildFieldTab();
+    FieldPanelInput Inputs() const;
+    // The averaged peak for the inputs as they are: shown when known,
+    // otherwise computed off the user-interface thread once the inputs have
+    // settled (a computation for older inputs is cancelled).
+    FieldPanelAveraged AveragedNow();
+    void StartAveragedPeak();
     void CellSizeTyped();
     void DrawBar();
     DensityQuantity ShownQuantity() const;  // of the density view
@@ -85,6 +96,22 @@ private:
     AccuracyTab* accuracy_ = nullptr;
     TerminalsTab* terminals_ = nullptr;
     HeatTab* heat_ = nullptr;
+
+    // What an averaged peak was computed for: the document's revision and
+    // the square's side in cells.
+    struct PeakKey {
+        std::uint64_t revision = 0;
+        double side_cells = 0;
+        bool operator==(const PeakKey&) const = default;
+    };
+    struct KnownPeak {
+        PeakKey key;
+        AveragedPeak peak;  // for the pastes
+    };
+    std::optional<KnownPeak> peak_;
+    std::optional<PeakKey> peak_running_;  // what the running computation is for
+    QTimer* peak_timer_ = nullptr;
+    BackgroundTask peak_task_{this};       // last: its thread ends before the rest goes
 };
 
 }  // namespace karvento

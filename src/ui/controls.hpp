@@ -87,6 +87,8 @@ struct AnalysisState {
     std::optional<OperatingPoint> operating_point;
     std::optional<MaterialTcr> tcr;
     std::optional<double> power_limit_w_per_mm2;
+    double peak_size_um = PhysicalInput{}.peak_size_um;
+    std::optional<AveragedPeak> averaged;  // for the document as it stands and these inputs, for the pastes
     std::optional<ReportTrim> trim;
     std::optional<ReportContinuum> continuum;
 };

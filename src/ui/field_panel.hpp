@@ -14,14 +14,14 @@
 
 namespace karvento {
 
-// The input fields, in the order of the window.
-enum class FieldInput { CellSize, OperatingValue, Tcr1, Tcr2, PowerLimit };
-inline constexpr int kFieldInputCount = 5;
+// The input fields (the window shows the peak size under the cell size).
+enum class FieldInput { CellSize, OperatingValue, Tcr1, Tcr2, PowerLimit, PeakSize };
+inline constexpr int kFieldInputCount = 6;
 
 struct FieldPanelInput {
     // As typed; a decimal comma is read like a point. An empty TCR counts as
-    // 0, an empty limit as no limit, an empty cell size or operating value
-    // as not given (then no physical figures).
+    // 0, an empty limit as no limit, an empty peak size as 25 µm, an empty
+    // cell size or operating value as not given (then no physical figures).
     std::array<std::string, kFieldInputCount> text;
     OperatingQuantity quantity = OperatingQuantity::CurrentMilliampere;
 };
@@ -31,11 +31,26 @@ struct FieldPanelView {
     std::array<std::string, kFieldInputCount> hints;   // empty where the input is fine
 };
 
+// The hot spot averaged over a square of the peak size is computed apart,
+// since it refines the film: what is known of it for the inputs as they are.
+struct FieldPanelAveraged {
+    bool running = false;                // being computed
+    const AveragedPeak* peak = nullptr;  // computed, for the pastes (ScaledAveragedPeak)
+};
+
 // A number as typed in the program's fields: optional blanks around it, a
 // point or a comma as the decimal separator, no thousands separators.
 std::optional<double> ParseFieldNumber(const std::string& text);
 
-// `field` is the current field of a valid result, or nothing.
-FieldPanelView ComputeFieldPanel(const CurrentField* field, const FieldPanelInput& input);
+// What the averaged peak is to be computed with: when there is a field and
+// the figures in physical units can be shown; nothing otherwise.
+std::optional<AveragedPeakOptions> AveragedPeakRequest(const CurrentField* field, const FieldPanelInput& input);
+
+// `field` is the current field of a valid result, or nothing; `averaged`
+// belongs to AveragedPeakRequest(field, input). The pass/fail against the
+// limit is on the averaged peak; on the cell's value only where the
+// averaged peak has no value, and it waits while the peak is computed.
+FieldPanelView ComputeFieldPanel(const CurrentField* field, const FieldPanelInput& input,
+                                 const FieldPanelAveraged& averaged = {});
 
 }  // namespace karvento

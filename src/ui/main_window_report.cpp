@@ -100,8 +100,10 @@ ReportPage MainWindowLogic::ReportNow()
         if (analysis && analysis->operating_point) {
             const double cell = analysis->cell_size_um.value_or(*page.cell_size_um);
             figures.operating_point = analysis->operating_point;
-            if (const auto physical = ToPhysicalUnits(field, {cell, *analysis->operating_point,
-                                                              analysis->power_limit_w_per_mm2})) {
+            PhysicalInput input{cell, *analysis->operating_point, analysis->power_limit_w_per_mm2};
+            input.peak_size_um = analysis->peak_size_um;
+            if (const auto physical =
+                    ToPhysicalUnits(field, input, analysis->averaged ? &*analysis->averaged : nullptr)) {
                 figures.physical = *physical;
                 figures.power_limit_w_per_mm2 = analysis->power_limit_w_per_mm2;
             }

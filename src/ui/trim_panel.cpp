@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/trim_panel.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/format.hpp"
@@ -89,7 +90,7 @@ KerfInput KerfFromField(const std::string& text, double pitch_um)
     return kerf;
 }
 
-std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um)
+std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um, std::optional<double> target)
 {
     std::string out = "Gezeichnete Form (Schnittbreite " +
                       (kerf_um > 0 ? FormatC("%g", kerf_um) + " µm" : std::string("eine Zelle")) +
@@ -107,7 +108,33 @@ std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um)
         out += "\nAb der " + std::to_string(*shape.severed_step + 1) + ". geschnittenen Zelle hat die Form keinen Wert: " +
                (shape.severed_at ? ContactInPathText(*shape.severed_at, Language::German)
                                  : std::string("sie ist durchgeschnitten."));
+    if (target) {
+        // The grid's sweep stops where the grid reaches the target: the drawn
+        // shape may need more cells than were simulated.
+        if (const auto n = DrawnShapeTrimLength(shape, *target)) {
+            const ContinuumEstimate& e = *n == 0 ? shape.uncut : shape.steps[*n - 1];
+            out += "\nZielwert der gezeichneten Form " +
+                   (*n == 0 ? std::string("schon ungeschnitten") : "mit " + std::to_string(*n) + " geschnittenen Zellen") +
+                   " erreicht: R = " + Estimate(e) + ", Überschreitung " + Ohm(e.r - *target) +
+                   (e.r - e.error < *target ? " (knapp: innerhalb des Fehlers)" : "");
+        } else {
+            const double r = last > 0 ? shape.steps[last - 1].r : shape.uncut.r;
+            out += "\nDie gezeichnete Form erreicht den Zielwert in den " + std::to_string(last) +
+                   " simulierten Zellen nicht: es fehlen " + Ohm(*target - r) + ".";
+        }
+    }
     return out + "\n" + ShapeEndText(shape);
+}
+
+std::string ShapeSeriesName(const ShapeSweepResult& shape)
+{
+    double largest = -1;
+    if (shape.uncut.available()) largest = shape.uncut.error;
+    for (const ContinuumEstimate& e : shape.steps)
+        if (e.available()) largest = std::max(largest, e.error);
+    std::string name = "R der gezeichneten Form";
+    if (largest >= 0) name += " (± höchstens " + FormatC("%.2g", largest) + " Ohm)";
+    return name;
 }
 
 std::vector<std::vector<std::string>> ShapeSweepTable(const SweepResult& grid, const ShapeSweepResult& shape)

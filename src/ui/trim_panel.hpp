@@ -49,8 +49,14 @@ struct KerfInput {
 KerfInput KerfFromField(const std::string& text, double pitch_um);
 
 // What the sweep of the drawn shape found, in German lines (`kerf_um`: the
-// kerf's width, 0 for one cell).
-std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um);
+// kerf's width, 0 for one cell); with a target (ohm) the cut at which the
+// drawn shape reaches it, or that it does not within the cells swept.
+std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um,
+                              std::optional<double> target = std::nullopt);
+
+// The legend entry of the drawn shape's R in the chart, with the largest
+// error of its values: "R der gezeichneten Form (± höchstens 2.1e-05 Ohm)".
+std::string ShapeSeriesName(const ShapeSweepResult& shape);
 
 // One row per step of the grid's sweep: the cut cells, R of the grid and R
 // of the drawn shape with its error ("–" where the drawn shape has none).

@@ -345,7 +345,7 @@ void TrimTab::Finished(SweepResult result, std::optional<ShapeSweepResult> shape
     const bool ended = result.end != SweepEnd::Cancelled && result.end != SweepEnd::NotSolvable;
     progress_->setValue(ended ? progress_->maximum() : (result.steps.empty() ? 0 : result.steps.back().step));
     std::string summary = SweepSummary(result, logic_.arrangement().pitch_um);
-    if (shape) summary += "\n" + ShapeSweepSummary(*shape, simulated_kerf_um_);
+    if (shape) summary += "\n" + ShapeSweepSummary(*shape, simulated_kerf_um_, simulated_target_);
     summary_->setText(ToQString(summary));
     shape_result_ = std::move(shape);
     const bool still_the_same = simulated_ && *simulated_ == logic_.arrangement();
@@ -368,10 +368,13 @@ void TrimTab::ShowChart()
         chart_ = nullptr;
     }
     if (!result_ || result_->end == SweepEnd::NotSolvable) return;
-    TrimChartTexts texts{"Schnittlänge in mm", "R in Ohm", "Anstieg in Ohm", "R", "Anstieg je Zelle",
-                         "Zielwert"};
+    // Beside the drawn shape the grid's R is named as such.
+    const ShapeSweepResult* shape = shape_result_ ? &*shape_result_ : nullptr;
+    TrimChartTexts texts{"Schnittlänge in mm", "R in Ohm", "Anstieg in Ohm", shape ? "R des Gitters" : "R",
+                         "Anstieg je Zelle", "Zielwert"};
     texts.length_per_cell = static_cast<double>(logic_.arrangement().pitch_um) / 1000.0;
-    auto* view = new QChartView(BuildTrimChart(*result_, simulated_target_, texts), this);
+    if (shape) texts.shape_series = ToQString(ShapeSeriesName(*shape));
+    auto* view = new QChartView(BuildTrimChart(*result_, simulated_target_, texts, shape), this);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(300);   // room for the axis titles along the axes
     chart_box_->addWidget(view);
@@ -397,7 +400,10 @@ std::optional<ReportTrim> TrimTab::ForReport() const
 {
     if (!result_ || !simulated_ || simulated_revision_ != logic_.revision() || !(*simulated_ == logic_.arrangement()))
         return std::nullopt;
-    return ReportTrim{simulated_cut_, simulated_target_, *result_};
+    ReportTrim trim{simulated_cut_, simulated_target_, *result_};
+    trim.shape = shape_result_;
+    if (simulated_kerf_um_ > 0) trim.kerf_um = simulated_kerf_um_;
+    return trim;
 }
 
 void TrimTab::Apply()

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QAreaSeries>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <memory>
@@ -112,6 +114,73 @@ int CountNear(const QImage& image, QColor colour)
     return count;
 }
 
+// The drawn shape beside the grid: R 2.01 ± 0.01 uncut, 2.12 ± 0.02 and
+// 2.35 ± 0.05 after one and two cells, no value after the third.
+ShapeSweepResult DrawnShape()
+{
+    ShapeSweepResult shape;
+    shape.uncut = {2.01, 0.01, 2.0, true};
+    shape.steps = {{2.12, 0.02, 2.0, true}, {2.35, 0.05, 2.0, true}, ContinuumEstimate{}};
+    return shape;
+}
+
+TEST(TrimChart, TheDrawnShapeBesideTheGridWithItsErrorBand)
+{
+    TrimChartTexts texts = kTexts;
+    texts.shape_series = "gezeichnete Form";
+    texts.length_per_cell = 0.1;
+    const ShapeSweepResult shape = DrawnShape();
+    const std::unique_ptr<QChart> chart(BuildTrimChart(RisingSweep(), 2.5, texts, &shape));
+    const QList<QAbstractSeries*> series = chart->series();
+    ASSERT_EQ(series.size(), 5);
+    EXPECT_EQ(series[0]->name(), "R");
+    // The band of R ± error, then R where the drawn shape has a value, at
+    // the cut lengths of the grid's sweep.
+    auto* band = qobject_cast<QAreaSeries*>(series[3]);
+    ASSERT_NE(band, nullptr);
+    ASSERT_EQ(series[4]->type(), QAbstractSeries::SeriesTypeLine);
+    EXPECT_EQ(series[4]->name(), "gezeichnete Form");
+    const QList<QPointF> drawn = Points(series[4]);
+    ASSERT_EQ(drawn.size(), 3);
+    const double r[] = {2.01, 2.12, 2.35}, error[] = {0.01, 0.02, 0.05};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(drawn[k].x(), 0.1 * k, 1e-12);
+        EXPECT_EQ(drawn[k].y(), r[k]);
+        EXPECT_NEAR(band->upperSeries()->at(k).y(), r[k] + error[k], 1e-12);
+        EXPECT_NEAR(band->lowerSeries()->at(k).y(), r[k] - error[k], 1e-12);
+        EXPECT_EQ(band->lowerSeries()->at(k).x(), drawn[k].x());
+    }
+    // Both on the axes of the grid's R.
+    QValueAxis* r_axis = Axis(series[0], Qt::AlignLeft);
+    EXPECT_EQ(Axis(series[4], Qt::AlignLeft), r_axis);
+    EXPECT_EQ(Axis(series[3], Qt::AlignLeft), r_axis);
+    EXPECT_EQ(Axis(series[4], Qt::AlignBottom), Axis(series[0], Qt::AlignBottom));
+    EXPECT_GE(r_axis->max(), 2.6);
+    EXPECT_LE(r_axis->min(), 2.0);
+    // Drawn: its curve leaves a trace in its colour, and the legend names
+    // the drawn shape once (the band has no entry of its own).
+    const QImage image = QImage::fromData(RenderChartPng(*chart, {640, 400}), "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(CountNear(image.copy(chart->plotArea().toRect()), static_cast<QLineSeries*>(series[4])->pen().color()), 50);
+    int shown = 0;
+    for (QLegendMarker* marker : chart->legend()->markers())
+        if (marker->isVisible()) {
+            ++shown;
+            EXPECT_NE(marker->series(), series[3]);
+        }
+    EXPECT_EQ(shown, 4);
+}
+
+// A sweep of the drawn shape without a single value adds nothing.
+TEST(TrimChart, ADrawnShapeWithoutValuesAddsNoSeries)
+{
+    ShapeSweepResult none;
+    none.end = ShapeSweepEnd::CornerContact;
+    none.steps.resize(3);
+    const std::unique_ptr<QChart> chart(BuildTrimChart(RisingSweep(), std::nullopt, kTexts, &none));
+    EXPECT_EQ(chart->series().size(), 2);
+}
+
 TEST(TrimChart, PictureHasTheSizeAndTheCurves)
 {
     const std::unique_ptr<QChart> chart(BuildTrimChart(RisingSweep(), 2.5, kTexts));
@@ -146,11 +215,3 @@ TEST(TrimChart, NoPictureOfAChartInAScene)
 
 }  // namespace
 }  // namespace karvento
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

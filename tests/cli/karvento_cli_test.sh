@@ -381,6 +381,16 @@ if [ "$drawing" -eq 1 ]; then
     check "report json names the pdf" test "$(json 'd["command"], d["report"]' "$work/report.json")" = "report $work/report.pdf"
     check "report one page" grep -qE '^Pages: +1$' <<<"$(pdfinfo "$work/report.pdf")"
     check "report text" grep -q 'Karvento – Bericht' <<<"$(pdftotext "$work/report.pdf" -)"
+    # --cut with --continuum: the drawn shape's sweep beside the grid's; --cut alone: the grid's only.
+    run report "$examples/plunge.kvt" -o "$work/shape.pdf" --cut plunge:50,0:up:4 --continuum --tolerance 1e-3 --kerf 12.5 --cell-size 25
+    check "report shape exit" test "$rc" -eq 0
+    shape_text=$(pdftotext "$work/shape.pdf" - | tr -d ' \n')
+    check "report shape column" grep -qF 'RdesGittersΔRRdergezeichnetenForm' <<<"$shape_text"
+    check "report shape legend" grep -qF 'RdergezeichnetenForm±Fehler' <<<"$shape_text"
+    check "report shape kerf" grep -qF 'Schnittbreite12,5µm' <<<"$shape_text"
+    run report "$examples/plunge.kvt" -o "$work/grid.pdf" --cut plunge:50,0:up:4
+    check "report grid only exit" test "$rc" -eq 0
+    check "report grid only" test -z "$(pdftotext "$work/grid.pdf" - | tr -d ' \n' | grep -F -e 'dergezeichnetenForm' -e 'Schnittbreite')"
     run report "$strip"
     check "report without output exit" test "$rc" -eq 2
     check "report without output message" test "$(head -1 <<<"$err")" = "karvento-cli report: --output is required"

@@ -62,7 +62,11 @@ protected:
         ReportFigures figures = FiguresOf(*plunge.field);
         const OperatingPoint point{OperatingQuantity::CurrentMilliampere, 10};
         figures.operating_point = point;
-        figures.physical = *ToPhysicalUnits(*plunge.field, {25, point, 0.5});
+        // The hot spot averaged over a 25 µm square of the drawn strip.
+        const PhysicalInput input{25, point, 0.5};
+        const AveragedPeak averaged = AveragedPeakOf(FilmOf(plunge.arrangement, plunge.grid.nx, plunge.grid.ny),
+                                                     AveragedPeakOptionsFor(input));
+        figures.physical = *ToPhysicalUnits(*plunge.field, input, &averaged);
         figures.power_limit_w_per_mm2 = 0.5;
         figures.layout_tcr_ppm = *LayoutTcr(*plunge.field, {100, 0});
         page.figures = figures;
@@ -120,6 +124,14 @@ TEST_F(ReportTest, PdfTellsTheFileRAndEveryFigure)
     EXPECT_NE(text.find("R=2,47499997153528"), std::string::npos) << text;
     const double mean_power_density = 1e-4 * 2.475 / (99 * 40 * 0.025 * 0.025);
     EXPECT_NEAR(NumberAfter(text, "W/mm²,imMittel"), mean_power_density, 1e-4 * mean_power_density);
+    // On a uniform strip the averaged peak is the strip's density, and the
+    // limit is judged on it.
+    EXPECT_NE(text.find("Leistungsdichte0,0001W/mm²±"), std::string::npos) << text;   // 10 mA · 2.475 Ω over 2.475 mm²
+    EXPECT_NE(text.find("Stromdichte0,01A/mm±"), std::string::npos) << text;
+    const std::size_t averaged = text.find("GemittelteSpitze");
+    ASSERT_NE(averaged, std::string::npos) << text;
+    EXPECT_NE(text.find("25µm", averaged), std::string::npos) << text;
+    EXPECT_NE(text.find("(gemittelteSpitze)"), std::string::npos) << text;
     // After the 10 cells, R with its rise in per cent: "R = 2,5866 Ω (+4,509 %)".
     std::smatch cut;
     ASSERT_TRUE(std::regex_search(text, cut, std::regex("R=([0-9]+,[0-9]+)Ω\\(\\+"))) << text;
@@ -127,6 +139,66 @@ TEST_F(ReportTest, PdfTellsTheFileRAndEveryFigure)
     // The cut's table: the uncut strip and every one of its 10 cells.
     EXPECT_NE(text.find("ZellenZelleRΔR"), std::string::npos) << text;
     EXPECT_NE(text.find("10(50,9)"), std::string::npos) << text;
+    // No sweep of the drawn shape: neither its column nor its curve.
+    for (const char* absent : {"GezeichneteForm", "Schnittbreite", "±Fehler", "RdesGittersΔR"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+}
+
+// The plunge's sweep on the drawn shape (one-cell kerf, levels k = 1, 2):
+// its column in the cut's table, its curve in the chart, and the trim at a
+// target stated from the drawn shape, or that it is not reached.
+TEST_F(ReportTest, TheDrawnShapesSweepBesideTheGrids)
+{
+    const Film film = FilmOf(plunge.arrangement, plunge.grid.nx, plunge.grid.ny);
+    const CutShape cut = ParseCut("plunge:50,0:up:10");
+    ShapeSweepOptions options;
+    options.max_nodes = 20'000;
+    const ShapeSweepResult shape = SweepDrawnShape(film, CutTrack(film, cut), 10, options);
+    ASSERT_TRUE(shape.steps.size() == 10 && shape.steps[9].available());
+    // The grid's rise of 0.11160 Ω is 4.3 % below the drawn shape's, within the estimate's error.
+    EXPECT_NEAR(shape.steps[9].r - 2.475, 0.11160 / (1 - 0.043), shape.steps[9].error + 1e-4);
+    page.trim->shape = shape;
+
+    const TemporaryFile pdf("report.pdf");
+    ASSERT_EQ(WriteReportPdf(page, pdf.str()), std::nullopt);
+    EXPECT_EQ(Pages(pdf.str()), 1);
+    std::string text = Text(pdf.str());
+    for (const char* expected : {"GezeichneteForm", "SchnittbreiteeineZelle,k=1,2", "RdesGittersΔRRdergezeichnetenForm",
+                                 "RdergezeichnetenForm±Fehler"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // Every step's row: R of the grid, its rise, R of the drawn shape ± error.
+    const std::regex row("\\+[0-9,]+mΩ([0-9,]+)Ω±");
+    std::vector<double> drawn;
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), row); m != std::sregex_iterator(); ++m)
+        drawn.push_back(std::stod(std::regex_replace(m->str(1), std::regex(","), ".")));
+    ASSERT_EQ(drawn.size(), 10u) << text;
+    EXPECT_NEAR(drawn.back(), shape.steps[9].r, 1e-5);
+    // Without a target nothing is said about trimming the drawn shape.
+    EXPECT_EQ(text.find("Abgleich(gezeichneteForm)"), std::string::npos) << text;
+
+    // A target between the drawn shape's 6th and 7th cell: reached with 7
+    // cells, while the grid's sweep needs at least as many.
+    const double target = (shape.steps[5].r + shape.steps[6].r) / 2;
+    page.trim->target_ohm = target;
+    page.trim->sweep = Sweep(film, CutPath(film, cut), {target});
+    ASSERT_TRUE(page.trim->sweep.trim && page.trim->sweep.trim->reached);
+    ASSERT_GE(page.trim->sweep.steps.size(), 7u);
+    page.trim->shape = SweepDrawnShape(film, CutTrack(film, cut), page.trim->sweep.steps.size(), options);
+    ASSERT_EQ(WriteReportPdf(page, pdf.str()), std::nullopt);
+    text = Text(pdf.str());
+    // (pdftotext may run a wrapped label into its value.)
+    for (const std::string expected : {std::string("Abgleich(Gitter)"), std::string("7Zellen,R="),
+                                       std::to_string(page.trim->sweep.trim->cut_length) + "Zellen,Überschreitung"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    // A target above the whole cut: not reached, and by how much.
+    page.trim->target_ohm = shape.steps[9].r + 0.01;
+    page.trim->sweep = Sweep(film, CutPath(film, cut), {*page.trim->target_ohm});
+    page.trim->shape = shape;
+    ASSERT_EQ(WriteReportPdf(page, pdf.str()), std::nullopt);
+    text = Text(pdf.str());
+    EXPECT_NE(text.find("Zielwertinden10simuliertenZellennichterreicht,"), std::string::npos) << text;
+    EXPECT_NE(text.find("esfehlen10mΩ"), std::string::npos) << text;
 }
 
 // The page drawn by pdftoppm: the picture's region holds the view (the

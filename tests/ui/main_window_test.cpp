@@ -23,6 +23,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "../support/qt_test_main.hpp"
 #include "fakes.hpp"
 #include "ui/accuracy_tab.hpp"
 #include "ui/program.hpp"
@@ -454,7 +455,10 @@ private slots:
         auto* chart = qobject_cast<QChartView*>(trim.chart());
         QVERIFY(chart != nullptr);
         QCOMPARE(static_cast<QLineSeries*>(chart->chart()->series().at(0))->count(), 4);   // uncut and 3 cells
+        QCOMPARE(chart->chart()->series().size(), 2);   // R and its rise: no drawn shape
+        QCOMPARE(chart->chart()->series().at(0)->name(), QString("R"));
         QVERIFY(trim.shape_table()->isHidden());
+        QVERIFY(!program.logic().ReportNow().trim->shape);
         // The same cut on the drawn shape: a kerf no split of a 100 µm cell draws is refused, half a cell runs.
         trim.drawn_shape()->setChecked(true);
         trim.kerf()->setText("30");
@@ -472,6 +476,21 @@ private slots:
         QCOMPARE(trim.shape_table()->rowCount(), 3);
         QVERIFY(trim.shape_table()->item(2, 2)->text() != QString("–"));
         QVERIFY(trim.apply_button()->isEnabled());
+        // The chart shows the drawn shape's R beside the grid's, named in the legend, at the same cut lengths.
+        chart = qobject_cast<QChartView*>(trim.chart());
+        QVERIFY(chart != nullptr);
+        const QList<QAbstractSeries*> series = chart->chart()->series();
+        QCOMPARE(series.at(0)->name(), QString("R des Gitters"));
+        QVERIFY2(series.last()->name().startsWith("R der gezeichneten Form (± höchstens "), qPrintable(series.last()->name()));
+        const QList<QPointF> drawn = static_cast<QLineSeries*>(series.last())->points();
+        QCOMPARE(drawn.size(), 4);
+        QCOMPARE(drawn.at(3).x(), static_cast<QLineSeries*>(series.at(0))->points().at(3).x());
+        QCOMPARE(drawn.at(3).y(), trim.shape_result()->steps[2].r);
+        // The report takes the drawn shape's sweep with its kerf.
+        const ReportPage page = program.logic().ReportNow();
+        QVERIFY(page.trim && page.trim->shape && page.trim->kerf_um);
+        QCOMPARE(*page.trim->kerf_um, 50.0);
+        QCOMPARE(page.trim->shape->steps.size(), std::size_t{3});
         trim.drawn_shape()->setChecked(false);
         Click(trim.apply_button());
         QCOMPARE(program.logic().arrangement().quad[9][4], Material::Iso);
@@ -617,19 +636,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString dir = QDir::tempPath() + "/karvento-ui-test-runtime";
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
-    }
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QStandardPaths::setTestModeEnabled(true);   // the analysis window's settings go to a test place
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return karvento::testing::RunQtTest<MainWindowTest>(argc, argv); }
 
 #include "main_window_test.moc"

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "../support/qt_test_main.hpp"
 #include "ui/accuracy_tab.hpp"
 #include "ui/program.hpp"
 #include "ui/trim_tab.hpp"
@@ -238,19 +239,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString dir = QDir::tempPath() + "/karvento-ui-test-runtime";
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir.toUtf8());
-    }
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QStandardPaths::setTestModeEnabled(true);
-    TextFitTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return karvento::testing::RunQtTest<TextFitTest>(argc, argv); }
 
 #include "text_fit_test.moc"

@@ -202,6 +202,21 @@ TEST(TrimTexts, TheDrawnShapesSweepBesideTheGrids)
     EXPECT_NE(text.find("Nach " + std::to_string(grid.steps.size()) + " geschnittenen Zellen: R = "), std::string::npos)
         << text;
     EXPECT_NE(ShapeSweepSummary(shape, 0).find("(Schnittbreite eine Zelle,"), std::string::npos);
+    // A target: the cut at which the drawn shape reaches it (its R at the
+    // step before is below it), or how far the cut swept falls short.
+    const std::size_t last = grid.steps.size();
+    const double target = (shape.steps[1].r + shape.steps[2].r) / 2;
+    const std::string trimmed = ShapeSweepSummary(shape, 0, target);
+    EXPECT_NE(trimmed.find("Zielwert der gezeichneten Form mit 3 geschnittenen Zellen erreicht: R = " +
+                           FormatC("%.9g", shape.steps[2].r) + " ± "),
+              std::string::npos)
+        << trimmed;
+    EXPECT_NE(ShapeSweepSummary(shape, 0, shape.uncut.r / 2).find("Zielwert der gezeichneten Form schon ungeschnitten erreicht"), std::string::npos);
+    const std::string short_of = ShapeSweepSummary(shape, 0, shape.steps[last - 1].r + 0.5);
+    EXPECT_NE(short_of.find("Die gezeichnete Form erreicht den Zielwert in den " + std::to_string(last) +
+                            " simulierten Zellen nicht: es fehlen 0.5 Ohm."),
+              std::string::npos)
+        << short_of;
     // Nothing solved: no value, and why.
     ShapeSweepResult none;
     none.end = ShapeSweepEnd::Cancelled;

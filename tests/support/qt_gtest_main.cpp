@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Runs the tests of drawings read, pictures and the report inside a
-// QApplication (text needs a QGuiApplication, the report's chart a
-// QApplication), on the offscreen platform unless another is chosen.
+// Runs GoogleTest suites inside a QApplication (the canvas renders text
+// with Qt, the report draws a Qt Charts chart, SVG goes through Qt SVG), on
+// the offscreen platform unless another is chosen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
