@@ -132,12 +132,12 @@ std::string ShapeSweepReport(const TrimRequest& request, const ShapeSweepResult&
                                   : std::string("it is cut through")) +
                 "\n";
     if (request.target) {
-        std::optional<std::size_t> reached;
-        for (std::size_t n = 0; n < shape.steps.size() && !reached; ++n)
-            if (shape.steps[n].available() && shape.steps[n].r >= *request.target) reached = n + 1;
+        const std::optional<std::size_t> reached = DrawnShapeTrimLength(shape, *request.target);
         text += "Drawn shape: the target " + Ohm(*request.target) +
-                (reached ? " is reached with a cut of " + Cells(*reached) + ", R = " + Estimate(shape.steps[*reached - 1]) + " ohm"
-                         : " is not reached within the " + Cells(shape.steps.size()) + " of the sweep") +
+                (!reached        ? " is not reached within the " + Cells(shape.steps.size()) + " of the sweep"
+                 : *reached == 0 ? " is reached uncut, R = " + Estimate(shape.uncut) + " ohm"
+                                 : " is reached with a cut of " + Cells(*reached) + ", R = " +
+                                       Estimate(shape.steps[*reached - 1]) + " ohm") +
                 "\n";
     }
     if (shape.end == ShapeSweepEnd::Converged) return text + "Drawn shape: converged, " + ShapeEndLine(shape) + "\n";

@@ -344,6 +344,9 @@ check "kerf no figures" test -z "$(grep '^Hot spot' <<<"$out")"
 check "kerf levels" grep -qE '^Drawn shape \(kerf 250 um, every cell split into k x k cells, k = 4, 8' <<<"$out"
 check "kerf target" grep -qE '^Drawn shape: the target 2\.2 ohm is reached with a cut of 2 cells, R = 2\.45[0-9]* \+- [0-9.e-]+ ohm$' <<<"$out"
 check "kerf narrower than the grid's" awk -F, 'NR > 1 && !($7 < $4) { bad++ } END { exit !(NR == 3 && bad == 0) }' "$work/ks.csv"
+# A target the uncut shape already reaches.
+run "$examples/strip.kvt" --cut plunge:5,1:up:2 --continuum --target 1
+check "shape target reached uncut" grep -qE '^Drawn shape: the target 1 ohm is reached uncut, R = 2 \+- ' <<<"$out"
 
 # Cuts and targets that cannot be used: one line, exit 2, nothing written.
 bad_cut() {  # NAME EXPECTED-FIRST-LINE ARGS...

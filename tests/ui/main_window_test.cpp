@@ -49,6 +49,21 @@ void Drag(MainWindow& main_window, Qt::MouseButton button, QPoint from, QPoint t
     QTest::mouseRelease(&main_window, button, {}, to);
 }
 
+// A strip of material 1, 10 cells long and 6 high (rows 2 to 7), between
+// electrodes in columns 4 and 15, painted with the mouse and calculated.
+void PaintStripAndCalculate(MainWindow& main_window, const GridGeometry& g)
+{
+    const struct {
+        Control button;
+        int c0, c1;
+    } drags[] = {{Control::Resistor1Button, 5, 14}, {Control::PlusButton, 4, 4}, {Control::MinusButton, 15, 15}};
+    for (const auto& d : drags) {
+        Click(main_window.widget(d.button));
+        Drag(main_window, Qt::LeftButton, CellCentre(g, d.c0, 2), CellCentre(g, d.c1, 7));
+    }
+    Click(main_window.widget(Control::CalculateButton));
+}
+
 QRadioButton* Radio(MainWindow& main_window, Control group, int index)
 {
     return static_cast<QRadioButton*>(main_window.button_group(group)->button(index));
@@ -397,15 +412,7 @@ private slots:
         program.Start();
         MainWindow& f = program.main_window();
         const GridGeometry& g = program.logic().grid();
-        const struct {
-            Control button;
-            int c0, c1;
-        } drags[] = {{Control::Resistor1Button, 5, 14}, {Control::PlusButton, 4, 4}, {Control::MinusButton, 15, 15}};
-        for (const auto& d : drags) {
-            Click(f.widget(d.button));
-            Drag(f, Qt::LeftButton, CellCentre(g, d.c0, 2), CellCentre(g, d.c1, 7));
-        }
-        Click(f.widget(Control::CalculateButton));
+        PaintStripAndCalculate(f, g);
         QVERIFY(program.logic().solution().result_valid);
 
         f.action(Control::AnalysisButton)->trigger();
@@ -506,6 +513,45 @@ private slots:
         QVERIFY(accuracy.levels()->rowCount() >= 3);
         QCOMPARE(accuracy.levels()->item(0, 0)->text(), QString("1"));
         QVERIFY2(accuracy.summary()->text().contains("R der gezeichneten Form"), qPrintable(accuracy.summary()->text()));
+        analysis.close();
+    }
+
+    // The hot spot averaged over a square is computed in the background once
+    // the inputs rest; the limit waits for it and is then judged on it, and
+    // the report carries it. On a uniform strip 6 cells of 100 µm wide at
+    // 10 mA it is the strip's density: (10 mA / 0.6 mm)² · 1 Ω = 2.778e-4 W/mm².
+    void analysisWindowAveragesThePeakInTheBackground()
+    {
+        Program program;
+        program.Start();
+        MainWindow& f = program.main_window();
+        const GridGeometry& g = program.logic().grid();
+        PaintStripAndCalculate(f, g);
+        QVERIFY(program.logic().solution().result_valid);
+        f.action(Control::AnalysisButton)->trigger();
+        AnalysisWindow& analysis = program.analysis();
+        analysis.quantity()->setCurrentIndex(0);
+        analysis.input(FieldInput::OperatingValue)->setText("10");
+        analysis.input(FieldInput::PowerLimit)->setText("0,001");
+        analysis.input(FieldInput::PeakSize)->setText("25");
+        QVERIFY2(analysis.figures()->text().contains("werden berechnet"), qPrintable(analysis.figures()->text()));
+        QVERIFY(analysis.figures()->text().contains("das Urteil folgt mit der gemittelten Spitze"));
+        QTRY_VERIFY_WITH_TIMEOUT(analysis.figures()->text().contains("Gemittelte Spitzen-Leistungsdichte: 0.0002778 W/mm²"),
+                                 30000);
+        QVERIFY2(analysis.figures()->text().contains("Grenze 0.001 W/mm² (gemittelte Spitze): eingehalten"),
+                 qPrintable(analysis.figures()->text()));
+        // A limit typed afterwards is judged at once; the peak stays.
+        analysis.input(FieldInput::PowerLimit)->setText("0,0002");
+        QVERIFY2(analysis.figures()->text().contains("(gemittelte Spitze): ÜBERSCHRITTEN"),
+                 qPrintable(analysis.figures()->text()));
+        const ReportPage page = program.logic().ReportNow();
+        QVERIFY(page.figures && page.figures->physical && page.figures->physical->averaged);
+        QCOMPARE(page.figures->physical->averaged->peak_size_um, 25.0);
+        // Another square: computed again.
+        analysis.input(FieldInput::PeakSize)->setText("50");
+        QVERIFY(analysis.figures()->text().contains("werden berechnet"));
+        QTRY_VERIFY_WITH_TIMEOUT(analysis.figures()->text().contains("über ein Quadrat von 50 µm"), 30000);
+        QVERIFY(!analysis.Busy());
         analysis.close();
     }
 

@@ -36,10 +36,16 @@ fail() {
         fi
     fi
     [ -s "$work/app.log" ] && { echo "--- program output:" >&2; cat "$work/app.log" >&2; }
+    if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "(the X server has ended)" >&2
+    fi
+    [ -s "$work/xvfb.log" ] && { echo "--- X server output:" >&2; cat "$work/xvfb.log" >&2; }
     exit 1
 }
 
 # ---------------------------------------------------------------- X server and program
+
+display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
 start_x() {   # width height
     [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
@@ -66,6 +72,8 @@ start_x() {   # width height
         display=$((display + 1))
     done
     export DISPLAY=":$(head -n1 "$work/display")"
+    # Accepting connections, not just listening.
+    wait_for "the X server on $DISPLAY" display_answers
 }
 
 start_program() {   # [arguments of karvento]
