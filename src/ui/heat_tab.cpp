@@ -3,6 +3,7 @@
 
 #include <QChartView>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPixmap>
@@ -95,29 +96,34 @@ HeatTab::HeatTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     });
 
     // The heated zone: corners typed, or dragged on the grid.
-    auto* zone_row = new QHBoxLayout();
+    // Two lines, so the window fits beside the arrangement:
+    //   [x] verwenden:          Spalte [ ]   Zeile [ ]
+    //   [Mit der Maus ziehen]   bis Spalte [ ]   Zeile [ ]
+    auto* zone_row = new QGridLayout();
     use_zone_ = new QCheckBox("verwenden:", this);
     use_zone_->setChecked(settings.value("erwaermung/zone_verwenden", false).toBool());
-    zone_row->addWidget(use_zone_);
+    zone_row->addWidget(use_zone_, 0, 0);
     const char* const corner_labels[] = {"Spalte", "Zeile", "bis Spalte", "Zeile"};
     for (int k = 0; k < 4; ++k) {
         zone_[static_cast<std::size_t>(k)] = new QSpinBox(this);
         QSpinBox* spin = zone_[static_cast<std::size_t>(k)];
         spin->setRange(0, (k % 2 == 0 ? kMaxNx : kMaxNy) - 1);
         spin->setValue(settings.value(QString("erwaermung/zone%1").arg(k), k < 2 ? 0 : 10).toInt());
-        zone_row->addWidget(new QLabel(QString::fromUtf8(corner_labels[k]), this));
-        zone_row->addWidget(spin);
+        auto* label = new QLabel(QString::fromUtf8(corner_labels[k]), this);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        zone_row->addWidget(label, k / 2, 1 + 2 * (k % 2));
+        zone_row->addWidget(spin, k / 2, 2 + 2 * (k % 2));
         connect(spin, &QSpinBox::valueChanged, this, [this] { Remember(); });
     }
     drag_zone_ = new QPushButton("Mit der Maus ziehen", this);
     drag_zone_->setToolTip("Auf dem Raster eine Ecke der Zone drücken und zur anderen ziehen.");
-    zone_row->addWidget(drag_zone_);
-    zone_row->addStretch(1);
+    zone_row->addWidget(drag_zone_, 1, 0);
+    zone_row->setColumnStretch(5, 1);
     form->addRow("Beheizte Zone:", zone_row);
     connect(use_zone_, &QCheckBox::toggled, this, [this] { Remember(); });
     column->addLayout(form);
 
-    auto* buttons = new QHBoxLayout();
+    auto* buttons = new QGridLayout();
     solve_ = new QPushButton("&Erwärmung berechnen", this);
     show_ = new QPushButton("&Temperatur anzeigen", this);
     show_->setToolTip("Zeigt im Hauptfenster die Temperatur jeder Zelle; die heißeste ist umrandet.");
@@ -128,8 +134,12 @@ HeatTab::HeatTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     accept_ = new QPushButton("Vorschlag &übernehmen", this);
     accept_->setToolTip("Übernimmt die vorgeschlagenen Bahnen in die Anordnung (ein Schritt, rückgängig zu machen).");
     cancel_ = new QPushButton("Abbrechen", this);
-    for (QPushButton* b : {solve_, show_, sweep_, improve_, accept_, cancel_}) buttons->addWidget(b);
-    buttons->addStretch(1);
+    // Two rows, so the window fits beside the arrangement: what one
+    // computation shows, and the design aids.
+    QPushButton* const rows[2][3] = {{solve_, show_, cancel_}, {sweep_, improve_, accept_}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) buttons->addWidget(rows[r][c], r, c);
+    buttons->setColumnStretch(3, 1);
     column->addLayout(buttons);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 1);
@@ -146,7 +156,7 @@ HeatTab::HeatTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     figures_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     results->addWidget(figures_, 1);
     colour_bar_ = new QLabel(this);
-    colour_bar_->setFixedSize(110, 220);
+    colour_bar_->setFixedSize(110, 180);
     results->addWidget(colour_bar_, 0, Qt::AlignTop);
     column->addLayout(results);
     chart_box_ = new QVBoxLayout();
@@ -360,7 +370,7 @@ void HeatTab::Sweep()
             const PowerChartTexts texts{"P in mW", "R in Ohm", QString::fromUtf8("T_max in °C"), "R", "T_max"};
             auto* view = new QChartView(BuildPowerChart(**outcome, texts), this);
             view->setRenderHint(QPainter::Antialiasing);
-            view->setMinimumHeight(220);
+            view->setMinimumHeight(160);
             chart_box_->addWidget(view);
             chart_ = view;
         });

@@ -167,6 +167,31 @@ class TextFitTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Beside an arrangement that fills much of the drawing area, the analysis
+    // window leaves the main window's controls free: every tab fits the
+    // window's preferred width (one wider tab once pushed it over them).
+    void analysisWindowLeavesTheControlsFree()
+    {
+        Program program;
+        QVERIFY(program.Start(1920, 1080, std::string(KARVENTO_EXAMPLES) + "/thick-film.kvt"));
+        MainWindow& main = program.main_window();
+        static_cast<QAbstractButton*>(main.widget(Control::CalculateButton))->click();
+        QVERIFY(program.logic().solution().result_valid);
+        main.action(Control::AnalysisButton)->trigger();
+        AnalysisWindow& analysis = program.analysis();
+        QVERIFY(analysis.isVisible());
+        for (const Control c : {Control::ExplanationButton, Control::CalculateButton, Control::QuitButton}) {
+            const QWidget* control = main.widget(c);
+            const QRect on_screen(control->mapToGlobal(QPoint(0, 0)), control->size());
+            const QRect window = analysis.frameGeometry();
+            QVERIFY2(!window.intersects(on_screen), qPrintable(QString("control %1 at x %2 under the window at x %3 to %4")
+                                                                   .arg(static_cast<int>(c))
+                                                                   .arg(on_screen.x())
+                                                                   .arg(window.left())
+                                                                   .arg(window.right())));
+        }
+    }
+
     void everyTextFitsItsWidget_data()
     {
         QTest::addColumn<int>("width");
