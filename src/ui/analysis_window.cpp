@@ -211,6 +211,12 @@ bool AnalysisWindow::Busy() const
     return trim_->running() || accuracy_->running() || heat_->running() || peak_task_.running();
 }
 
+void AnalysisWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Refresh();   // starts what a hidden window left
+}
+
 void AnalysisWindow::hideEvent(QHideEvent* event)
 {
     // A cut being chosen with the mouse ends with the window.
@@ -251,8 +257,9 @@ FieldPanelAveraged AnalysisWindow::AveragedNow()
     if (!request) return {};
     const PeakKey key{logic_.revision(), request->side_cells};
     if (peak_ && peak_->key == key) return {false, &peak_->peak};
-    if (peak_running_ != key) {
-        // Typing goes on: the computation starts when it pauses.
+    // Computed only for a window the user sees (it refines the film), and
+    // once typing pauses.
+    if (peak_running_ != key && isVisible()) {
         if (peak_task_.running()) peak_task_.Cancel();
         peak_timer_->start();
     }

@@ -66,6 +66,7 @@ public:
     HeatTab* heat() const { return heat_; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -528,6 +528,8 @@ private slots:
         const GridGeometry& g = program.logic().grid();
         PaintStripAndCalculate(f, g);
         QVERIFY(program.logic().solution().result_valid);
+        // Nothing is computed for a window the user does not see.
+        QTest::qWait(600);
         f.action(Control::AnalysisButton)->trigger();
         AnalysisWindow& analysis = program.analysis();
         analysis.quantity()->setCurrentIndex(0);
