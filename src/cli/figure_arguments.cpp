@@ -13,7 +13,7 @@ void FigureArguments::Add(CLI::App& app, bool figures_flag)
     if (figures_flag)
         app.add_flag("--figures", figures,
                      "add the hot spots (largest current density and largest power: value at 1 A, ratio to the mean "
-                     "over the resistance material, cell) and each material's share of the power to the report")
+                     "over the current-carrying film, cell) and each material's share of the power to the report")
             ->group(group);
     cell_size_option = app.add_option("--cell-size", cell_size,
                                       "side of a cell in micrometres; with an operating point the report adds "

@@ -251,11 +251,18 @@ FieldPanelInput AnalysisWindow::Inputs() const
     return in;
 }
 
+std::optional<AnalysisWindow::PeakRequest> AnalysisWindow::PeakRequestNow() const
+{
+    const std::optional<AveragedPeakOptions> options = AveragedPeakRequest(logic_.field(), Inputs());
+    if (!options) return std::nullopt;
+    return PeakRequest{*options, PeakKey{logic_.revision(), options->side_cells}};
+}
+
 FieldPanelAveraged AnalysisWindow::AveragedNow()
 {
-    const std::optional<AveragedPeakOptions> request = AveragedPeakRequest(logic_.field(), Inputs());
+    const std::optional<PeakRequest> request = PeakRequestNow();
     if (!request) return {};
-    const PeakKey key{logic_.revision(), request->side_cells};
+    const PeakKey& key = request->key;
     if (peak_ && peak_->key == key) return {false, &peak_->peak};
     // Computed only for a window the user sees (it refines the film), and
     // once typing pauses.
@@ -269,17 +276,16 @@ FieldPanelAveraged AnalysisWindow::AveragedNow()
 void AnalysisWindow::StartAveragedPeak()
 {
     if (peak_task_.running()) return;   // its end looks again
-    const std::optional<AveragedPeakOptions> request = AveragedPeakRequest(logic_.field(), Inputs());
-    if (!request) return;
-    const PeakKey key{logic_.revision(), request->side_cells};
-    if (peak_ && peak_->key == key) return;
+    const std::optional<PeakRequest> request = PeakRequestNow();
+    if (!request || (peak_ && peak_->key == request->key)) return;
+    const PeakKey key = request->key;
     const GridGeometry& g = logic_.grid();
     const Film film = FilmOf(logic_.arrangement(), g.nx, g.ny);
     const double sheet1 = static_cast<double>(logic_.arrangement().sheet1);
     auto outcome = std::make_shared<std::optional<AveragedPeak>>();
     peak_running_ = key;
     peak_task_.Start(
-        [film, options = *request, sheet1, outcome](std::stop_token stop, const BackgroundTask::Post&) {
+        [film, options = request->options, sheet1, outcome](std::stop_token stop, const BackgroundTask::Post&) {
             AveragedPeak peak;
             try {
                 peak = AveragedPeakOf(film, options, {}, stop);
@@ -313,9 +319,9 @@ AnalysisState AnalysisWindow::State() const
     };
     if (const auto t1 = tcr(FieldInput::Tcr1), t2 = tcr(FieldInput::Tcr2); t1 && t2) state.tcr = MaterialTcr{*t1, *t2};
     state.power_limit_w_per_mm2 = number(FieldInput::PowerLimit);
-    if (const auto request = AveragedPeakRequest(logic_.field(), Inputs())) {
+    if (const auto request = PeakRequestNow()) {
         if (const auto size = number(FieldInput::PeakSize)) state.peak_size_um = *size;
-        if (peak_ && peak_->key == PeakKey{logic_.revision(), request->side_cells}) state.averaged = peak_->peak;
+        if (peak_ && peak_->key == request->key) state.averaged = peak_->peak;
     }
     state.trim = trim_->ForReport();
     state.continuum = accuracy_->ForReport();

@@ -76,6 +76,11 @@ private:
     // otherwise computed off the user-interface thread once the inputs have
     // settled (a computation for older inputs is cancelled).
     FieldPanelAveraged AveragedNow();
+    struct PeakKey;
+    struct PeakRequest;
+    // What the averaged peak is to be computed with for the inputs and the
+    // document as they are; nothing when the figures need none.
+    std::optional<PeakRequest> PeakRequestNow() const;
     void StartAveragedPeak();
     void CellSizeTyped();
     void DrawBar();
@@ -108,6 +113,10 @@ private:
     struct KnownPeak {
         PeakKey key;
         AveragedPeak peak;  // for the pastes
+    };
+    struct PeakRequest {
+        AveragedPeakOptions options;
+        PeakKey key;
     };
     std::optional<KnownPeak> peak_;
     std::optional<PeakKey> peak_running_;  // what the running computation is for
