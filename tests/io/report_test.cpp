@@ -187,7 +187,7 @@ TEST_F(ReportTest, TheDrawnShapesSweepBesideTheGrids)
     ASSERT_EQ(WriteReportPdf(page, pdf.str()), std::nullopt);
     text = Text(pdf.str());
     // (pdftotext may run a wrapped label into its value.)
-    for (const std::string expected : {std::string("Abgleich(Gitter)"), std::string("7Zellen,R="),
+    for (const std::string& expected : {std::string("Abgleich(Gitter)"), std::string("7Zellen,R="),
                                        std::to_string(page.trim->sweep.trim->cut_length) + "Zellen,Überschreitung"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
