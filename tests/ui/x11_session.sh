@@ -51,29 +51,24 @@ start_x() {   # width height
     [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
     SCREEN_W=$1
     SCREEN_H=$2
-    # A display number of this run's own, away from the low numbers other
-    # sessions on the machine take and give back all the time (a server
-    # ending there could remove the socket of a new one); taken ones are
-    # skipped.
-    local display=$((100 + $$ % 800)) tries=0 t
-    while :; do
-        rm -f "$work/display"
-        Xvfb ":$display" -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$work/display" \
-            2>"$work/xvfb.log" &
-        xvfb_pid=$!
-        t=0
-        until [ -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; do
-            sleep 0.02
-            t=$((t + 1)); [ $t -lt $((TIMEOUT_S * 50)) ] || fail "Xvfb did not report its display"
-        done
-        [ -s "$work/display" ] && break
-        tries=$((tries + 1))
-        [ $tries -lt 50 ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-        display=$((display + 1))
-    done
+    # Xvfb picks a free display itself and writes its number to fd 3, so no
+    # two servers of this machine ever share one. -noreset: by default the
+    # server resets when its last client leaves (the check below, or a
+    # program that has just ended), and a connection made during the reset
+    # is refused.
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$work/display" \
+        2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_for "Xvfb to report its display" xvfb_reported
     export DISPLAY=":$(head -n1 "$work/display")"
     # Accepting connections, not just listening.
     wait_for "the X server on $DISPLAY" display_answers
+}
+
+xvfb_reported() {
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+    [ -n "$(head -n1 "$work/display" 2>/dev/null)" ]
 }
 
 start_program() {   # [arguments of karvento]
