@@ -93,21 +93,47 @@ wait_for "the warning about the split electrode" window_visible '^Warnung$'
 key_to_window '^Warnung$' Return
 wait_for "the warning to close" window_gone '^Warnung$'
 click $(button $RESISTANCE_BUTTON)
-sleep 0.5
-window_gone '^Informationen$' || fail "a refused calculation must not offer a resistance"
-# The right button erases it, with the negative electrode still chosen.
+# The right button erases it, with the negative electrode still chosen. The
+# program handles events in order: once the erased cell shows, the click on
+# the resistance button has been handled (a resistance box, being modal,
+# would have kept the drag from erasing).
 drag $(cell_x $((S1 + 4))) $(cell_y $((R1 + 4))) $(cell_x $((S1 + 4))) $(cell_y $((R1 + 4))) 3
-wait_for "the stray cell erased" pixels_are $(cell_px $((S1 + 4)) $((R1 + 4))) $WHITE
+wait_for "the stray cell erased (a resistance box would keep it)" pixels_are $(cell_px $((S1 + 4)) $((R1 + 4))) $WHITE
+window_gone '^Informationen$' || fail "a refused calculation must not offer a resistance"
 echo "ok: a stray electrode cell is refused, and erased with the right button"
 
-# Esc during a drag: the release paints nothing.
+# Esc during a drag: the release paints nothing. While the button is held a
+# dashed outline (runs of dark pixels, where the grid's dotted lines have
+# single ones) shows the cells the release would paint.
+drag_outline_shown() {   # x0 x1 y
+    shot
+    local y run x prev
+    for y in $(($3 - 1)) $3 $(($3 + 1)); do
+        run=0
+        prev=-10
+        for x in $(row_hits "$y" "$1" "$2" $BLACK); do
+            if [ "$x" -eq $((prev + 1)) ]; then run=$((run + 1)); else run=1; fi
+            prev=$x
+            [ $run -ge 4 ] && return 0
+        done
+    done
+    return 1
+}
+drag_outline_gone() { ! drag_outline_shown "$@"; }
+OUTLINE="$((GRID_LEFT + 20 * RASTER + 4)) $((GRID_LEFT + 24 * RASTER - 4)) $((GRID_BOTTOM - 23 * RASTER))"
 click $(button $RESISTOR2_BUTTON)
 xdotool mousemove $(cell_x 20) $(cell_y 20) mousedown 1 mousemove $(cell_x 23) $(cell_y 22)
-sleep 0.3
+wait_for "the outline of the drag" drag_outline_shown $OUTLINE
 xdotool key Escape
+wait_for "the outline to go with Esc" drag_outline_gone $OUTLINE
 xdotool mouseup 1
-sleep 0.5
+# A one-cell rectangle painted after the release shows that the release has
+# been handled; it is erased again.
+paint "$RESISTOR2_BUTTON" 30 18 30 18
+wait_for "the one-cell rectangle" pixels_are $(cell_px 30 18) $WID2
 pixels_are $(cell_px 20 20) $WHITE $(cell_px 23 22) $WHITE || fail "a drag ended with Esc painted"
+drag $(cell_x 30) $(cell_y 18) $(cell_x 30) $(cell_y 18) 3
+wait_for "the one-cell rectangle erased" pixels_are $(cell_px 30 18) $WHITE
 echo "ok: Esc cancels a drag"
 
 # Calculation, then the equipotential lines: 10 lines at the levels k/11
@@ -163,10 +189,11 @@ echo "ok: the status line shows R, Ctrl+C copies it"
 click $((COLUMN_LEFT + 6 * 32 + 14)) $((696 + 14))
 wait_for "the analysis window" window_visible '^Analyse$'
 analysis_id=$(xdotool search --onlyvisible --name '^Analyse$' | head -n1)
-sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$analysis_id")"
+# Drawn: the empty end of its tab bar in the window colour.
+wait_for "the analysis window drawn" pixels_are $((X + 650)) $((Y + 10)) efefef
 pixels_are $(cell_px $S0 $R0) $WID1 $(cell_px $S1 $R1) $WID1 $(cell_px $((S0 - 1)) $R1) $PLUS \
     $(cell_px $((S1 + 1)) $R0) $MINUS || fail "the analysis window covers the arrangement"
-eval "$(xdotool getwindowgeometry --shell "$analysis_id")"
 [ "$X" -gt $((GRID_LEFT + (S1 + 2) * RASTER)) ] || fail "the analysis window is not beside the strip (x = $X)"
 click $((X + 90)) $((Y + 196))     # "Stromdichte anzeigen"
 xdotool windowmove --sync "$analysis_id" 4000 4000
@@ -388,24 +415,34 @@ layout 16
 wait_for "the main window with the big file" window_visible 'big\.kvt'
 key_to_window "$main_title" ctrl+shift+a
 wait_for "the analysis window" window_visible '^Analyse$'
+analysis_id=$(xdotool search --onlyvisible --name '^Analyse$' | head -n1)
+eval "$(xdotool getwindowgeometry --shell "$analysis_id")"
 key_to_window '^Analyse$' alt+g
+# A relative accuracy of 1e-9 is never reached: the refinement goes on up to
+# the memory budget (k = 16, 1.6 million nodes, many seconds even on an
+# idle machine).
+xdotool mousemove $((X + 220)) $((Y + 90)) click 1 key ctrl+a type "1e-9"
 key_to_window '^Analyse$' alt+b
-sleep 2
+# While it runs the tab offers "Abbrechen" (dark text; greyed out otherwise).
+dark_pixel_in() {   # x0 x1 y0 y1
+    local y r g b
+    for y in $(seq "$3" "$4"); do
+        while read -r r g b; do
+            [ $((16#$r)) -lt 64 ] && [ $((16#$g)) -lt 64 ] && [ $((16#$b)) -lt 64 ] && return 0
+        done < <(od -An -v -tx1 -w3 -j $((($y * SCREEN_W + $1) * 3)) -N $((($2 - $1 + 1) * 3)) "$work/shot.rgb")
+    done
+    return 1
+}
+refinement_runs() { shot; dark_pixel_in $((X + 382)) $((X + 446)) $((Y + 84)) $((Y + 97)); }
+wait_for "the refinement to run (Abbrechen offered)" refinement_runs
 program_ended && fail "the program ended by itself"
-# The refinement runs: the program keeps the processor busy (an idle window
-# uses next to nothing). Half a second of processor time within ten seconds
-# holds on a machine shared with other work too.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
-before_ticks=$(cpu_ticks)
-for _ in $(seq 20); do
-    [ $(($(cpu_ticks) - before_ticks)) -ge 50 ] && break
-    sleep 0.5
-done
-[ $(($(cpu_ticks) - before_ticks)) -ge 50 ] || fail "no refinement seems to run"
 started=$(date +%s%N)
 xdotool mousemove $((COLUMN_LEFT + 110)) $((665 + 12)) click 1
 wait_for "the program to end" program_ended
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 app_pid=""
-[ "$elapsed_ms" -lt 3000 ] || fail "quitting took $elapsed_ms ms while a refinement ran"
+# Waiting for the refinement would take the rest of its levels: more than
+# ten seconds on any machine. Ending takes a fraction of a second, also
+# beside other work.
+[ "$elapsed_ms" -lt 10000 ] || fail "quitting took $elapsed_ms ms while a refinement ran"
 echo "ok: quitting during a refinement ends the program in $elapsed_ms ms"

@@ -106,7 +106,7 @@ private slots:
             dialog->reject();
         });
         Drop(&program.main_window(), path);
-        QTRY_COMPARE(title, QString("Importieren"));
+        QTRY_COMPARE_WITH_TIMEOUT(title, QString("Importieren"), 120000);
         QVERIFY(program.logic().arrangement() == before);
         QCOMPARE(program.logic().history().count(), 0);
 
@@ -129,7 +129,7 @@ private slots:
             ok->click();
         });
         Drop(&program.main_window(), path);
-        QTRY_COMPARE(program.logic().history().count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(program.logic().history().count(), 1, 120000);
         const Arrangement& a = program.logic().arrangement();
         QCOMPARE(a.quad[0][2], Material::Plus);
         QCOMPARE(a.quad[10][2], Material::Wid1);

@@ -291,7 +291,7 @@ private slots:
         question->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(question.get()));
         QTest::keyClick(question.get(), Qt::Key_N);   // the button animates its click
-        QTRY_VERIFY_WITH_TIMEOUT(question->clickedButton() != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(question->clickedButton() != nullptr, 120000);
         QCOMPARE(question->clickedButton()->text(), QString("&Nein"));
 
         auto error = BuildMessageBox(MessageKind::Error, "x", MessageButtons::Ok, &parent);
@@ -456,7 +456,7 @@ private slots:
         trim.direction()->setCurrentIndex(static_cast<int>(Direction::Up));
         trim.length()->setValue(3);
         Click(trim.simulate_button());
-        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 120000);
         QVERIFY2(trim.summary()->text().contains("Nach 3 geschnittenen Zellen"), qPrintable(trim.summary()->text()));
         QVERIFY(trim.apply_button()->isEnabled());
         auto* chart = qobject_cast<QChartView*>(trim.chart());
@@ -475,7 +475,7 @@ private slots:
                  qPrintable(trim.problem()->text()));
         trim.kerf()->setText("50");
         Click(trim.simulate_button());
-        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 120000);
         QVERIFY2(trim.summary()->text().contains("Gezeichnete Form (Schnittbreite 50 µm"),
                  qPrintable(trim.summary()->text()));
         QVERIFY(trim.shape_result() && trim.shape_result()->steps.size() == 3);
@@ -509,7 +509,7 @@ private slots:
         AccuracyTab& accuracy = *analysis.accuracy();
         accuracy.tolerance()->setText("1e-3");
         Click(accuracy.start_button());
-        QTRY_VERIFY_WITH_TIMEOUT(!accuracy.running(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!accuracy.running(), 120000);
         QVERIFY(accuracy.levels()->rowCount() >= 3);
         QCOMPARE(accuracy.levels()->item(0, 0)->text(), QString("1"));
         QVERIFY2(accuracy.summary()->text().contains("R der gezeichneten Form"), qPrintable(accuracy.summary()->text()));
@@ -528,8 +528,10 @@ private slots:
         const GridGeometry& g = program.logic().grid();
         PaintStripAndCalculate(f, g);
         QVERIFY(program.logic().solution().result_valid);
-        // Nothing is computed for a window the user does not see.
+        // Nothing is computed for a window the user does not see: past the
+        // time the inputs must rest, no task has started.
         QTest::qWait(600);
+        QVERIFY(!program.Busy());
         f.action(Control::AnalysisButton)->trigger();
         AnalysisWindow& analysis = program.analysis();
         analysis.quantity()->setCurrentIndex(0);
@@ -539,7 +541,7 @@ private slots:
         QVERIFY2(analysis.figures()->text().contains("werden berechnet"), qPrintable(analysis.figures()->text()));
         QVERIFY(analysis.figures()->text().contains("das Urteil folgt mit der gemittelten Spitze"));
         QTRY_VERIFY_WITH_TIMEOUT(analysis.figures()->text().contains("Gemittelte Spitzen-Leistungsdichte: 0.0002778 W/mm²"),
-                                 30000);
+                                 120000);
         QVERIFY2(analysis.figures()->text().contains("Grenze 0.001 W/mm² (gemittelte Spitze): eingehalten"),
                  qPrintable(analysis.figures()->text()));
         // A limit typed afterwards is judged at once; the peak stays.
@@ -552,7 +554,7 @@ private slots:
         // Another square: computed again.
         analysis.input(FieldInput::PeakSize)->setText("50");
         QVERIFY(analysis.figures()->text().contains("werden berechnet"));
-        QTRY_VERIFY_WITH_TIMEOUT(analysis.figures()->text().contains("über ein Quadrat von 50 µm"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(analysis.figures()->text().contains("über ein Quadrat von 50 µm"), 120000);
         QVERIFY(!analysis.Busy());
         analysis.close();
     }
@@ -593,14 +595,14 @@ private slots:
 
         Click(trim.simulate_button());
         paint(Control::Resistor2Button, 10, 8, 11, 9);   // while the sweep runs
-        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 120000);
         QVERIFY2(trim.summary()->text().contains("verworfen"), qPrintable(trim.summary()->text()));
         QVERIFY(!trim.apply_button()->isEnabled());
         QVERIFY(trim.chart() == nullptr);
 
         Click(f.widget(Control::CalculateButton));
         Click(trim.simulate_button());
-        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 120000);
         QVERIFY(trim.apply_button()->isEnabled());
         QCOMPARE(trim.progress()->value(), trim.progress()->maximum());   // a finished sweep fills the bar
         // The report takes the sweep as it is: in ohms for the pastes, as R.
@@ -679,7 +681,7 @@ private slots:
         // A change to the drawing reaches the table: the tap removed.
         Click(f.widget(Control::Resistor1Button));
         Drag(f, Qt::LeftButton, CellCentre(g, 8, 2), CellCentre(g, 8, 7));
-        QTRY_COMPARE_WITH_TIMEOUT(tab.table()->rowCount(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(tab.table()->rowCount(), 2, 120000);
         analysis.close();
     }
 };

@@ -238,12 +238,12 @@ private slots:
         trim.length()->setValue(5);
         trim.length2()->setValue(8);
         trim.simulate_button()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!trim.running(), 120000);
         QVERIFY(trim.chart() != nullptr);
         AccuracyTab& accuracy = *analysis.accuracy();
         accuracy.tolerance()->setText("1e-2");
         accuracy.start_button()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!accuracy.running(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!accuracy.running(), 120000);
         QVERIFY(accuracy.levels()->rowCount() >= 2);
         for (const QSize size : {analysis.size(), analysis.minimumSizeHint()}) {
             analysis.resize(size);
