@@ -122,7 +122,7 @@ Scan ScanSvg(const QByteArray& bytes)
             if (in.name() == u"image") {
                 for (const QXmlStreamAttribute& at : a)
                     if (RefersOutside(at.name(), at.value()))
-                        scan.ignored.push_back(Named(u"<image "_qs + at.qualifiedName() + u"=\""_qs + at.value() + u"\">"_qs));
+                        scan.ignored.push_back(Named(u"<image %1=\"%2\">"_qs.arg(at.qualifiedName(), at.value())));
                 skipped = 1;
                 continue;
             }
@@ -151,7 +151,7 @@ Scan ScanSvg(const QByteArray& bytes)
             QString style;
             for (const QXmlStreamAttribute& at : a) {
                 if (RefersOutside(at.name(), at.value())) {
-                    scan.ignored.push_back(Named(at.qualifiedName() + u"=\""_qs + at.value() + u'"'));
+                    scan.ignored.push_back(Named(u"%1=\"%2\""_qs.arg(at.qualifiedName(), at.value())));
                     continue;
                 }
                 if (cut_use && at.name() == u"href") continue;
@@ -191,10 +191,10 @@ Scan ScanSvg(const QByteArray& bytes)
             break;
         case QXmlStreamReader::Comment: out.writeComment(in.text().toString()); break;
         case QXmlStreamReader::DTD: scan.ignored.push_back("<!DOCTYPE>"); break;
-        case QXmlStreamReader::EntityReference: scan.ignored.push_back(Named(u"&"_qs + in.name() + u';')); break;
+        case QXmlStreamReader::EntityReference: scan.ignored.push_back(Named(u"&%1;"_qs.arg(in.name()))); break;
         case QXmlStreamReader::ProcessingInstruction:
             if (in.processingInstructionTarget() != u"xml")
-                scan.ignored.push_back(Named(u"<?"_qs + in.processingInstructionTarget() + u' ' + in.processingInstructionData() + u"?>"_qs));
+                scan.ignored.push_back(Named(u"<?%1 %2?>"_qs.arg(in.processingInstructionTarget(), in.processingInstructionData())));
             break;
         default: break;
         }
