@@ -60,15 +60,15 @@ void Import(const char* name, Read read, double pitch)
     const auto t0 = Clock::now();
     try {
         Geometry g = read();
-        const double t_read = Seconds(t0);
+        std::printf("%-34s read in %6.3f s", name, Seconds(t0));
+        std::fflush(stdout);
         ImportSettings settings;
         settings.pitch_um = pitch;
         settings.map.add("*=1");
         const Imported im = ImportGeometry(std::move(g), settings, kLargeFileLimits.columns, kLargeFileLimits.rows);
-        std::printf("%-34s read in %6.3f s, imported (%d x %d cells) in %6.3f s\n", name, t_read, im.grid.columns, im.grid.rows,
-                    Seconds(t0));
+        std::printf(", imported (%d x %d cells) in %6.3f s\n", im.grid.columns, im.grid.rows, Seconds(t0));
     } catch (const ImportError& e) {
-        std::printf("%-34s refused in %6.3f s: %s\n", name, Seconds(t0), e.what());
+        std::printf("%-34s refused after %6.3f s: %s\n", name, Seconds(t0), e.what());
     }
 }
 
@@ -80,7 +80,7 @@ void Readers()
     std::string circles;
     for (int i = 1; i <= 1000; ++i) circles += "0\nCIRCLE\n8\nRES\n10\n0\n20\n0\n40\n" + std::to_string(100 * i) + "\n";
     const std::string nested = Dxf(circles);
-    Import("1000 nested circles (DXF)", [&] { return ReadDxf(nested, 1); }, 50);
+    Import("1000 nested circles (DXF)", [&] { return ReadDxf(nested, 1); }, 500);
 
     // 100 000 SOLIDs of 100 µm, 200 µm apart, on one layer.
     std::string solids;
@@ -92,7 +92,7 @@ void Readers()
         solids += "0\nSOLID\n8\nPAD\n" + corner(0, x, y) + corner(1, x + 100, y) + corner(2, x, y + 100) + corner(3, x + 100, y + 100);
     }
     const std::string many = Dxf(solids);
-    Import("100 000 SOLIDs (DXF)", [&] { return ReadDxf(many, 1); }, 50);
+    Import("100 000 SOLIDs (DXF)", [&] { return ReadDxf(many, 1); }, 100);
 
 #ifdef KARVENTO_BENCH_PICTURES
     // 4000 × 4000 pixels: red and green halves; a red and green chequerboard.
