@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -194,8 +195,9 @@ private:
 };
 
 // The comparisons NestedShapes makes at most (bucket visits, candidate
-// pairs, points located), some seconds of work.
-constexpr std::size_t kNestingWork = 400'000'000;
+// pairs, points located): about a second of work, and at most some
+// 10 million pairs of contours within one another to keep.
+constexpr std::size_t kNestingWork = 100'000'000;
 
 }  // namespace
 
@@ -246,7 +248,7 @@ std::vector<Shape> NestedShapes(const std::vector<Ring>& rings, const std::vecto
         work += units;
         if (work > kNestingWork) throw ImportError(MessageId::ImportNestingTooComplex, {std::to_string(kNestingWork)});
     };
-    std::vector<std::pair<std::size_t, std::size_t>> within;  // (inner, outer)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> within;  // (inner, outer)
     std::vector<int> depth(n, 0);
     for (std::size_t j = 0; j < n; ++j) {
         if (rings[j].size() < 3) continue;
@@ -269,7 +271,7 @@ std::vector<Shape> NestedShapes(const std::vector<Ring>& rings, const std::vecto
                         in = banded[j].locate(a[s * a.size() / samples]) >= 0;
                     }
                     if (!in) continue;
-                    within.emplace_back(i, j);
+                    within.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
                     ++depth[i];
                 }
             }
