@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/bitmap_import.hpp"
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QImageReader>
@@ -15,10 +16,21 @@
 
 namespace karvento {
 
+namespace {
+
+void CheckSize(int w, int h)
+{
+    if (static_cast<double>(w) * h > static_cast<double>(kBitmapPixelLimit))
+        throw ImportError(MessageId::ImportBitmapTooLarge, {std::to_string(w), std::to_string(h), std::to_string(kBitmapPixelLimit)});
+}
+
+}  // namespace
+
 Geometry BitmapGeometry(const QImage& picture, double pixel_um)
 {
     if (!std::isfinite(pixel_um) || pixel_um <= 0) throw ImportError(MessageId::AnalysisCellSize);
     if (picture.isNull()) throw ImportError(MessageId::ImportBitmapUnreadable);
+    CheckSize(picture.width(), picture.height());
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     const int w = image.width(), h = image.height();
 
@@ -38,7 +50,19 @@ Geometry BitmapGeometry(const QImage& picture, double pixel_um)
         }
     }
 
-    // 2. The outline of each colour's regions.
+    // 2. The outline of each colour's regions: first how many sides lie
+    //    between pixels of different colours, each one edge of an outline.
+    const auto label_at = [&](int i, int j) {
+        return i < 0 || j < 0 || i >= w || j >= h ? -1 : labels[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i)];
+    };
+    std::size_t sides = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int l = label_at(i, j);
+            if (l < 0) continue;
+            sides += (label_at(i - 1, j) != l) + (label_at(i + 1, j) != l) + (label_at(i, j - 1) != l) + (label_at(i, j + 1) != l);
+        }
+    if (sides > kBitmapEdgeLimit) throw ImportError(MessageId::ImportBitmapTooDetailed, {std::to_string(kBitmapEdgeLimit)});
     const auto rings = TraceRegions(w, h, static_cast<int>(colours.size()), [&](int i, int j) {
         return labels[static_cast<std::size_t>(j) * static_cast<std::size_t>(w) + static_cast<std::size_t>(i)];
     });
@@ -60,10 +84,16 @@ Geometry BitmapGeometry(const QImage& picture, double pixel_um)
 
 Geometry ReadBitmapFile(const std::string& path, double pixel_um)
 {
-    // Read the bytes first: the same errors as for the drawings.
-    const std::string bytes = ReadWholeFile(path, kDrawingFileLimit);
+    // Read the bytes first: the same errors as for the drawings; the
+    // picture's size is checked before it is decoded.
+    QByteArray bytes = QByteArray::fromStdString(ReadWholeFile(path, kDrawingFileLimit));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid()) CheckSize(size.width(), size.height());
     QImage image;
-    if (!image.loadFromData(QByteArray::fromStdString(bytes))) throw ImportError(MessageId::ImportBitmapUnreadable);
+    if (!reader.read(&image)) throw ImportError(MessageId::ImportBitmapUnreadable);
     return BitmapGeometry(image, pixel_um);
 }
 

@@ -5,6 +5,7 @@
 // whole picture.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "io/geometry.hpp"
@@ -12,6 +13,12 @@
 class QImage;
 
 namespace karvento {
+
+// The most pixels a picture may have, and the most sides between pixels
+// of different colours (the edges of the outlines) it may have; beyond
+// either it is refused (ImportError) before the outlines take memory.
+inline constexpr std::size_t kBitmapPixelLimit = std::size_t{4096} * 4096;
+inline constexpr std::size_t kBitmapEdgeLimit = 4'000'000;
 
 // pixel_um: the size of a pixel in µm (> 0). Throws ImportError.
 Geometry BitmapGeometry(const QImage& image, double pixel_um);

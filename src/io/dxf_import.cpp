@@ -4,6 +4,7 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -51,10 +52,54 @@ namespace {
 // dxflib reads lines into a buffer of this many characters.
 constexpr std::size_t kLongestLine = 1000;
 
-// dxflib sizes its vertex, knot and control-point arrays from the counts
-// an entity announces; a count larger than the file could hold is refused
-// before dxflib sees it. Returns normally when every count is plausible.
-void CheckCounts(std::string_view text)
+// The group codes whose values dxflib reads as numbers: reals, integers.
+bool RealGroup(long c)
+{
+    return (c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 239) || (c >= 460 && c <= 469) ||
+           (c >= 1010 && c <= 1059);
+}
+bool IntegerGroup(long c)
+{
+    return (c >= 60 && c <= 99) || (c >= 160 && c <= 179) || (c >= 270 && c <= 299) || (c >= 370 && c <= 389) ||
+           (c >= 400 && c <= 409) || (c >= 420 && c <= 429) || (c >= 440 && c <= 459) || (c >= 1060 && c <= 1071);
+}
+
+// dxflib takes "nan", "ten" for 0 and "1O" for 1; a value is a number here
+// only when all of it is one: digits with an optional sign, for a real a
+// decimal point (or comma, which dxflib reads as one) and an exponent, and
+// finite.
+bool IsNumber(std::string_view v, bool real)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (!real) return mantissa > 0 && mantissa <= 18 && i == v.size();
+    if (i < v.size() && (v[i] == '.' || v[i] == ',')) {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+        ++i;
+        if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != v.size()) return false;
+    std::string text(v);
+    std::replace(text.begin(), text.end(), ',', '.');
+    return std::isfinite(std::strtod(text.c_str(), nullptr));
+}
+
+// Checks what dxflib would misread: a count larger than the file could
+// hold (dxflib sizes its vertex, knot and control-point arrays from the
+// counts an entity announces) and a value of a numeric group that is no
+// number, naming the line. Returns normally when the text is plausible.
+void CheckText(std::string_view text)
 {
     std::vector<std::string_view> lines;
     for (std::size_t start = 0; start <= text.size();) {
@@ -73,9 +118,12 @@ void CheckCounts(std::string_view text)
         const long code = std::strtol(std::string(lines[i]).c_str(), nullptr, 10);
         const std::string_view value = lines[i + 1];
         if (code == 0) {
+            if (value == "EOF") break;
             entity = value;
             continue;
         }
+        if ((RealGroup(code) || IntegerGroup(code)) && !IsNumber(value, RealGroup(code)))
+            throw ImportError(MessageId::ImportDxfBadNumber, {std::to_string(i + 2), std::string(value.substr(0, 40))});
         const bool count = (entity == "LWPOLYLINE" && code == 90) ||
                            (entity == "SPLINE" && (code == 72 || code == 73 || code == 74)) ||
                            (entity == "LEADER" && code == 76);
@@ -138,6 +186,7 @@ public:
         if (!wanted() || !(data.radius > 0)) return;
         start(false);
         contours.back().rings.push_back(Circle(Map({data.cx, data.cy}), data.radius));
+        Spend(contours.back().rings.back().size());
     }
     void addEllipse(const DL_EllipseData& data) override
     {
@@ -146,6 +195,7 @@ public:
         start(false);
         Ring ring;
         AppendEllipse(ring, data.cx, data.cy, data.mx, data.my, data.ratio, 0, 2 * std::numbers::pi);
+        Spend(ring.size());
         contours.back().rings.push_back(Mapped(ring));
     }
     void addSolid(const DL_SolidData& data) override { AddQuad(data); }
@@ -167,6 +217,7 @@ public:
         if (!hatch_ || contours.back().rings.empty()) return;
         Ring& ring = contours.back().rings.back();
         Ring local;
+        std::size_t counted = 0;
         switch (e.type) {
         case 0:  // a polyline loop: x, y and an optional bulge per vertex
             for (std::size_t i = 0; i < e.vertices.size(); ++i) {
@@ -174,33 +225,19 @@ public:
                 const auto& w = e.vertices[(i + 1) % e.vertices.size()];
                 if (v.size() < 2 || w.size() < 2) continue;
                 AppendBulge(local, {v[0], v[1]}, {w[0], w[1]}, v.size() > 2 ? v[2] : 0.0);
+                Spend(local.size() - counted);
+                counted = local.size();
             }
             break;
         case 1: local.push_back({e.x1, e.y1}); break;
         case 2: {
             if (!(e.radius > 0)) break;
-            double a0 = e.angle1, a1 = e.angle2;
-            if (e.ccw) {
-                while (a1 <= a0) a1 += 2 * std::numbers::pi;
-            } else {
-                // Clockwise arcs keep their angles counter-clockwise from a
-                // mirrored x axis.
-                a0 = -a0;
-                a1 = -a1;
-                while (a1 >= a0) a1 -= 2 * std::numbers::pi;
-            }
+            const auto [a0, a1] = EdgeAngles(e);
             AppendArc(local, {e.cx, e.cy}, e.radius, a0, a1);
             break;
         }
         case 3: {
-            double a0 = e.angle1, a1 = e.angle2;
-            if (e.ccw) {
-                while (a1 <= a0) a1 += 2 * std::numbers::pi;
-            } else {
-                a0 = -a0;
-                a1 = -a1;
-                while (a1 >= a0) a1 -= 2 * std::numbers::pi;
-            }
+            const auto [a0, a1] = EdgeAngles(e);
             AppendEllipse(local, e.cx, e.cy, e.mx, e.my, e.ratio, a0, a1);
             break;
         }
@@ -212,6 +249,7 @@ public:
         }
         default: break;
         }
+        Spend(local.size() - counted);
         const Ring mapped = Mapped(local);
         ring.insert(ring.end(), mapped.begin(), mapped.end());
     }
@@ -235,7 +273,9 @@ public:
                 for (std::size_t i = 0; i < count; ++i) {
                     const Vertex& v = vertices_[i];
                     const Vertex& w = vertices_[(i + 1) % count];
+                    const std::size_t before = ring.size();
                     AppendBulge(ring, {v.x, v.y}, {w.x, w.y}, v.bulge);
+                    Spend(ring.size() - before);
                 }
             if (ring.size() >= 3)
                 contours.back().rings.push_back(Mapped(ring));
@@ -255,6 +295,23 @@ private:
     };
 
     bool wanted() { return !in_block_ && !getAttributes().isInPaperSpace(); }
+
+    // Counts the points the drawing has become; refuses it beyond the limit.
+    void Spend(std::size_t points)
+    {
+        points_ += points;
+        if (points_ > kDrawingPointLimit) throw ImportError(MessageId::ImportTooManyPoints, {std::to_string(kDrawingPointLimit)});
+    }
+
+    // The angles of an arc or elliptic edge of a hatch, the end within one
+    // turn of the start in the edge's direction. Clockwise arcs keep their
+    // angles counter-clockwise from a mirrored x axis.
+    static std::pair<double, double> EdgeAngles(const DL_HatchEdgeData& e)
+    {
+        constexpr double kTurn = 2 * std::numbers::pi;
+        const double a0 = std::fmod(e.ccw ? e.angle1 : -e.angle1, kTurn);
+        return {a0, ArcEnd(a0, e.ccw ? e.angle2 : -e.angle2, e.ccw)};
+    }
 
     void start(bool hatch)
     {
@@ -293,6 +350,7 @@ private:
         // The corners go 1, 2, 4, 3 around; a triangle repeats corner 3.
         Ring ring{{d.x[0], d.y[0]}, {d.x[1], d.y[1]}, {d.x[3], d.y[3]}, {d.x[2], d.y[2]}};
         if (ring[2] == ring[3]) ring.pop_back();
+        Spend(ring.size());
         if (std::abs(SignedArea(ring)) > 0)
             contours.back().rings.push_back(Mapped(ring));
         else
@@ -302,6 +360,7 @@ private:
     bool in_block_ = false;
     bool polyline_ = false, closed_ = false, hatch_ = false, mirrored_ = false;
     std::vector<Vertex> vertices_;
+    std::size_t points_ = 0;
 };
 
 // µm per unit of $INSUNITS; 0 for none or an unknown code.
@@ -355,7 +414,7 @@ Geometry ReadDxf(std::string_view text, double unit_um)
     if (text.rfind("AutoCAD Binary DXF", 0) == 0) throw ImportError(MessageId::ImportDxfBinary);
     if (text.find('\0') != std::string_view::npos)
         throw ImportError(MessageId::ImportDxfUnreadable, {PlainText(MessageId::FileNulByte, Language::English)});
-    CheckCounts(text);
+    CheckText(text);
 
     Collector collector;
     try {
@@ -363,6 +422,8 @@ Geometry ReadDxf(std::string_view text, double unit_um)
         std::istringstream stream{std::string(text)};
         dxf.in(stream, &collector);
         collector.finish();
+    } catch (const ImportError&) {
+        throw;
     } catch (const std::exception& e) {
         throw ImportError(MessageId::ImportDxfUnreadable, {e.what()});
     }
@@ -390,13 +451,9 @@ Geometry ReadDxf(std::string_view text, double unit_um)
     for (const auto& [layer, contours] : by_layer) {
         std::vector<Ring> rings;
         for (const Contour* c : contours) rings.push_back(c->rings.front());
-        std::vector<Shape> shapes = NestedShapes(rings, {{KeyKind::Layer, layer}});
-        for (Shape& s : shapes) {
-            int order = 0;
-            for (const Contour* c : contours)
-                if (c->rings.front() == s.rings.front()) order = c->order;
-            ordered.emplace_back(order, std::move(s));
-        }
+        std::vector<std::size_t> outer;
+        std::vector<Shape> shapes = NestedShapes(rings, {{KeyKind::Layer, layer}}, &outer);
+        for (std::size_t k = 0; k < shapes.size(); ++k) ordered.emplace_back(contours[outer[k]]->order, std::move(shapes[k]));
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, shape] : ordered) {

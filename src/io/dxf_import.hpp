@@ -20,7 +20,9 @@ namespace karvento {
 double UnitFromName(std::string_view name);
 
 // The drawing in µm. unit_um > 0 overrides the file's $INSUNITS (mm when
-// the file gives none). Throws ImportError.
+// the file gives none). Throws ImportError, also for a value of a numeric
+// group that is not a number (naming its line) and for a drawing of more
+// than kDrawingPointLimit points.
 Geometry ReadDxf(std::string_view text, double unit_um = 0);
 Geometry ReadDxfFile(const std::string& path, double unit_um = 0);
 

@@ -6,6 +6,7 @@
 // y grows upwards, as on the substrate.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,16 @@ struct Geometry {
     double pitch_um = 0;
     // What the file's units were taken to be ("mm", "µm", …), for reports.
     std::string units;
+    // What the reader left out because it would have read outside the file
+    // (an external picture or style sheet, a document type declaration),
+    // one entry each as written in the file, for reports.
+    std::vector<std::string> ignored;
 };
+
+// The most points a reader delivers once curves are drawn as lines: a
+// drawing beyond it is refused (ImportError ImportTooManyPoints) before it
+// takes more memory.
+inline constexpr std::size_t kDrawingPointLimit = 5'000'000;
 
 // The area a ring encloses, positive when it runs counter-clockwise.
 double SignedArea(const Ring& ring);
@@ -78,13 +88,29 @@ bool RingWithin(const Ring& a, const Ring& b);
 // Closed contours of one layer, each drawn on its own, as filled shapes:
 // a contour within another is a hole, one within a hole an island again
 // (even nesting depth fills), and contours that overlap without nesting
-// are joined. Each shape is a filled contour with its holes, even-odd.
-std::vector<Shape> NestedShapes(const std::vector<Ring>& rings, const std::vector<ShapeKey>& keys);
+// are joined. Each shape is a filled contour with its holes, even-odd;
+// outer[k] (when given) receives the index of shape k's filled contour.
+// A contour counts as within another when its box lies within the other's,
+// it encloses less area and none of up to 16 of its points, spread along
+// it, lies outside the other. Candidates are found through a grid of
+// buckets, so the work grows with the number of contours that do nest;
+// beyond a budget of comparisons the drawing is refused (ImportError
+// ImportNestingTooComplex).
+std::vector<Shape> NestedShapes(const std::vector<Ring>& rings, const std::vector<ShapeKey>& keys,
+                                std::vector<std::size_t>* outer = nullptr);
 
 // Points along a circular arc from angle a0 to a1 (radians, counter-
 // clockwise when a1 > a0), the first point included, the last left out;
 // close enough to the circle for any grid (chord error ≤ 1e-5 of the radius).
+// A sweep of more than a full turn draws one turn; non-finite angles draw
+// nothing. At most 703 points.
 void AppendArc(Ring& ring, Point centre, double radius, double a0, double a1);
+
+// The end angle of an arc from a0 to a1 taken counter-clockwise (ccw) or
+// clockwise, moved by whole turns to within one turn of a0: in
+// (a0, a0 + 2π] counter-clockwise, in [a0 − 2π, a0) clockwise. Bounded work
+// for any angle; NaN when a0 or a1 is not finite.
+double ArcEnd(double a0, double a1, bool ccw);
 Ring Circle(Point centre, double radius);
 
 // The points of a polyline segment from p to q with bulge b (tan of a

@@ -102,6 +102,13 @@ std::vector<std::string> ImportReport(const Imported& imported, Language languag
     for (const KeptCell& k : imported.raster.kept)
         lines.push_back(Text(MessageId::ImportKeptCell, language,
                              {std::string(1, kCellCharacters[material_code(k.material)]), std::to_string(k.column), std::to_string(k.row)}));
+    if (const std::vector<std::string>& ignored = imported.geometry.ignored; !ignored.empty()) {
+        // The first few, then how many there are.
+        std::string list;
+        for (std::size_t i = 0; i < ignored.size() && i < 5; ++i) list += (i > 0 ? ", " : "") + ignored[i];
+        if (ignored.size() > 5) list += ", ... (" + std::to_string(ignored.size()) + ")";
+        lines.push_back(Text(MessageId::ImportIgnored, language, {list}));
+    }
     return lines;
 }
 

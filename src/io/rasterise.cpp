@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <set>
 #include <string>
 
 #include "io/import_error.hpp"
@@ -22,6 +23,9 @@ int ConductionRank(Material m)
     return IsResistive(m) ? 1 : 2;
 }
 
+// More vertices in a row than this, and the row is measured on equal bands.
+constexpr std::ptrdiff_t kVertexBands = 64;
+
 // Materials that keep a cell wherever they cover some area.
 bool KeepsACell(Material m) { return ConductionRank(m) == 2; }
 
@@ -38,44 +42,6 @@ struct Crossing {
     double x;
     int winding;
 };
-
-using Spans = std::vector<std::pair<double, double>>;  // sorted, disjoint [a, b)
-
-// spans minus covered.
-Spans Subtract(const Spans& spans, const Spans& covered)
-{
-    Spans out;
-    std::size_t c = 0;
-    for (auto [a, b] : spans) {
-        while (c < covered.size() && covered[c].second <= a) ++c;
-        std::size_t k = c;
-        while (a < b) {
-            if (k == covered.size() || covered[k].first >= b) {
-                out.emplace_back(a, b);
-                break;
-            }
-            if (covered[k].first > a) out.emplace_back(a, covered[k].first);
-            a = std::max(a, covered[k].second);
-            ++k;
-        }
-    }
-    return out;
-}
-
-Spans Unite(const Spans& x, const Spans& y)
-{
-    Spans all;
-    all.reserve(x.size() + y.size());
-    std::merge(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(all));
-    Spans out;
-    for (const auto& s : all) {
-        if (!out.empty() && s.first <= out.back().second)
-            out.back().second = std::max(out.back().second, s.second);
-        else
-            out.push_back(s);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -141,6 +107,8 @@ Raster Rasterise(const Layout& layout, const RasterGrid& grid, int samples)
     std::size_t next = 0;
     std::vector<Crossing> crossings;
     std::vector<double> bands;
+    std::vector<int> winding(layout.shapes.size(), 0);  // of each shape left of the sweep
+    std::set<int> inside;                               // shapes the sweep is inside
     double weight = 0;
     const double width = grid.columns;
 
@@ -163,10 +131,15 @@ Raster Rasterise(const Layout& layout, const RasterGrid& grid, int samples)
         // 2. The row in bands: `samples` of equal height, split further at
         //    every vertex within.
         const double bottom = grid.y0 + j * grid.cell, top = grid.y0 + (j + 1) * grid.cell;
+        //    A row with more vertices than kVertexBands (a row across many
+        //    curves drawn as polygons) is measured on 4·samples equal bands
+        //    instead, which keeps the work per row bounded.
         bands.clear();
-        for (int m = 0; m <= samples; ++m) bands.push_back(m == samples ? top : bottom + m * grid.cell / samples);
-        for (auto v = std::upper_bound(vertex_y.begin(), vertex_y.end(), bottom); v != vertex_y.end() && *v < top; ++v)
-            bands.push_back(*v);
+        const auto first = std::upper_bound(vertex_y.begin(), vertex_y.end(), bottom);
+        const auto last = std::lower_bound(first, vertex_y.end(), top);
+        const int equal = last - first > kVertexBands ? 4 * samples : samples;
+        for (int m = 0; m <= equal; ++m) bands.push_back(m == equal ? top : bottom + m * grid.cell / equal);
+        if (equal == samples) bands.insert(bands.end(), first, last);
         std::sort(bands.begin(), bands.end());
         for (std::size_t band = 0; band + 1 < bands.size(); ++band) {
             if (!(bands[band + 1] > bands[band])) continue;
@@ -178,28 +151,25 @@ Raster Rasterise(const Layout& layout, const RasterGrid& grid, int samples)
             crossings.clear();
             for (std::size_t e : active)
                 crossings.push_back({edges[e].shape, (edges[e].x(y) - grid.x0) / grid.cell, edges[e].winding});
-            std::sort(crossings.begin(), crossings.end(), [](const Crossing& p, const Crossing& q) {
-                return p.shape != q.shape ? p.shape > q.shape : p.x < q.x;
-            });
-            // 3. Each shape's spans, the topmost first; what a shape above
-            //    covers is hidden.
-            Spans covered;
-            for (std::size_t c = 0; c < crossings.size();) {
+            std::sort(crossings.begin(), crossings.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
+            // 3. Along the line: between two crossings the topmost shape
+            //    the line is inside paints; what it covers of the shapes
+            //    below is hidden.
+            for (std::size_t c = 0; c < crossings.size(); ++c) {
+                if (c > 0 && !inside.empty())
+                    add_span(crossings[c - 1].x, crossings[c].x, layout.shapes[static_cast<std::size_t>(*inside.rbegin())].material);
                 const int s = crossings[c].shape;
-                const LayoutShape& shape = layout.shapes[static_cast<std::size_t>(s)];
-                Spans spans;
-                int winding = 0;
-                for (; c < crossings.size() && crossings[c].shape == s; ++c) {
-                    const bool was_inside = shape.rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0;
-                    winding += shape.rule == FillRule::EvenOdd ? 1 : crossings[c].winding;
-                    const bool inside = shape.rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0;
-                    if (!was_inside && inside) spans.emplace_back(crossings[c].x, crossings[c].x);
-                    if (was_inside && !inside) spans.back().second = crossings[c].x;
-                }
-                std::erase_if(spans, [](const auto& p) { return !(p.second > p.first); });
-                for (const auto& [a, b] : Subtract(spans, covered)) add_span(a, b, shape.material);
-                covered = Unite(covered, spans);
+                const auto k = static_cast<std::size_t>(s);
+                const bool even_odd = layout.shapes[k].rule == FillRule::EvenOdd;
+                const bool was_inside = even_odd ? (winding[k] & 1) != 0 : winding[k] != 0;
+                winding[k] += even_odd ? 1 : crossings[c].winding;
+                const bool now_inside = even_odd ? (winding[k] & 1) != 0 : winding[k] != 0;
+                if (!was_inside && now_inside) inside.insert(s);
+                if (was_inside && !now_inside) inside.erase(s);
             }
+            // Every shape is left behind the last crossing.
+            for (const Crossing& c : crossings) winding[static_cast<std::size_t>(c.shape)] = 0;
+            inside.clear();
         }
         // 4. Each cell of the row takes the material of the largest area.
         for (int i = 0; i < grid.columns; ++i) {

@@ -17,6 +17,7 @@
 
 #include "io/dxf_import.hpp"
 #include "io/import_error.hpp"
+#include "io/svg_guard.hpp"
 
 namespace karvento {
 
@@ -67,7 +68,15 @@ struct Scan {
     std::vector<double> view_box;
     std::vector<std::string> settings;
     double pitch_um = 0;
+    std::vector<std::string> ignored;  // what was left out (see Geometry::ignored)
 };
+
+// How a left-out part is named in the report: as written, shortened.
+std::string Named(const QString& text)
+{
+    const QString simple = text.simplified();
+    return (simple.size() > 80 ? simple.first(77) + u"..."_qs : simple).toStdString();
+}
 
 void AddNameKeys(const QXmlStreamAttributes& a, std::vector<ShapeKey>& keys, bool label)
 {
@@ -82,18 +91,41 @@ void AddNameKeys(const QXmlStreamAttributes& a, std::vector<ShapeKey>& keys, boo
 
 // 1. Reads the document once: the root's size, the keys of every shape
 //    element, and a copy in which shape k is stroked in colour k + 1 (the
-//    painter then says which element it is drawing).
+//    painter then says which element it is drawing). The copy leaves out
+//    whatever would read outside the file: pictures, references to other
+//    files, the document type declaration with its entities, processing
+//    instructions (a style sheet) and imported styles; and <use>
+//    references that close a circle.
 Scan ScanSvg(const QByteArray& bytes)
 {
+    const std::vector<bool> cut = CheckSvgStructure(bytes);
     Scan scan;
     QXmlStreamReader in(bytes);
     QXmlStreamWriter out(&scan.rewritten);
     std::vector<std::vector<ShapeKey>> groups;  // keys of the open elements around
+    std::vector<bool> styles;                   // whether each open element is a <style>
     bool root = true;
+    std::size_t element = 0;                    // start tags so far
+    int skipped = 0;                            // open elements of a picture left out
     while (!in.atEnd()) {
-        switch (in.readNext()) {
+        const QXmlStreamReader::TokenType token = in.readNext();
+        if (skipped > 0) {
+            if (token == QXmlStreamReader::StartElement) ++skipped, ++element;
+            if (token == QXmlStreamReader::EndElement) --skipped;
+            continue;
+        }
+        switch (token) {
         case QXmlStreamReader::StartElement: {
             const QXmlStreamAttributes a = in.attributes();
+            const bool cut_use = element < cut.size() && cut[element];
+            ++element;
+            if (in.name() == u"image") {
+                for (const QXmlStreamAttribute& at : a)
+                    if (RefersOutside(at.name(), at.value()))
+                        scan.ignored.push_back(Named(u"<image %1=\"%2\">"_qs.arg(at.qualifiedName(), at.value())));
+                skipped = 1;
+                continue;
+            }
             if (root) {
                 root = false;
                 scan.width = a.value(QLatin1StringView("width")).toString();
@@ -118,6 +150,11 @@ Scan ScanSvg(const QByteArray& bytes)
             const bool shape = IsShapeElement(in.name());
             QString style;
             for (const QXmlStreamAttribute& at : a) {
+                if (RefersOutside(at.name(), at.value())) {
+                    scan.ignored.push_back(Named(u"%1=\"%2\""_qs.arg(at.qualifiedName(), at.value())));
+                    continue;
+                }
+                if (cut_use && at.name() == u"href") continue;
                 if (shape && at.qualifiedName() == u"style")
                     style = at.value().toString();
                 else
@@ -134,23 +171,30 @@ Scan ScanSvg(const QByteArray& bytes)
                 out.writeAttribute(u"style"_qs, style.trimmed().isEmpty() ? stroke : style + QChar(u';') + stroke);
             }
             groups.push_back(std::move(own));
+            styles.push_back(in.name() == u"style");
             break;
         }
         case QXmlStreamReader::EndElement:
             if (!groups.empty()) groups.pop_back();
+            if (!styles.empty()) styles.pop_back();
             out.writeEndElement();
             break;
         case QXmlStreamReader::Characters:
+            if (!styles.empty() && styles.back() && in.text().contains(u"@import", Qt::CaseInsensitive)) {
+                scan.ignored.push_back("<style> @import");
+                break;
+            }
             if (in.isCDATA())
                 out.writeCDATA(in.text().toString());
             else
                 out.writeCharacters(in.text().toString());
             break;
         case QXmlStreamReader::Comment: out.writeComment(in.text().toString()); break;
-        case QXmlStreamReader::DTD: out.writeDTD(in.text().toString()); break;
-        case QXmlStreamReader::EntityReference: out.writeEntityReference(in.name().toString()); break;
+        case QXmlStreamReader::DTD: scan.ignored.push_back("<!DOCTYPE>"); break;
+        case QXmlStreamReader::EntityReference: scan.ignored.push_back(Named(u"&%1;"_qs.arg(in.name()))); break;
         case QXmlStreamReader::ProcessingInstruction:
-            out.writeProcessingInstruction(in.processingInstructionTarget().toString(), in.processingInstructionData().toString());
+            if (in.processingInstructionTarget() != u"xml")
+                scan.ignored.push_back(Named(u"<?%1 %2?>"_qs.arg(in.processingInstructionTarget(), in.processingInstructionData())));
             break;
         default: break;
         }
@@ -289,6 +333,7 @@ Geometry ReadSvg(const std::string& bytes, double unit_um)
     }
     g.pitch_um = std::isfinite(scan.pitch_um) && scan.pitch_um > 0 ? scan.pitch_um : 0;
     g.settings = scan.settings;
+    g.ignored = scan.ignored;
 
     CaptureDevice device;
     {
@@ -296,17 +341,27 @@ Geometry ReadSvg(const std::string& bytes, double unit_um)
         renderer.render(&painter, view);
     }
 
-    // 4. Flatten each path with a tolerance of 0.005 µm, y upwards.
+    // 4. Flatten each path with a tolerance of 0.005 µm, y upwards. A ring
+    //    that encloses no area or leaves the finite numbers (a scale of 0 or
+    //    of 1e300) is no shape.
     constexpr double kFine = 100;  // flattening units per µm
     const QTransform to_fine(unit * kFine, 0, 0, -unit * kFine, 0, view.bottom() * unit * kFine);
+    std::size_t points = 0;
     for (const Painted& p : device.engine.painted) {
         Shape s;
         s.rule = p.path.fillRule() == Qt::OddEvenFill ? FillRule::EvenOdd : FillRule::NonZero;
         for (const QPolygonF& polygon : p.path.toSubpathPolygons(to_fine)) {
+            points += static_cast<std::size_t>(polygon.size());
+            if (points > kDrawingPointLimit) throw ImportError(MessageId::ImportTooManyPoints, {std::to_string(kDrawingPointLimit)});
             Ring ring;
-            for (const QPointF& q : polygon) ring.push_back({q.x() / kFine, q.y() / kFine});
+            bool finite = true;
+            for (const QPointF& q : polygon) {
+                ring.push_back({q.x() / kFine, q.y() / kFine});
+                finite = finite && std::isfinite(ring.back().x) && std::isfinite(ring.back().y);
+            }
             if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
-            if (ring.size() >= 3) s.rings.push_back(std::move(ring));
+            const double area = finite ? std::abs(SignedArea(ring)) : 0;
+            if (ring.size() >= 3 && area > 0 && std::isfinite(area)) s.rings.push_back(std::move(ring));
         }
         if (s.rings.empty()) continue;
         if (p.element < 0 || p.element >= static_cast<int>(scan.elements.size())) continue;

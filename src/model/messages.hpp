@@ -101,6 +101,13 @@ enum class MessageId {
     ImportDxfUnreadable,       // {1} reason
     ImportSvgUnreadable,       //
     ImportBitmapUnreadable,    //
+    ImportDxfBadNumber,        // {1} line, {2} the value
+    ImportTooManyPoints,       // {1} the limit
+    ImportNestingTooComplex,   // {1} the limit
+    ImportSvgTooComplex,       // {1} elements, {2} levels
+    ImportIgnored,             // {1} what was left out
+    ImportBitmapTooLarge,      // {1} {2} pixels, {3} the limit
+    ImportBitmapTooDetailed,   // {1} the limit
     ImportNoShapes,            //
     ImportUnmapped,            // {1} the keys, each named by ImportKey…
     ImportKeyLayer,            // {1} layer name

@@ -126,5 +126,41 @@ check "not a drawing" grep -q 'unknown kind of file' <<<"$err"
 run export "$examples/trim.kvt" -o "$work/trim.png" --pitch 25
 check "export only dxf or svg" test "$rc" -eq 2
 
+# 7. Hostile drawings: bounded work, nothing read outside the file, numbers
+#    that are numbers. `timeout` only keeps a hang from stopping the test.
+guarded() { timeout 120 "$cli" "$@" >"$work/out" 2>"$work/err"; rc=$?; out=$(cat "$work/out"); err=$(cat "$work/err"); }
+printf '0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\nH\n91\n1\n92\n1\n93\n1\n72\n2\n10\n0\n20\n0\n40\n1\n50\n1e17\n51\n0\n73\n1\n0\nENDSEC\n0\nEOF\n' >"$work/turns.dxf"
+guarded import "$work/turns.dxf" --pitch 100 --map '*=1' -o "$work/turns.kvt"
+check "arc of 1e17 degrees ends" test "$rc" -eq 0
+printf '0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\nC\n10\n5\n20\n5\n40\nnan\n0\nENDSEC\n0\nEOF\n' >"$work/nan.dxf"
+guarded import "$work/nan.dxf" --pitch 100 --map '*=1'
+check "nan radius refused" test "$rc" -eq 2
+check "nan radius names the line" test "$err" = "karvento-cli import: $work/nan.dxf: line 14: 'nan' is not a number"
+mkfifo "$work/fifo"
+cat >"$work/outside.svg" <<SVG
+<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm" viewBox="0 0 10 10">
+  <image href="file://$work/fifo" width="5" height="5"/><rect width="10" height="10" fill="#00ff00"/>
+</svg>
+SVG
+guarded import "$work/outside.svg" --pitch 1000 --map '*=1' -o "$work/outside.kvt"
+check "fifo not opened" test "$rc" -eq 0
+check "fifo reported" grep -qF "left out, as an import reads nothing outside its file: <image href=\"file://$work/fifo\">" <<<"$out"
+"$python" - "$work/doubling.svg" <<'PY'
+import sys
+s = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="10" height="10"><defs><rect id="l0" width="1" height="1"/>'
+for k in range(1, 31):
+    s += f'<g id="l{k}"><use xlink:href="#l{k-1}"/><use xlink:href="#l{k-1}" x="0.1"/></g>'
+open(sys.argv[1], "w").write(s + '</defs><use xlink:href="#l30"/></svg>')
+PY
+guarded import "$work/doubling.svg" --pitch 100 --map '*=1'
+check "use doubling refused" test "$rc" -eq 2
+check "use doubling says why" grep -q 'draws more than 1000000 elements through <use>' <<<"$err"
+for t in 'scale(0)' 'scale(1e300)'; do
+    printf '<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm" viewBox="0 0 10 10"><rect width="10" height="10" transform="%s"/></svg>' "$t" >"$work/degenerate.svg"
+    guarded import "$work/degenerate.svg" --pitch 100 --map '*=1'
+    check "$t has no shapes" grep -q 'no closed or filled shapes' <<<"$err"
+    check "$t exit" test "$rc" -eq 2
+done
+
 echo "drawings: $passes passed, $failures failed"
 test "$failures" -eq 0
