@@ -98,7 +98,7 @@ std::optional<AnalysisProblem> CheckHeatInput(const HeatInput& in)
     if (!Positive(in.substrate.adhesive_thickness_um) || !Positive(in.substrate.adhesive_conductivity_w_per_mk))
         return AnalysisProblem::Adhesive;
     if (!Positive(in.substrate.termination_k_per_w)) return AnalysisProblem::Termination;
-    if (!std::isfinite(in.t_limit_c) || !(in.t_limit_c > in.substrate.ambient_c)) return AnalysisProblem::TemperatureLimit;
+    if (!(in.t_limit_c > in.substrate.ambient_c && in.t_limit_c <= in.destroyed_c)) return AnalysisProblem::TemperatureLimit;
     if (!(in.outer_growth > 1 && in.outer_growth <= 4)) return AnalysisProblem::OutOfRange;
     return std::nullopt;
 }
@@ -554,7 +554,7 @@ HeatResult HeatSolver::solve(OperatingPoint drive, std::stop_token stop)
     result.state->iterations = m.passes;
     result.t_limit_c = m.input.t_limit_c;
     result.t_max_c = FilmTemperatures(m.film, result.state->temperature_c, m.input.substrate.ambient_c).t_max_c;
-    if (result.t_max_c > kFilmDestroyedC) {
+    if (result.t_max_c > m.input.destroyed_c) {
         result.outcome = HeatOutcome::Destroyed;
         result.state.reset();
     }
@@ -604,7 +604,7 @@ HeatSweep HeatSolver::sweep(double p0_w, double p1_w, int n, OperatingQuantity q
             before = std::move(c.before);
             const HeatState s = m.state_of(std::move(*c.pass), c.stability);
             const TemperatureFigures f = FilmTemperatures(m.film, s.temperature_c, ambient);
-            if (f.t_max_c > kFilmDestroyedC) {
+            if (f.t_max_c > m.input.destroyed_c) {
                 out.destroyed = true;
                 return out;
             }

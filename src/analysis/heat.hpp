@@ -99,6 +99,9 @@ struct HeatInput {
     MaterialTcr tcr;            // ppm/K of materials 1 and 2
     double reference_c = 25.0;  // where the sheet resistances hold
     double t_limit_c = 300.0;   // a film hotter than this exceeds its limit
+    // A film hotter than this would be destroyed: no steady state there.
+    // Only the model's own checks look beyond kFilmDestroyedC.
+    double destroyed_c = kFilmDestroyedC;
     // Outside the drawing the cells grow by this factor from one to the
     // next (> 1; smaller is finer).
     double outer_growth = 1.2;

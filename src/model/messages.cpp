@@ -206,8 +206,8 @@ constexpr Entry kCatalogue[] = {
      "Dicke und Wärmeleitfähigkeit der Klebschicht müssen größer als 0 sein."},
     {M::AnalysisTermination, "The thermal resistance of a termination must be a finite number greater than 0 (K/W).",
      "Der Wärmewiderstand einer Anschlussstelle muss größer als 0 sein (in K/W)."},
-    {M::AnalysisTemperatureLimit, "The limit temperature must be a finite number above the ambient temperature (degrees Celsius).",
-     "Die Grenztemperatur muss über der Umgebungstemperatur liegen (in °C)."},
+    {M::AnalysisTemperatureLimit, "The limit temperature must lie above the ambient temperature and at most at 1000 degrees Celsius.",
+     "Die Grenztemperatur muss über der Umgebungstemperatur und höchstens bei 1000 °C liegen."},
     {M::AnalysisModelRange,
      "Outside the model's range: the substrate's lateral conductance k*t may be at most 1e13 times its mean loss "
      "per cell (h*a^2); raise h or lower k.",

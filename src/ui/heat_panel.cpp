@@ -132,8 +132,10 @@ HeatPanelRead ReadHeatPanel(const HeatPanelInput& in)
                 break;
             case HeatField::TerminationResistance: alone.substrate.termination_k_per_w = input.substrate.termination_k_per_w; break;
             case HeatField::TemperatureLimit:
+                // Judged against the ambient typed, when that is one.
                 alone.t_limit_c = input.t_limit_c;
-                alone.substrate.ambient_c = input.substrate.ambient_c;
+                if (std::isfinite(input.substrate.ambient_c) && input.substrate.ambient_c > -273.15)
+                    alone.substrate.ambient_c = input.substrate.ambient_c;
                 break;
             default: break;
             }

@@ -37,6 +37,7 @@ HeatInput UniformInput(double tcr_ppm)
     HeatInput in = DrawingArea();
     in.cell_size_um = kCell;
     in.substrate.conductivity_w_per_mk = 1e9;
+    in.destroyed_c = 1e9;  // the closed forms hold beyond what a film survives
     in.tcr = {tcr_ppm, tcr_ppm};
     return in;
 }

@@ -242,12 +242,12 @@ TEST(Substrate, ExtremeInputsGiveNoImpossibleNumber)
     plain.t_limit_c = 150;
     HeatSolver cold;
     ASSERT_FALSE(cold.compute(film, plain));
-    for (double mw : {1.0, 1e3, 1e5}) {
+    for (double mw : {1.0, 2e3, 1e5}) {
         const HeatResult k = cold.solve({Q::PowerMilliwatt, mw});
         if (mw == 1.0) {
             EXPECT_EQ(k.outcome, HeatOutcome::Steady);
             EXPECT_FALSE(k.above_limit);
-        } else if (mw == 1e3) {
+        } else if (mw == 2e3) {
             EXPECT_EQ(k.outcome, HeatOutcome::Steady);
             EXPECT_TRUE(k.above_limit);
             EXPECT_GT(k.t_max_c, 150);
