@@ -69,7 +69,10 @@ struct Case {
 
 int main()
 {
+    // On the drawing area with h = 10 W/m^2K: the cases the README's figures were measured on.
     HeatInput thick_film;
+    thick_film.substrate.area.drawing_area = true;
+    thick_film.substrate.heat_transfer_w_per_m2k = 10;
     thick_film.cell_size_um = 100;
     thick_film.tcr = {100, 200};
     HeatInput strong = thick_film;

@@ -31,6 +31,11 @@ MessageId IdOf(AnalysisProblem problem)
     case AnalysisProblem::ColdSheet: return MessageId::AnalysisColdSheet;
     case AnalysisProblem::SweepRange: return MessageId::AnalysisSweepRange;
     case AnalysisProblem::Zone: return MessageId::AnalysisZone;
+    case AnalysisProblem::SubstrateSize: return MessageId::AnalysisSubstrateSize;
+    case AnalysisProblem::Adhesive: return MessageId::AnalysisAdhesive;
+    case AnalysisProblem::Termination: return MessageId::AnalysisTermination;
+    case AnalysisProblem::TemperatureLimit: return MessageId::AnalysisTemperatureLimit;
+    case AnalysisProblem::ModelRange: return MessageId::AnalysisModelRange;
     }
     return MessageId::AnalysisArrangement;
 }

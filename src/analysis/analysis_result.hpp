@@ -30,6 +30,11 @@ enum class AnalysisProblem {
     ColdSheet,        // a sheet resistance not positive at the ambient (TCR and temperatures)
     SweepRange,       // a power sweep without 0 ≤ P0 < P1 and 2 points or more
     Zone,             // a heated zone that misses the grid
+    SubstrateSize,    // a substrate smaller than the drawing, or the drawing placed off it
+    Adhesive,         // the adhesive layer under a substrate on a carrier: thickness or conductivity not > 0
+    Termination,      // a termination's thermal resistance not a finite number > 0
+    TemperatureLimit, // the limit temperature: not finite, or not above the ambient
+    ModelRange,       // the substrate conducts so much better than it loses heat that no temperature can be computed
 };
 
 // One sentence each, without a line break.

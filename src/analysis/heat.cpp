@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "analysis/krylov.hpp"
+#include "analysis/substrate_grid.hpp"
 #include "analysis/thermal.hpp"
 
 namespace karvento {
@@ -90,26 +91,31 @@ std::optional<AnalysisProblem> CheckHeatInput(const HeatInput& in)
     if (!temperature(in.reference_c)) return AnalysisProblem::Reference;
     if (!std::isfinite(in.tcr.wid1)) return AnalysisProblem::Tcr1;
     if (!std::isfinite(in.tcr.wid2)) return AnalysisProblem::Tcr2;
+    const SubstrateArea& area = in.substrate.area;
+    if (area.size_mm && !(Positive((*area.size_mm)[0]) && Positive((*area.size_mm)[1]))) return AnalysisProblem::SubstrateSize;
+    if (area.offset_mm && !(std::isfinite((*area.offset_mm)[0]) && std::isfinite((*area.offset_mm)[1])))
+        return AnalysisProblem::SubstrateSize;
+    if (!Positive(in.substrate.adhesive_thickness_um) || !Positive(in.substrate.adhesive_conductivity_w_per_mk))
+        return AnalysisProblem::Adhesive;
+    if (!Positive(in.substrate.termination_k_per_w)) return AnalysisProblem::Termination;
+    if (!(in.t_limit_c > in.substrate.ambient_c && in.t_limit_c <= in.destroyed_c)) return AnalysisProblem::TemperatureLimit;
+    if (!(in.outer_growth > 1 && in.outer_growth <= 4)) return AnalysisProblem::OutOfRange;
     return std::nullopt;
 }
 
 namespace {
 
-// The thermal conductances of a cell: lateral k·t, to the ambient h·a².
+// What the substrate's grid depends on: the film (its extent, its
+// terminations), the cell size, the substrate and the outer cells.
 struct ThermalKey {
-    int columns = 0;
-    int rows = 0;
-    double lateral = 0;
-    double sink = 0;
+    Film film;
+    double cell_size_um = 0;
+    Substrate substrate;
+    double outer_growth = 0;
     friend bool operator==(const ThermalKey&, const ThermalKey&) = default;
 };
 
-ThermalKey KeyOf(const Film& film, const HeatInput& in)
-{
-    const double a = in.cell_size_um * 1e-6;
-    return {film.columns, film.rows, in.substrate.conductivity_w_per_mk * in.substrate.thickness_um * 1e-6,
-            in.substrate.heat_transfer_w_per_m2k * a * a};
-}
+ThermalKey KeyOf(const Film& film, const HeatInput& in) { return {film, in.cell_size_um, in.substrate, in.outer_growth}; }
 
 // The four corners of cell (i, j) in side order: side k joins corner k and
 // corner k + 1 (bottom, right, top, left).
@@ -150,6 +156,7 @@ struct HeatSolver::Impl {
     FilmSolver electrical;
     ThermalSystem thermal;
     std::optional<ThermalKey> thermal_key;
+    SubstrateLayout layout;
     std::vector<double> alpha;          // 1/K per cell: the material's TCR on resistive cells, else 0
     std::vector<std::size_t> carrying;  // resistive cells that carry current
     bool coupled = false;               // some carrying cell has α ≠ 0
@@ -339,7 +346,9 @@ struct HeatSolver::Impl {
         s.voltage_v = pass.current * s.resistance_ohm;
         s.power_w = pass.current * s.voltage_v;
         s.temperature_c.resize(pass.next.size());
-        for (std::size_t c = 0; c < pass.next.size(); ++c) s.temperature_c[c] = input.substrate.ambient_c + pass.next[c];
+        // The rise is ≥ 0 (heat only enters); below 0 only by rounding.
+        for (std::size_t c = 0; c < pass.next.size(); ++c)
+            s.temperature_c[c] = input.substrate.ambient_c + std::max(pass.next[c], 0.0);
         s.heat_w = std::move(pass.heat);
         s.electrical = std::move(pass.electrical);
         s.stability = stability_value;
@@ -435,7 +444,6 @@ struct HeatSolver::Impl {
             double stab = 0;
             std::optional<Pass> pass = stable_newton(
                 quantity, next, predict(out.before ? &*out.before : nullptr, out.last, next, quantity), judged, stab);
-            if (getenv("HEATDBG")) fprintf(stderr, "cont next=%.9g ok=%d stab=%g passes=%d\n", next, (bool)pass, stab, passes);
             if (pass) {
                 out.before = std::move(out.last);
                 out.last = Anchor{next, pass->next, stab};
@@ -490,15 +498,17 @@ std::optional<HeatRefusal> HeatSolver::compute(const Film& film, const HeatInput
     }
 
     // 2. The substrate.
-    const ThermalKey key = KeyOf(film, input);
-    if (!Positive(key.lateral) || !Positive(key.sink)) {
-        m.carrying.clear();
-        return HeatRefusal{AnalysisProblem::OutOfRange, FilmStatus::Ok};
-    }
+    ThermalKey key = KeyOf(film, input);
     if (m.thermal_key != key) {
         m.thermal_key.reset();
-        m.thermal.compute(key.columns, key.rows, key.lateral, key.sink);
-        m.thermal_key = key;
+        AnalysisResult<SubstrateGrid> grid = BuildSubstrateGrid(film, input);
+        if (!grid) {
+            m.carrying.clear();
+            return HeatRefusal{grid.problem(), FilmStatus::Ok};
+        }
+        m.layout = grid->layout;
+        m.thermal.compute(grid->grid);
+        m.thermal_key = std::move(key);
     }
 
     // 3. The cold film.
@@ -542,6 +552,13 @@ HeatResult HeatSolver::solve(OperatingPoint drive, std::stop_token stop)
     result.iterations = m.passes;
     result.state = m.state_of(std::move(*pass), stab);
     result.state->iterations = m.passes;
+    result.t_limit_c = m.input.t_limit_c;
+    result.t_max_c = FilmTemperatures(m.film, result.state->temperature_c, m.input.substrate.ambient_c).t_max_c;
+    if (result.t_max_c > m.input.destroyed_c) {
+        result.outcome = HeatOutcome::Destroyed;
+        result.state.reset();
+    }
+    result.above_limit = result.t_max_c > result.t_limit_c;
     return result;
 }
 
@@ -587,6 +604,10 @@ HeatSweep HeatSolver::sweep(double p0_w, double p1_w, int n, OperatingQuantity q
             before = std::move(c.before);
             const HeatState s = m.state_of(std::move(*c.pass), c.stability);
             const TemperatureFigures f = FilmTemperatures(m.film, s.temperature_c, ambient);
+            if (f.t_max_c > m.input.destroyed_c) {
+                out.destroyed = true;
+                return out;
+            }
             point.power_w = s.power_w;
             point.current_a = s.current_a;
             point.voltage_v = s.voltage_v;
@@ -603,6 +624,7 @@ HeatSweep HeatSolver::sweep(double p0_w, double p1_w, int n, OperatingQuantity q
 const Film& HeatSolver::film() const { return impl_->film; }
 const HeatInput& HeatSolver::input() const { return impl_->input; }
 const ThermalSystem& HeatSolver::substrate() const { return impl_->thermal; }
+const SubstrateLayout& HeatSolver::layout() const { return impl_->layout; }
 
 namespace {
 

@@ -24,6 +24,7 @@
 // drive.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,13 +43,46 @@ namespace karvento {
 
 class ThermalSystem;
 
+// How the substrate gives its heat away.
+enum class Mounting {
+    Air,    // both faces to the ambient with h (both faces together)
+    Sink,   // the lower face bonded to a carrier at the ambient through an adhesive layer; the upper face h/2
+    Board,  // a chip soldered to a board at the ambient: each termination through its thermal resistance; faces h
+};
+
+// Where the substrate is: a rectangle of its own on which the drawing (the
+// rectangle of its painted cells, insulator around them not counted) lies,
+// or the drawing area itself with adiabatic edges.
+struct SubstrateArea {
+    bool drawing_area = false;  // the film's grid is the substrate (every cell, insulator included)
+    // Width and height in mm; nothing: 25.4 × 25.4 with air or sink, the
+    // drawing itself with board (the chip is the drawing).
+    std::optional<std::array<double, 2>> size_mm;
+    // The drawing's lower left corner on the substrate in mm; nothing: centred.
+    std::optional<std::array<double, 2>> offset_mm;
+
+    friend bool operator==(const SubstrateArea&, const SubstrateArea&) = default;
+};
+
+inline constexpr double kDefaultSubstrateMm = 25.4;
+
 // The substrate and its surroundings; the defaults are a 96 % alumina
-// substrate 0.635 mm thick (24 W/mK) in free air at 25 °C.
+// substrate 25.4 mm × 25.4 mm, 0.635 mm thick (24 W/mK) in free air at
+// 25 °C, the drawing centred on it.
 struct Substrate {
     double conductivity_w_per_mk = 24.0;
     double thickness_um = 635.0;
-    double heat_transfer_w_per_m2k = 10.0;  // free air, both faces
+    // To the ambient, both faces together: about 10 per face from
+    // convection and radiation in free air.
+    double heat_transfer_w_per_m2k = 20.0;
     double ambient_c = 25.0;
+    SubstrateArea area;
+    Mounting mounting = Mounting::Air;
+    // Sink: the adhesive layer between the substrate and the carrier.
+    double adhesive_thickness_um = 50.0;
+    double adhesive_conductivity_w_per_mk = 1.0;
+    // Board: from each termination's electrode to the board, K/W.
+    double termination_k_per_w = 100.0;
 
     friend bool operator==(const Substrate&, const Substrate&) = default;
 };
@@ -56,13 +90,35 @@ struct Substrate {
 // h of a substrate bonded to a heat sink: about k/t of 0.635 mm alumina.
 inline constexpr double kHeatSinkTransfer = 3.9e4;
 
+// Above this a film does not survive: no steady state is reported as one.
+inline constexpr double kFilmDestroyedC = 1000.0;
+
 struct HeatInput {
     double cell_size_um = 0;
     Substrate substrate;
     MaterialTcr tcr;            // ppm/K of materials 1 and 2
     double reference_c = 25.0;  // where the sheet resistances hold
+    double t_limit_c = 300.0;   // a film hotter than this exceeds its limit
+    // A film hotter than this would be destroyed: no steady state there.
+    // Only the model's own checks look beyond kFilmDestroyedC.
+    double destroyed_c = kFilmDestroyedC;
+    // Outside the drawing the cells grow by this factor from one to the
+    // next (> 1; smaller is finer).
+    double outer_growth = 1.2;
 
     friend bool operator==(const HeatInput&, const HeatInput&) = default;
+};
+
+// The substrate as solved: its size and where the drawing lies on it.
+struct SubstrateLayout {
+    bool drawing_area = false;  // the film's grid itself, edges adiabatic
+    double width_mm = 0;
+    double height_mm = 0;
+    double offset_x_mm = 0;  // the drawing's lower left corner
+    double offset_y_mm = 0;
+    int terminations = 0;    // with board: how many
+    int grid_columns = 0;    // the thermal grid
+    int grid_rows = 0;
 };
 
 // Why a heat analysis cannot start: an input out of range, or a film that
@@ -99,6 +155,7 @@ enum class HeatOutcome {
     Steady,     // state holds the steady state
     Runaway,    // no stable steady state at the drive: see largest_stable
     Cancelled,  // the stop token asked to stop
+    Destroyed,  // the film would be hotter than kFilmDestroyedC: not physical, no state
 };
 
 struct HeatResult {
@@ -110,6 +167,11 @@ struct HeatResult {
     // Coupled passes in all: each an electrical solve at the sheet
     // resistances of a temperature field and the thermal solve of its heat.
     int iterations = 0;
+    // The hottest film cell of the state found (with Steady and Destroyed),
+    // the limit it was judged by, and whether it is hotter.
+    double t_max_c = 0;
+    double t_limit_c = 0;
+    bool above_limit = false;
 };
 
 // One point of a sweep of the dissipated power.
@@ -125,6 +187,7 @@ struct HeatSweepPoint {
 struct HeatSweep {
     std::vector<HeatSweepPoint> points;
     bool runaway = false;    // the power after the last point has no stable state under the drive
+    bool destroyed = false;  // the power after the last point would destroy the film (kFilmDestroyedC)
     std::optional<double> largest_stable_power_w;  // with runaway: as HeatResult::largest_stable
     bool cancelled = false;
 };
@@ -166,6 +229,8 @@ public:
     const HeatInput& input() const;
     // The substrate of the last successful compute().
     const ThermalSystem& substrate() const;
+    // Its size and the drawing's place on it.
+    const SubstrateLayout& layout() const;
 
 private:
     struct Impl;

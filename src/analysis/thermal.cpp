@@ -15,13 +15,28 @@
 
 namespace karvento {
 
+ThermalGrid UniformGrid(int columns, int rows, double cell_m, double lateral_w_per_k, double own_w_per_k)
+{
+    ThermalGrid g;
+    g.widths_m.assign(static_cast<std::size_t>(std::max(columns, 0)), cell_m);
+    g.heights_m.assign(static_cast<std::size_t>(std::max(rows, 0)), cell_m);
+    g.lateral_w_per_k = lateral_w_per_k;
+    const std::size_t n = g.widths_m.size() * g.heights_m.size();
+    g.own_w_per_k.assign(n, own_w_per_k);
+    g.of_film_cell.resize(n);
+    for (std::size_t k = 0; k < n; ++k) g.of_film_cell[k] = static_cast<int>(k);
+    return g;
+}
+
 struct ThermalSystem::Impl {
     CholmodFactor cholmod;
-
+    ThermalGrid grid;
     int columns = 0;
     int rows = 0;
-    double lateral = 0;
-    double sink = 0;
+    // The conductance between cell (i, j) and (i + 1, j), and between
+    // (i, j) and (i, j + 1), both at index i·rows + j.
+    std::vector<double> across;
+    std::vector<double> up;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -38,11 +53,27 @@ struct ThermalSystem::Impl {
 
     std::size_t cells() const { return static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows); }
 
+    void conductances()
+    {
+        const double kt = grid.lateral_w_per_k;
+        across.assign(cells(), 0.0);
+        up.assign(cells(), 0.0);
+        for (int i = 0; i < columns; ++i) {
+            for (int j = 0; j < rows; ++j) {
+                const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(j);
+                const double w = grid.widths_m[static_cast<std::size_t>(i)], h = grid.heights_m[static_cast<std::size_t>(j)];
+                if (i + 1 < columns) across[k] = kt * h / (0.5 * (w + grid.widths_m[static_cast<std::size_t>(i) + 1]));
+                if (j + 1 < rows) up[k] = kt * w / (0.5 * (h + grid.heights_m[static_cast<std::size_t>(j) + 1]));
+            }
+        }
+    }
+
     // Cell (i, j) has the index i·rows + j: its lower neighbours in the
     // upper triangle are (i − 1, j) at −rows and (i, j − 1) at −1.
     void factorise()
     {
         const int n = columns * rows;
+        const auto r = static_cast<std::size_t>(rows);
         std::vector<int> start(static_cast<std::size_t>(n) + 1, 0);
         std::vector<int> row;
         std::vector<double> value;
@@ -51,19 +82,22 @@ struct ThermalSystem::Impl {
         for (int i = 0; i < columns; ++i) {
             for (int j = 0; j < rows; ++j) {
                 const int k = i * rows + j;
-                int neighbours = 0;
+                const auto uk = static_cast<std::size_t>(k);
+                double diagonal = grid.own_w_per_k[uk];
                 if (i > 0) {
                     row.push_back(k - rows);
-                    value.push_back(-lateral);
+                    value.push_back(-across[uk - r]);
+                    diagonal += across[uk - r];
                 }
                 if (j > 0) {
                     row.push_back(k - 1);
-                    value.push_back(-lateral);
+                    value.push_back(-up[uk - 1]);
+                    diagonal += up[uk - 1];
                 }
-                neighbours = (i > 0) + (j > 0) + (i + 1 < columns) + (j + 1 < rows);
+                diagonal += across[uk] + up[uk];
                 row.push_back(k);
-                value.push_back(neighbours * lateral + sink);
-                start[static_cast<std::size_t>(k) + 1] = static_cast<int>(row.size());
+                value.push_back(diagonal);
+                start[uk + 1] = static_cast<int>(row.size());
             }
         }
         const FreeCoreThreads threads;
@@ -86,21 +120,66 @@ struct ThermalSystem::Impl {
     // q − A·u with the lateral part as a sum of differences u_c − u_n:
     // between nearly equal rises these are exact, where A's entries would
     // cancel in the diagonal's large product.
-    void residual(std::span<const double> q, std::span<const double> u, std::vector<double>& r) const
+    void residual(std::span<const double> q, std::span<const double> u, std::vector<double>& out) const
     {
-        r.resize(cells());
+        out.resize(cells());
+        const auto r = static_cast<std::size_t>(rows);
         for (int i = 0; i < columns; ++i) {
             for (int j = 0; j < rows; ++j) {
-                const std::size_t k = static_cast<std::size_t>(i) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(j);
+                const std::size_t k = static_cast<std::size_t>(i) * r + static_cast<std::size_t>(j);
                 const double uc = u[k];
                 double flow = 0;
-                if (i > 0) flow += uc - u[k - static_cast<std::size_t>(rows)];
-                if (i + 1 < columns) flow += uc - u[k + static_cast<std::size_t>(rows)];
-                if (j > 0) flow += uc - u[k - 1];
-                if (j + 1 < rows) flow += uc - u[k + 1];
-                r[k] = q[k] - sink * uc - lateral * flow;
+                if (i > 0) flow += across[k - r] * (uc - u[k - r]);
+                if (i + 1 < columns) flow += across[k] * (uc - u[k + r]);
+                if (j > 0) flow += up[k - 1] * (uc - u[k - 1]);
+                if (j + 1 < rows) flow += up[k] * (uc - u[k + 1]);
+                out[k] = q[k] - grid.own_w_per_k[k] * uc - flow;
             }
         }
+    }
+
+    std::vector<double> scatter(std::span<const double> q_film) const
+    {
+        if (q_film.size() != grid.of_film_cell.size()) throw std::invalid_argument("thermal system: one heat value per cell");
+        std::vector<double> q(cells(), 0.0);
+        for (std::size_t c = 0; c < q_film.size(); ++c)
+            if (grid.of_film_cell[c] >= 0) q[static_cast<std::size_t>(grid.of_film_cell[c])] += q_film[c];
+        return q;
+    }
+
+    std::vector<double> gather(const std::vector<double>& u) const
+    {
+        std::vector<double> out(grid.of_film_cell.size(), 0.0);
+        for (std::size_t c = 0; c < out.size(); ++c)
+            if (grid.of_film_cell[c] >= 0) out[c] = u[static_cast<std::size_t>(grid.of_film_cell[c])];
+        return out;
+    }
+
+    // 1. Solve with the factor.
+    // 2. Refine: solve for the residual (in differences) and add the
+    //    correction, until the correction is at rounding level of the rise
+    //    or stops shrinking; a few steps even when the cells' own
+    //    conductance is 1e12 times weaker than the lateral one.
+    std::vector<double> refined(const std::vector<double>& q)
+    {
+        std::vector<double> b = q;
+        std::vector<double> u;
+        solve_into(b, u);
+        std::vector<double> correction;
+        double last = std::numeric_limits<double>::infinity();
+        for (int step = 0; step < 8; ++step) {
+            residual(q, u, b);
+            solve_into(b, correction);
+            double size = 0, scale = 0;
+            for (std::size_t k = 0; k < u.size(); ++k) {
+                u[k] += correction[k];
+                size = std::max(size, std::abs(correction[k]));
+                scale = std::max(scale, std::abs(u[k]));
+            }
+            if (size <= 4 * std::numeric_limits<double>::epsilon() * scale || !(size < 0.5 * last)) break;
+            last = size;
+        }
+        return u;
     }
 };
 
@@ -109,66 +188,51 @@ ThermalSystem::~ThermalSystem() = default;
 ThermalSystem::ThermalSystem(ThermalSystem&&) noexcept = default;
 ThermalSystem& ThermalSystem::operator=(ThermalSystem&&) noexcept = default;
 
-void ThermalSystem::compute(int columns, int rows, double lateral_w_per_k, double sink_w_per_k)
+void ThermalSystem::compute(ThermalGrid grid)
 {
     const auto positive = [](double v) { return std::isfinite(v) && v > 0; };
-    if (columns < 1 || rows < 1 || !positive(lateral_w_per_k) || !positive(sink_w_per_k))
-        throw std::invalid_argument("thermal system: grid or conductances out of range");
+    const std::size_t n = grid.widths_m.size() * grid.heights_m.size();
+    bool ok = !grid.widths_m.empty() && !grid.heights_m.empty() && n <= static_cast<std::size_t>(std::numeric_limits<int>::max() / 4) &&
+              positive(grid.lateral_w_per_k) && grid.own_w_per_k.size() == n;
+    for (double w : grid.widths_m) ok = ok && positive(w);
+    for (double h : grid.heights_m) ok = ok && positive(h);
+    bool some = false;
+    for (double g : grid.own_w_per_k) {
+        ok = ok && std::isfinite(g) && g >= 0;
+        some = some || g > 0;
+    }
+    for (int c : grid.of_film_cell) ok = ok && c >= -1 && c < static_cast<int>(n);
+    if (!ok || !some) throw std::invalid_argument("thermal system: grid or conductances out of range");
     impl_->release();
-    impl_->columns = columns;
-    impl_->rows = rows;
-    impl_->lateral = lateral_w_per_k;
-    impl_->sink = sink_w_per_k;
+    impl_->columns = grid.columns();
+    impl_->rows = grid.rows();
+    impl_->grid = std::move(grid);
+    impl_->conductances();
     impl_->factorise();
 }
 
-// 1. Solve with the factor.
-// 2. Refine: solve for the residual (in differences) and add the
-//    correction, until the correction is at rounding level of the rise or
-//    stops shrinking; a few steps even when the sink is 1e12 times weaker
-//    than the lateral conductance.
+void ThermalSystem::compute(int columns, int rows, double lateral_w_per_k, double sink_w_per_k)
+{
+    if (columns < 1 || rows < 1) throw std::invalid_argument("thermal system: grid or conductances out of range");
+    // Square cells of 1 m: the conductance between neighbours is k·t itself.
+    compute(UniformGrid(columns, rows, 1.0, lateral_w_per_k, sink_w_per_k));
+}
+
 std::vector<double> ThermalSystem::solve(std::span<const double> q) const
 {
-    if (q.size() != impl_->cells()) throw std::invalid_argument("thermal system: one heat value per cell");
-    std::vector<double> b(q.begin(), q.end());
-    std::vector<double> u;
-    impl_->solve_into(b, u);
-    std::vector<double> correction;
-    double last = std::numeric_limits<double>::infinity();
-    for (int step = 0; step < 8; ++step) {
-        impl_->residual(q, u, b);
-        impl_->solve_into(b, correction);
-        double size = 0, scale = 0;
-        for (std::size_t k = 0; k < u.size(); ++k) {
-            u[k] += correction[k];
-            size = std::max(size, std::abs(correction[k]));
-            scale = std::max(scale, std::abs(u[k]));
-        }
-        if (size <= 4 * std::numeric_limits<double>::epsilon() * scale || !(size < 0.5 * last)) break;
-        last = size;
-    }
-    return u;
+    return impl_->gather(impl_->refined(impl_->scatter(q)));
 }
 
 std::vector<double> ThermalSystem::solve_once(std::span<const double> q) const
 {
-    if (q.size() != impl_->cells()) throw std::invalid_argument("thermal system: one heat value per cell");
-    std::vector<double> b(q.begin(), q.end());
+    std::vector<double> b = impl_->scatter(q);
     std::vector<double> u;
     impl_->solve_into(b, u);
-    return u;
+    return impl_->gather(u);
 }
 
-std::vector<double> ThermalSystem::residual(std::span<const double> q, std::span<const double> u) const
-{
-    std::vector<double> r;
-    impl_->residual(q, u, r);
-    return r;
-}
+std::vector<double> ThermalSystem::solve_grid(std::span<const double> q) const { return impl_->refined(impl_->scatter(q)); }
 
-int ThermalSystem::columns() const { return impl_->columns; }
-int ThermalSystem::rows() const { return impl_->rows; }
-double ThermalSystem::lateral() const { return impl_->lateral; }
-double ThermalSystem::sink() const { return impl_->sink; }
+const ThermalGrid& ThermalSystem::grid() const { return impl_->grid; }
 
 }  // namespace karvento

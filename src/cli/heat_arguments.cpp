@@ -82,10 +82,47 @@ void HeatArguments::Add(CLI::App& app)
                    "thickness of the substrate in micrometres (default 635)")
         ->type_name("UM")
         ->group(group);
+    substrate_option = app.add_option("--substrate", substrate_size,
+                                      "the substrate: WxH in millimetres with the drawing on it, or 'drawing' (the "
+                                      "drawing area with adiabatic edges); default: the file's substrate line, else "
+                                      "25.4x25.4 (with --mounting board: the drawing is the chip)")
+                           ->type_name("WxH|drawing")
+                           ->group(group);
+    offset_option = app.add_option("--substrate-offset", substrate_offset,
+                                   "where the drawing (the rectangle of its painted cells) lies on the substrate: its "
+                                   "lower left corner in millimetres (default: the file's line, else centred)")
+                        ->type_name("X,Y")
+                        ->group(group);
+    mounting_option = app.add_option("--mounting", mounting,
+                                     "how the substrate loses its heat: air (both faces with --h), sink (the lower face "
+                                     "bonded to a carrier at the ambient through the adhesive; the upper face h/2) or "
+                                     "board (a chip: each termination to the board at the ambient through "
+                                     "--termination-r, both faces with --h); default: the file's line, else air")
+                          ->type_name("air|sink|board")
+                          ->group(group);
     app.add_option("--h", substrate.heat_transfer_w_per_m2k,
-                   "heat transfer coefficient to the ambient in W/m^2K, both faces together (default 10: free air; "
-                   "about 3.9e4 for a substrate bonded to a heat sink)")
+                   "heat transfer coefficient to the ambient in W/m^2K, both faces together (default 20: free air, "
+                   "about 10 per face from convection and radiation)")
         ->type_name("W/m2K")
+        ->group(group);
+    app.add_option("--adhesive-thickness", substrate.adhesive_thickness_um,
+                   "with --mounting sink: thickness of the adhesive layer in micrometres (default 50)")
+        ->type_name("UM")
+        ->group(group);
+    app.add_option("--adhesive-k", substrate.adhesive_conductivity_w_per_mk,
+                   "with --mounting sink: thermal conductivity of the adhesive in W/mK (default 1)")
+        ->type_name("W/mK")
+        ->group(group);
+    app.add_option("--termination-r", substrate.termination_k_per_w,
+                   "with --mounting board: thermal resistance from each termination's electrode to the board in K/W "
+                   "(default 100: solder joint, pad and board of a 1206 chip)")
+        ->type_name("K/W")
+        ->group(group);
+    app.add_option("--t-limit", t_limit,
+                   "limit temperature of the film in degrees Celsius (default 300): a hotter steady state is reported "
+                   "as exceeding it and the run exits with 4; above 1000 the film would be destroyed and no steady "
+                   "state is reported")
+        ->type_name("C")
         ->group(group);
     app.add_option("--ambient", substrate.ambient_c, "ambient temperature in degrees Celsius (default 25)")
         ->type_name("C")
@@ -120,13 +157,31 @@ void HeatArguments::AddOutputs(std::vector<OutputFile>& outputs) const
 
 std::optional<std::string> HeatArguments::Check(std::optional<OperatingPoint> drive, std::optional<double> tcr1,
                                                 std::optional<double> tcr2, double file_pitch_um,
-                                                HeatRequest& request) const
+                                                const SubstrateHeader& file, HeatRequest& request) const
 {
     if (!drive) return std::string("heat needs a drive: --current, --voltage or --power");
     if (const auto problem = CheckDrive(*drive)) return std::string(EnglishText(*problem));
     request.drive = *drive;
     request.input.cell_size_um = Given(pitch_option) ? pitch : file_pitch_um;
     request.input.substrate = substrate;
+    SubstrateHeader where = file;
+    if (Given(substrate_option)) {
+        where.drawing_area = false;
+        where.size_mm.reset();
+        if (!ReadSubstrateLine("substrate", substrate_size, where))
+            return "--substrate \"" + Excerpt(substrate_size) + "\" is not WxH (millimetres, up to 1000) or drawing";
+    }
+    if (Given(offset_option) && !ReadSubstrateLine("substrate-offset", substrate_offset, where))
+        return "--substrate-offset \"" + Excerpt(substrate_offset) + "\" is not X,Y (millimetres, 0 to 1000)";
+    if (Given(mounting_option) && !ReadSubstrateLine("mounting", mounting, where))
+        return "--mounting \"" + Excerpt(mounting) + "\" is not air, sink or board";
+    SubstrateArea& area = request.input.substrate.area;
+    area.drawing_area = where.drawing_area;
+    area.size_mm = where.size_mm;
+    area.offset_mm = where.offset_mm;
+    const std::string m = where.mounting.value_or("air");
+    request.input.substrate.mounting = m == "sink" ? Mounting::Sink : m == "board" ? Mounting::Board : Mounting::Air;
+    request.input.t_limit_c = t_limit;
     request.input.reference_c = reference;
     request.input.tcr = {tcr1.value_or(0.0), tcr2.value_or(0.0)};
     if (Given(zone_option)) {
@@ -144,8 +199,11 @@ std::optional<std::string> HeatArguments::Check(std::optional<OperatingPoint> dr
 }
 
 const char* const kHeatFooter =
-    "Self-heating: the drawing area is the substrate. Its lateral conductance k*t carries heat between "
-    "neighbouring cells, h*a^2 to the ambient from each cell; the edges are adiabatic. Each resistive cell's sheet "
+    "Self-heating: the drawing (the rectangle of its painted cells) lies on a substrate of its own size (default "
+    "25.4 x 25.4 mm alumina, 0.635 mm, the drawing centred), solved as a whole: outside the drawing its cells grow "
+    "geometrically towards the adiabatic edges. Its lateral conductance k*t carries heat between neighbouring "
+    "cells; each cell loses heat as the mounting says (air: h of both faces; sink: through the substrate and the "
+    "adhesive to a carrier at the ambient; board: each termination through --termination-r). Each resistive cell's sheet "
     "resistance follows its temperature, R_s0*(1 + TCR*(T - reference)); the electrical and thermal solves are "
     "coupled until R changes by less than 1e-9. A steady state is reported only when it is stable under the "
     "drive: at a constant current (positive TCR) or voltage (negative TCR) above a limit none exists, and the "

@@ -14,6 +14,7 @@
 
 #include "analysis/heat.hpp"
 #include "cli/outputs.hpp"
+#include "model/substrate_header.hpp"
 
 namespace karvento::cli {
 
@@ -38,10 +39,17 @@ struct HeatArguments {
     double pitch = 0;
     Substrate substrate;
     double reference = 25.0;
+    double t_limit = 300.0;
+    std::string substrate_size;    // --substrate WxH | drawing
+    std::string substrate_offset;  // --substrate-offset X,Y
+    std::string mounting;          // --mounting air|sink|board
     std::string zone;
     std::string temperature;
     std::vector<std::string> sweep;  // P0:P1:N and OUT.csv
     CLI::Option* pitch_option = nullptr;
+    CLI::Option* substrate_option = nullptr;
+    CLI::Option* offset_option = nullptr;
+    CLI::Option* mounting_option = nullptr;
     CLI::Option* zone_option = nullptr;
     CLI::Option* temperature_option = nullptr;
     CLI::Option* sweep_option = nullptr;
@@ -51,11 +59,13 @@ struct HeatArguments {
     // The output files given, for CheckOutputs.
     void AddOutputs(std::vector<OutputFile>& outputs) const;
     // Fills `request` from the options (the drive and TCRs as given to the
-    // current-flow group, the file's cell size when --pitch is not given),
-    // or says why it cannot: a value out of range, a zone or a sweep that
-    // cannot be read, no drive.
+    // current-flow group, the file's cell size when --pitch is not given,
+    // the file's substrate lines where no option says otherwise), or says
+    // why it cannot: a value out of range, a zone or a sweep that cannot be
+    // read, no drive.
     std::optional<std::string> Check(std::optional<OperatingPoint> drive, std::optional<double> tcr1,
-                                     std::optional<double> tcr2, double file_pitch_um, HeatRequest& request) const;
+                                     std::optional<double> tcr2, double file_pitch_um, const SubstrateHeader& file,
+                                     HeatRequest& request) const;
 };
 
 // "X0,Y0:X1,Y1" (cells, both corners included, any order), or nothing.

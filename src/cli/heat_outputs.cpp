@@ -56,6 +56,7 @@ std::optional<HeatRefused> RunHeat(const Film& film, HeatRun& run)
         if (const auto refusal = solver.compute(film, run.request.input))
             return HeatRefused{refusal->input ? kExitUsage : kExitRefused, RefusalText(*refusal, Language::English)};
         run.r_cold_ohm = solver.cold_resistance();
+        run.layout = solver.layout();
         run.result = solver.solve(run.request.drive);
         if (run.result.state) {
             const HeatState& s = *run.result.state;
@@ -80,6 +81,39 @@ std::string RunawayLine(const HeatRun& run)
                 {DriveText(run.request.drive), DriveText(RoundedDown(*run.result.largest_stable))});
 }
 
+const char* MountingName(Mounting m)
+{
+    switch (m) {
+    case Mounting::Air: return "air";
+    case Mounting::Sink: return "sink";
+    case Mounting::Board: return "board";
+    }
+    return "";
+}
+
+std::optional<std::string> HeatLimitLine(const HeatRun& run)
+{
+    const HeatResult& r = run.result;
+    if (r.outcome == HeatOutcome::Destroyed)
+        return Text(MessageId::HeatDestroyed, Language::English, {FormatC("%.6g", r.t_max_c), FormatC("%.6g", kFilmDestroyedC)});
+    if (r.outcome == HeatOutcome::Steady && r.above_limit)
+        return Text(MessageId::HeatAboveLimit, Language::English, {FormatC("%.6g", r.t_max_c), FormatC("%.6g", r.t_limit_c)});
+    return std::nullopt;
+}
+
+std::string SubstrateLine(const HeatInput& in, const SubstrateLayout& l)
+{
+    std::string t = l.drawing_area ? FormatC("substrate: the drawing area, %.6g x %.6g mm, edges adiabatic", l.width_mm, l.height_mm)
+                                   : FormatC("substrate: %.6g x %.6g mm, the drawing's lower left corner at %.6g, %.6g mm",
+                                             l.width_mm, l.height_mm, l.offset_x_mm, l.offset_y_mm);
+    t += FormatC(" (grid of %d x %d cells); mounting %s", l.grid_columns, l.grid_rows, MountingName(in.substrate.mounting));
+    if (in.substrate.mounting == Mounting::Sink)
+        t += FormatC(": adhesive %.6g um, %.6g W/mK", in.substrate.adhesive_thickness_um, in.substrate.adhesive_conductivity_w_per_mk);
+    if (in.substrate.mounting == Mounting::Board)
+        t += FormatC(": %d terminations of %.6g K/W each", l.terminations, in.substrate.termination_k_per_w);
+    return t;
+}
+
 std::string HeatReport(const HeatRun& run)
 {
     const HeatInput& in = run.request.input;
@@ -88,14 +122,19 @@ std::string HeatReport(const HeatRun& run)
                             in.cell_size_um, in.substrate.conductivity_w_per_mk, in.substrate.thickness_um,
                             in.substrate.heat_transfer_w_per_m2k, in.substrate.ambient_c, in.tcr.wid1, in.tcr.wid2,
                             in.reference_c);
+    r += SubstrateLine(in, run.layout) + '\n';
     r += FormatC("R cold: %.10g ohm (every cell at the ambient)\n", run.r_cold_ohm);
     if (run.runaway()) {
         r += RunawayLine(run) + '\n';
+    } else if (run.result.outcome == HeatOutcome::Destroyed) {
+        r += *HeatLimitLine(run) + '\n';
     } else if (const auto& state = run.result.state) {
         const HeatState& s = *state;
         r += FormatC("R hot: %.10g ohm (%+.4g %%) at %.6g mA, %.6g V, %.6g mW\n", s.resistance_ohm,
                      100 * (s.resistance_ohm / run.r_cold_ohm - 1), s.current_a * 1000, s.voltage_v, s.power_w * 1000);
-        r += FormatC("T max: %.6g C at cell %d,%d\n", run.film->t_max_c, run.film->t_max_column, run.film->t_max_row);
+        r += FormatC("T max: %.6g C at cell %d,%d (limit %.6g C", run.film->t_max_c, run.film->t_max_column,
+                     run.film->t_max_row, run.result.t_limit_c);
+        r += run.result.above_limit ? ": exceeded)\n" : FormatC(", %.6g K below)\n", run.result.t_limit_c - run.film->t_max_c);
         r += FormatC("T mean of the film: %.6g C, uniformity U = %.4g\n", run.film->t_mean_c, run.film->uniformity);
         if (run.zone)
             r += "heated zone " + ZoneText(*run.request.zone) +
@@ -108,6 +147,7 @@ std::string HeatReport(const HeatRun& run)
         if (run.sweep->runaway && run.sweep->largest_stable_power_w)
             r += "; " + Text(MessageId::HeatSweepRunaway, Language::English,
                              {DriveText(RoundedDown({OperatingQuantity::PowerMilliwatt, *run.sweep->largest_stable_power_w * 1000}))});
+        if (run.sweep->destroyed) r += FormatC("; above the last power the film would be destroyed (over %.6g C)", kFilmDestroyedC);
         r += '\n';
     }
     return r;
@@ -125,7 +165,22 @@ void AddHeat(Json& json, const HeatRun& run)
                            {"tcr1_ppm_per_k", in.tcr.wid1},
                            {"tcr2_ppm_per_k", in.tcr.wid2},
                            {"drive", {{"quantity", QuantityKey(run.request.drive.quantity)}, {"value", run.request.drive.value}}}};
+    json["heat_inputs"]["mounting"] = MountingName(in.substrate.mounting);
+    json["heat_inputs"]["t_limit_c"] = in.t_limit_c;
+    json["heat_inputs"]["adhesive_thickness_um"] = in.substrate.adhesive_thickness_um;
+    json["heat_inputs"]["adhesive_k_w_per_mk"] = in.substrate.adhesive_conductivity_w_per_mk;
+    json["heat_inputs"]["termination_k_per_w"] = in.substrate.termination_k_per_w;
+    json["substrate"] = {{"drawing_area", run.layout.drawing_area},
+                         {"width_mm", run.layout.width_mm},
+                         {"height_mm", run.layout.height_mm},
+                         {"offset_x_mm", run.layout.offset_x_mm},
+                         {"offset_y_mm", run.layout.offset_y_mm},
+                         {"grid_columns", run.layout.grid_columns},
+                         {"grid_rows", run.layout.grid_rows}};
     json["r_cold_ohm"] = Finite(run.r_cold_ohm);
+    json["destroyed"] = run.result.outcome == HeatOutcome::Destroyed;
+    if (run.result.outcome == HeatOutcome::Steady || run.result.outcome == HeatOutcome::Destroyed)
+        json["above_limit"] = run.result.above_limit;
     json["runaway"] = run.runaway();
     if (run.runaway()) {
         const OperatingPoint stable = RoundedDown(*run.result.largest_stable);
@@ -149,6 +204,7 @@ void AddHeat(Json& json, const HeatRun& run)
     if (run.sweep) {
         Json sweep = {{"powers", run.request.sweep->n}, {"points", run.sweep->points.size()}, {"runaway", run.sweep->runaway}};
         if (run.sweep->largest_stable_power_w) sweep["largest_stable_power_w"] = *run.sweep->largest_stable_power_w;
+        sweep["destroyed"] = run.sweep->destroyed;
         json["sweep"] = sweep;
     }
 }

@@ -22,6 +22,7 @@ struct HeatRun {
     std::optional<TemperatureFigures> film;  // with a steady state
     std::optional<TemperatureFigures> zone;  // with a steady state and --zone
     std::optional<HeatSweep> sweep;
+    SubstrateLayout layout;  // the substrate as solved
 
     bool runaway() const { return result.outcome == HeatOutcome::Runaway; }
 };
@@ -45,6 +46,13 @@ std::string HeatReport(const HeatRun& run);
 
 // The one line of a runaway, as in the report (contains "runaway").
 std::string RunawayLine(const HeatRun& run);
+
+// The line of a film hotter than its limit ("T max … exceeds the limit …")
+// or one that would be destroyed ("not physical: …"); nothing otherwise.
+std::optional<std::string> HeatLimitLine(const HeatRun& run);
+
+// "substrate 25.4 x 25.4 mm, the drawing at 11.2, 11.9 mm; mounting air"
+std::string SubstrateLine(const HeatInput& input, const SubstrateLayout& layout);
 
 // "r_cold_ohm", "r_hot_ohm", "t_max_c", "t_max_cell", "t_mean_c",
 // "uniformity", "iterations", "power_w", … into `json` (none of the hot

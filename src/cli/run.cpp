@@ -397,7 +397,8 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (args.with_heat) {
         const FigureOptions drive = args.figures.Options();
         const double pitch = read.pitch_um ? static_cast<double>(*read.pitch_um) : static_cast<double>(kStartupPitchUm);
-        if (const auto problem = args.heat.Check(drive.operating_point, drive.tcr1_ppm, drive.tcr2_ppm, pitch, heat.request))
+        if (const auto problem = args.heat.Check(drive.operating_point, drive.tcr1_ppm, drive.tcr2_ppm, pitch, read.substrate,
+                                                 heat.request))
             return usage_error(*problem);
         job.cell_size_um = heat.request.input.cell_size_um;
     }
@@ -517,6 +518,8 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     }
     if (job.figures && LimitFailed(*job.figures))
         failures.push_back(LimitFailureLine(*job.figures->physical, *figure_options.power_limit_w_per_mm2));
+    if (args.with_heat)
+        if (auto line = HeatLimitLine(heat)) failures.push_back(std::move(*line));
 
     std::string json;
     if (args.json.Requested()) {

@@ -175,7 +175,7 @@ private:
         const std::string_view key = line.substr(0, key_end);
         const std::size_t value_start = key_end == std::string_view::npos ? key_end : line.find_first_not_of(" \t", key_end);
         if (key != "sheet1" && key != "sheet2" && key != "rsheet2" && key != "pitch" && key != "raster" &&
-            key != "lines")
+            key != "lines" && !IsSubstrateKey(key))
             Fail(number, 1, MessageId::FileUnknownHeader, {Excerpt(key)});
         if (value_start == std::string_view::npos) Fail(number, static_cast<int>(line.size()) + 1, MessageId::FileHeaderWithoutValue, {key});
         const std::string_view value = line.substr(value_start);
@@ -186,6 +186,12 @@ private:
         if ((key == "sheet2" && seen_keys_.count("rsheet2")) || (key == "rsheet2" && seen_keys_.count("sheet2")))
             Fail(number, 1, MessageId::FileSheetTwice);
 
+        // The substrate's lines, for self-heating.
+        if (IsSubstrateKey(key)) {
+            if (!ReadSubstrateLine(key, value, result_.substrate))
+                Fail(number, column, MessageId::FileBadSubstrate, {key, Excerpt(value)});
+            return;
+        }
         if (key == "rsheet2") {
             const auto index = ParseSheetIndex(value);
             if (!index) Fail(number, column, MessageId::FileBadSheet, {Excerpt(value), SheetSpellingList()});
@@ -333,6 +339,7 @@ std::string FormatArrangementFile(const Arrangement& a, int nx, int ny)
 std::string FormatArrangementFile(const ArrangementFile& file)
 {
     std::string text = FileHeader(file.sheet1, file.sheet2, file.pitch_um, file.raster, file.lines);
+    text += SubstrateHeaderLines(file.substrate);
     text.reserve(text.size() + file.cells.size() + static_cast<std::size_t>(file.rows));
     for (std::size_t k = 0; k < file.cells.size(); ++k) {
         text += CellCharacter(file.cells[k]);

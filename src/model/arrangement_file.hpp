@@ -13,6 +13,7 @@
 //   pitch    side of a cell in micrometres
 //   raster   side of a cell on the screen in pixels, 16, 20, …, 60
 //   lines    number of equipotential lines, 5, 10, …, 25
+// and those of the substrate for self-heating (substrate_header.hpp).
 #pragma once
 
 #include <optional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "model/arrangement.hpp"
+#include "model/substrate_header.hpp"
 
 namespace karvento {
 
@@ -32,6 +34,7 @@ struct ArrangementFile {
     std::optional<Extended> pitch_um;  // absent when the file gives none
     int raster = 40;
     int lines = 10;
+    SubstrateHeader substrate;  // where self-heating mounts the film
     int columns = 0;
     int rows = 0;
     std::vector<Material> cells;  // rows × columns, top row first as in the file

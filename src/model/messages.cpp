@@ -124,6 +124,11 @@ constexpr Entry kCatalogue[] = {
      "sheet2 und rsheet2 geben beide den Flächenwiderstand von Material 2 an."},
     {M::FileBadPitch, "bad pitch value '{1}' (expected the side of a cell in micrometres, 0.001 to 1000000)",
      "Unzulässiger Wert „{1}“ für pitch (erwartet: Seite einer Zelle in µm, 0.001 bis 1000000)."},
+    {M::FileBadSubstrate,
+     "bad {1} value '{2}' (expected: substrate WxH in mm or drawing; substrate-offset X,Y in mm; mounting air, sink "
+     "or board)",
+     "Unzulässiger Wert „{2}“ für {1} (erwartet: substrate B×H in mm oder drawing; substrate-offset X,Y in mm; "
+     "mounting air, sink oder board)."},
 
     {M::SheetInput, "Please enter a sheet resistance in ohm per square, e.g. 100, 4k7, 10k or 2.5M.",
      "Bitte einen Flächenwiderstand in Ohm je Quadrat eingeben, z. B. 100, 4k7, 10k oder 2,5M."},
@@ -205,6 +210,22 @@ constexpr Entry kCatalogue[] = {
     {M::AnalysisSweepRange, "The power sweep needs 0 <= P0 < P1 (milliwatts) and at least 2 points.",
      "Der Leistungsdurchlauf braucht 0 ≤ P0 < P1 (in mW) und mindestens 2 Punkte."},
     {M::AnalysisZone, "The heated zone must overlap the drawing area.", "Die beheizte Zone muss im Zeichenbereich liegen."},
+    {M::AnalysisSubstrateSize,
+     "The substrate must be at least as large as the drawing and hold it where it is placed (width x height and "
+     "offset in mm).",
+     "Das Substrat muss mindestens so groß wie die Zeichnung sein und sie dort tragen, wo sie liegt (Breite × Höhe "
+     "und Versatz in mm)."},
+    {M::AnalysisAdhesive, "The adhesive layer's thickness and thermal conductivity must be finite numbers greater than 0.",
+     "Dicke und Wärmeleitfähigkeit der Klebschicht müssen größer als 0 sein."},
+    {M::AnalysisTermination, "The thermal resistance of a termination must be a finite number greater than 0 (K/W).",
+     "Der Wärmewiderstand einer Anschlussstelle muss größer als 0 sein (in K/W)."},
+    {M::AnalysisTemperatureLimit, "The limit temperature must lie above the ambient temperature and at most at 1000 degrees Celsius.",
+     "Die Grenztemperatur muss über der Umgebungstemperatur und höchstens bei 1000 °C liegen."},
+    {M::AnalysisModelRange,
+     "Outside the model's range: the substrate's lateral conductance k*t may be at most 1e13 times its mean loss "
+     "per cell (h*a^2); raise h or lower k.",
+     "Außerhalb des Modellbereichs: der Querleitwert k·t des Substrats darf höchstens das 1e13-fache seines "
+     "mittleren Verlusts je Zelle (h·a²) sein; h erhöhen oder k senken."},
 
     {M::HeatRunaway, "thermal runaway: no stable steady state at {1}; largest stable drive {2}",
      "Thermisches Durchgehen: bei {1} gibt es keinen stabilen Zustand; größter stabiler Betriebspunkt {2}"},
@@ -214,6 +235,10 @@ constexpr Entry kCatalogue[] = {
      "Die Schicht ist kein Mäander aus parallelen Bahnen (mindestens zwei, abwechselnd an den Enden verbunden)."},
     {M::HeatNoBetterWidths, "No leg widths were found that make the heated zone more uniform at the same resistance.",
      "Es wurden keine Bahnbreiten gefunden, die die beheizte Zone bei gleichem Widerstand gleichmäßiger machen."},
+    {M::HeatAboveLimit, "T max {1} C exceeds the limit of {2} C", "T_max {1} °C überschreitet die Grenze von {2} °C"},
+    {M::HeatDestroyed,
+     "not physical: the film would be destroyed (T max {1} C, above {2} C); no steady state is reported",
+     "nicht physikalisch: die Schicht würde zerstört (T_max {1} °C, über {2} °C); kein stationärer Zustand"},
 
     {M::TerminalRegions, "Terminal {1} of the arrangement consists of several separate regions.\r\r"
                          "They must be joined (by a side or a corner), or all but one removed. No calculation is possible.",

@@ -80,6 +80,7 @@ enum class MessageId {
     FileSheetRatio,            // {1} the ratio
     FileSheetTwice,            //
     FileBadPitch,              // {1} value
+    FileBadSubstrate,          // {1} key, {2} value
 
     // The pastes and the cell size as typed in the desktop program.
     SheetInput,
@@ -135,10 +136,17 @@ enum class MessageId {
     AnalysisColdSheet,
     AnalysisSweepRange,
     AnalysisZone,
+    AnalysisSubstrateSize,
+    AnalysisAdhesive,
+    AnalysisTermination,
+    AnalysisTemperatureLimit,
+    AnalysisModelRange,
     HeatRunaway,               // {1} the drive asked for, {2} the largest stable drive
     HeatSweepRunaway,          // {1} the largest stable power
     HeatNotMeander,            //
     HeatNoBetterWidths,        //
+    HeatAboveLimit,            // {1} T_max, {2} the limit (°C)
+    HeatDestroyed,             // {1} T_max (°C) of the state found, {2} the limit of the model
     // Lettered terminals, the terminal matrix and the probe.
     TerminalRegions,           // {1} terminal
     TerminalsTouch,            // {1}, {2} terminals

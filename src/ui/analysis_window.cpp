@@ -172,6 +172,7 @@ void AnalysisWindow::DocumentChanged()
 {
     trim_->DocumentChanged();
     accuracy_->DocumentChanged();
+    if (heat_) heat_->DocumentChanged();
     Refresh();
 }
 

@@ -5,6 +5,7 @@
 
 #include "model/format.hpp"
 #include "model/messages.hpp"
+#include "model/substrate_header.hpp"
 #include "ui/field_panel.hpp"
 
 namespace karvento {
@@ -30,6 +31,40 @@ std::string Widths(const std::vector<int>& widths)
     std::string s;
     for (int w : widths) s += (s.empty() ? "" : " ") + std::to_string(w);
     return s;
+}
+
+// "25.4x25.4" (also "25,4 × 25,4"), empty for the default, or the drawing
+// area; "X; Y" (also "X Y"), empty for centred.
+bool ReadSubstrateFields(std::string size, std::string offset, SubstrateArea& area)
+{
+    area = SubstrateArea{};
+    const auto trim = [](std::string t) {
+        const std::size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+        return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+    };
+    const auto replace = [](std::string t, const std::string& from, const std::string& to) {
+        for (std::size_t at = t.find(from); at != std::string::npos; at = t.find(from, at + to.size())) t.replace(at, from.size(), to);
+        return t;
+    };
+    size = trim(size);
+    if (size == kDrawingAreaText) {
+        area.drawing_area = true;
+    } else if (!size.empty()) {
+        size = replace(replace(replace(size, "\u00d7", "x"), " ", ""), ",", ".");
+        const auto pair = ParseMillimetrePair(size, 'x', 1e-6);
+        if (!pair) return false;
+        area.size_mm = pair;
+    }
+    offset = trim(offset);
+    if (!offset.empty()) {
+        offset = replace(offset, ";", " ");
+        const std::size_t gap = offset.find(' ');
+        if (gap == std::string::npos) return false;
+        const auto x = ParseFieldNumber(offset.substr(0, gap)), y = ParseFieldNumber(trim(offset.substr(gap)));
+        if (!x || !y || !(*x >= 0 && *x <= 1000 && *y >= 0 && *y <= 1000)) return false;
+        area.offset_mm = std::array<double, 2>{*x, *y};
+    }
+    return true;
 }
 
 }  // namespace
@@ -61,12 +96,25 @@ HeatPanelRead ReadHeatPanel(const HeatPanelInput& in)
     number(HeatField::Reference, input.reference_c, AnalysisProblem::Reference);
     number(HeatField::Tcr1, input.tcr.wid1, AnalysisProblem::Tcr1, true);
     number(HeatField::Tcr2, input.tcr.wid2, AnalysisProblem::Tcr2, true);
+    number(HeatField::AdhesiveThickness, input.substrate.adhesive_thickness_um, AnalysisProblem::Adhesive);
+    number(HeatField::AdhesiveConductivity, input.substrate.adhesive_conductivity_w_per_mk, AnalysisProblem::Adhesive);
+    number(HeatField::TerminationResistance, input.substrate.termination_k_per_w, AnalysisProblem::Termination);
+    number(HeatField::TemperatureLimit, input.t_limit_c, AnalysisProblem::TemperatureLimit);
+    input.substrate.mounting = in.mounting;
+    if (!ReadSubstrateFields(text(HeatField::SubstrateSize), text(HeatField::SubstrateOffset), input.substrate.area)) {
+        const bool size_bad = !ReadSubstrateFields(text(HeatField::SubstrateSize), "", input.substrate.area);
+        hint(size_bad ? HeatField::SubstrateSize : HeatField::SubstrateOffset, AnalysisProblem::SubstrateSize);
+        usable = false;
+    }
     // The ranges, as the heat analysis checks them: each value alone in
     // inputs that are otherwise fine, so its refusal goes to its field.
     if (usable) {
-        const HeatField fields[] = {HeatField::Conductivity, HeatField::Thickness, HeatField::HeatTransfer,
-                                    HeatField::Ambient,      HeatField::Reference, HeatField::Tcr1,
-                                    HeatField::Tcr2};
+        const HeatField fields[] = {HeatField::Conductivity,      HeatField::Thickness,
+                                    HeatField::HeatTransfer,      HeatField::Ambient,
+                                    HeatField::Reference,         HeatField::Tcr1,
+                                    HeatField::Tcr2,              HeatField::AdhesiveThickness,
+                                    HeatField::AdhesiveConductivity, HeatField::TerminationResistance,
+                                    HeatField::TemperatureLimit};
         for (HeatField f : fields) {
             HeatInput alone;
             alone.cell_size_um = 100;
@@ -78,6 +126,17 @@ HeatPanelRead ReadHeatPanel(const HeatPanelInput& in)
             case HeatField::Reference: alone.reference_c = input.reference_c; break;
             case HeatField::Tcr1: alone.tcr.wid1 = input.tcr.wid1; break;
             case HeatField::Tcr2: alone.tcr.wid2 = input.tcr.wid2; break;
+            case HeatField::AdhesiveThickness: alone.substrate.adhesive_thickness_um = input.substrate.adhesive_thickness_um; break;
+            case HeatField::AdhesiveConductivity:
+                alone.substrate.adhesive_conductivity_w_per_mk = input.substrate.adhesive_conductivity_w_per_mk;
+                break;
+            case HeatField::TerminationResistance: alone.substrate.termination_k_per_w = input.substrate.termination_k_per_w; break;
+            case HeatField::TemperatureLimit:
+                // Judged against the ambient typed, when that is one.
+                alone.t_limit_c = input.t_limit_c;
+                if (std::isfinite(input.substrate.ambient_c) && input.substrate.ambient_c > -273.15)
+                    alone.substrate.ambient_c = input.substrate.ambient_c;
+                break;
             default: break;
             }
             if (const auto problem = CheckHeatInput(alone)) {
@@ -108,6 +167,9 @@ std::string HeatFiguresText(const HeatResult& result, double r_cold_ohm, Operati
     std::string t = "R kalt: " + German("%.6g", r_cold_ohm) + " Ohm (alle Zellen bei " + German("%.4g", ambient_c) + " °C)\n";
     if (result.outcome == HeatOutcome::Runaway && result.largest_stable)
         return t + Text(MessageId::HeatRunaway, Language::German, {DriveText(drive), DriveText(*result.largest_stable)}) + "\n";
+    if (result.outcome == HeatOutcome::Destroyed)
+        return t + Text(MessageId::HeatDestroyed, Language::German, {German("%.4g", result.t_max_c), German("%.4g", kFilmDestroyedC)}) +
+               "\n";
     if (!result.state || !film) return t;
     const HeatState& s = *result.state;
     t += "R warm: " + German("%.6g", s.resistance_ohm) + " Ohm (" + German("%+.3g", 100 * (s.resistance_ohm / r_cold_ohm - 1)) +
@@ -116,6 +178,11 @@ std::string HeatFiguresText(const HeatResult& result, double r_cold_ohm, Operati
          German("%.4g", s.power_w * 1000) + " mW\n";
     t += "T_max: " + German("%.4g", film->t_max_c) + " °C in Zelle (" + std::to_string(film->t_max_column) + ", " +
          std::to_string(film->t_max_row) + ")\n";
+    if (result.above_limit)
+        t += Text(MessageId::HeatAboveLimit, Language::German, {German("%.4g", result.t_max_c), German("%.4g", result.t_limit_c)}) + "\n";
+    else
+        t += "Abstand zur Grenze " + German("%.4g", result.t_limit_c) + " °C: " + German("%.4g", result.t_limit_c - film->t_max_c) +
+             " K\n";
     t += "Schicht: T_mittel " + German("%.4g", film->t_mean_c) + " °C, Gleichmäßigkeit U = " + German("%.3g", film->uniformity) +
          "\n";
     if (zone && zone->cells > 0)
@@ -123,6 +190,29 @@ std::string HeatFiguresText(const HeatResult& result, double r_cold_ohm, Operati
              " °C, U = " + German("%.3g", zone->uniformity) + "\n";
     t += "Gekoppelte Durchläufe: " + std::to_string(result.iterations) + "\n";
     return t;
+}
+
+std::string SubstrateText(const HeatInput& in, const SubstrateLayout& l)
+{
+    std::string t = l.drawing_area ? "Substrat: Zeichenfläche " + German("%.4g", l.width_mm) + " × " + German("%.4g", l.height_mm) +
+                                         " mm, Ränder adiabatisch"
+                                   : "Substrat: " + German("%.4g", l.width_mm) + " × " + German("%.4g", l.height_mm) +
+                                         " mm, Zeichnung bei " + German("%.4g", l.offset_x_mm) + "; " +
+                                         German("%.4g", l.offset_y_mm) + " mm";
+    switch (in.substrate.mounting) {
+    case Mounting::Air: t += ", freie Luft"; break;
+    case Mounting::Sink: t += ", auf Kühlkörper geklebt"; break;
+    case Mounting::Board:
+        t += ", auf Leiterplatte gelötet (" + std::to_string(l.terminations) + " Anschlussstellen je " +
+             German("%.4g", in.substrate.termination_k_per_w) + " K/W)";
+        break;
+    }
+    return t + "\n";
+}
+
+bool HeatAlarm(const HeatResult& r)
+{
+    return r.outcome == HeatOutcome::Destroyed || (r.outcome == HeatOutcome::Steady && r.above_limit);
 }
 
 std::string UniformityText(const UniformityResult& r)

@@ -14,13 +14,24 @@
 namespace karvento {
 
 // The input fields, in the order of the tab.
-enum class HeatField { Conductivity, Thickness, HeatTransfer, Ambient, Reference, Tcr1, Tcr2, Drive, SweepTo, SweepPoints };
-inline constexpr int kHeatFieldCount = 10;
+// The substrate's size ("25.4x25.4" in mm, empty for the default, or
+// "Zeichenfläche"), the drawing's place on it ("X; Y" in mm, empty: centred),
+// the mounting's adhesive and terminations and the limit temperature come
+// after the fields the tab had first.
+enum class HeatField {
+    Conductivity, Thickness, HeatTransfer, Ambient, Reference, Tcr1, Tcr2, Drive, SweepTo, SweepPoints,
+    SubstrateSize, SubstrateOffset, AdhesiveThickness, AdhesiveConductivity, TerminationResistance, TemperatureLimit,
+};
+inline constexpr int kHeatFieldCount = 16;
+
+// What the size field holds for the drawing area as the substrate.
+inline constexpr const char* kDrawingAreaText = "Zeichenfläche";
 
 struct HeatPanelInput {
     // As typed (a decimal comma reads like a point); an empty TCR counts as 0.
     std::array<std::string, kHeatFieldCount> text;
     OperatingQuantity quantity = OperatingQuantity::PowerMilliwatt;
+    Mounting mounting = Mounting::Air;
     double cell_size_um = 100;  // the document's
 };
 
@@ -39,6 +50,13 @@ HeatPanelRead ReadHeatPanel(const HeatPanelInput& in);
 // the film and (with a zone) of the heated zone, the coupled passes.
 std::string HeatFiguresText(const HeatResult& result, double r_cold_ohm, OperatingPoint drive, double ambient_c,
                             const std::optional<TemperatureFigures>& film, const std::optional<TemperatureFigures>& zone);
+
+// The substrate as solved: its size, the drawing's place, the mounting.
+std::string SubstrateText(const HeatInput& input, const SubstrateLayout& layout);
+
+// Whether the figures are to be shown as a warning: the film hotter than
+// its limit, or destroyed.
+bool HeatAlarm(const HeatResult& result);
 
 // What the uniformity search found: the widths before and after, the bridges
 // moved, U and R before and after; or why it found nothing.

@@ -29,13 +29,22 @@ struct FieldDesign {
     const char* default_text;
 };
 
-// The TCRs share their settings with the figures tab.
+// In the order of the form. The TCRs share their settings with the figures tab.
 constexpr FieldDesign kFields[kHeatFieldCount] = {
+    {HeatField::SubstrateSize, "Substrat B × H in mm (leer: 25.4 × 25.4; Chip: Zeichnung):", "erwaermung/substrat", ""},
+    {HeatField::SubstrateOffset, "Zeichnung auf dem Substrat, Ecke unten links X; Y in mm (leer: mittig):",
+     "erwaermung/versatz", ""},
     {HeatField::Conductivity, "Wärmeleitfähigkeit des Substrats in W/(m·K):", "erwaermung/waermeleitfaehigkeit", "24"},
     {HeatField::Thickness, "Dicke des Substrats in µm:", "erwaermung/dicke", "635"},
-    {HeatField::HeatTransfer, "Wärmeübergang in W/(m²·K):", "erwaermung/waermeuebergang", "10"},
+    {HeatField::HeatTransfer, "Wärmeübergang beider Seiten in W/(m²·K):", "erwaermung/waermeuebergang_seiten", "20"},
+    {HeatField::AdhesiveThickness, "Klebschicht (Kühlkörper): Dicke in µm:", "erwaermung/kleber_dicke", "50"},
+    {HeatField::AdhesiveConductivity, "Klebschicht: Wärmeleitfähigkeit in W/(m·K):", "erwaermung/kleber_waermeleitfaehigkeit",
+     "1"},
+    {HeatField::TerminationResistance, "Wärmewiderstand je Anschlussstelle (Leiterplatte) in K/W:",
+     "erwaermung/anschluss_waermewiderstand", "100"},
     {HeatField::Ambient, "Umgebungstemperatur in °C:", "erwaermung/umgebung", "25"},
     {HeatField::Reference, "Bezugstemperatur der Flächenwiderstände in °C:", "erwaermung/bezug", "25"},
+    {HeatField::TemperatureLimit, "Grenztemperatur in °C:", "erwaermung/grenze", "300"},
     {HeatField::Tcr1, "TK von Widerstand 1 in ppm/K:", "analyse/tk1", "100"},
     {HeatField::Tcr2, "TK von Widerstand 2 in ppm/K:", "analyse/tk2", "100"},
     {HeatField::Drive, "Betriebspunkt:", "erwaermung/betriebspunkt", "100"},
@@ -45,9 +54,8 @@ constexpr FieldDesign kFields[kHeatFieldCount] = {
 
 const char* const kQuantities[] = {"Strom in mA", "Spannung in V", "Leistung in mW"};
 
-// The surroundings: free air or a heat sink sets h; anything typed is "eigener Wert".
-const char* const kSurroundings[] = {"freie Luft", "Kühlkörper", "eigener Wert"};
-const char* const kSurroundingH[] = {"10", "39000"};
+// How the substrate gives its heat away, in the order of Mounting.
+const char* const kMountings[] = {"freie Luft", "Kühlkörper (geklebt)", "Leiterplatte (Chip gelötet)"};
 
 }  // namespace
 
@@ -62,8 +70,10 @@ HeatTab::HeatTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     quantity_ = new QComboBox(this);
     for (const char* q : kQuantities) quantity_->addItem(QString::fromUtf8(q));
     quantity_->setCurrentIndex(std::clamp(settings.value("erwaermung/groesse", 2).toInt(), 0, 2));
-    surroundings_ = new QComboBox(this);
-    for (const char* s : kSurroundings) surroundings_->addItem(QString::fromUtf8(s));
+    mounting_ = new QComboBox(this);
+    for (const char* m : kMountings) mounting_->addItem(QString::fromUtf8(m));
+    mounting_->setCurrentIndex(std::clamp(settings.value("erwaermung/montage", 0).toInt(), 0, 2));
+    form->addRow("Montage:", mounting_);
     for (const FieldDesign& d : kFields) {
         const auto k = static_cast<std::size_t>(d.field);
         inputs_[k] = new QLineEdit(settings.value(d.key, d.default_text).toString(), this);
@@ -73,7 +83,6 @@ HeatTab::HeatTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
         auto* row = new QHBoxLayout();
         if (d.field == HeatField::Drive) row->addWidget(quantity_);
         row->addWidget(inputs_[k]);
-        if (d.field == HeatField::HeatTransfer) row->addWidget(surroundings_);
         auto* cell = new QVBoxLayout();
         cell->addLayout(row);
         cell->addWidget(hints_[k]);
@@ -83,13 +92,12 @@ HeatTab::HeatTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
             Remember();
         });
     }
-    const auto h_text = [this] { return inputs_[static_cast<std::size_t>(HeatField::HeatTransfer)]->text(); };
-    surroundings_->setCurrentIndex(h_text() == kSurroundingH[0] ? 0 : h_text() == kSurroundingH[1] ? 1 : 2);
-    connect(surroundings_, &QComboBox::activated, this, [this](int index) {
-        if (index < 2) inputs_[static_cast<std::size_t>(HeatField::HeatTransfer)]->setText(kSurroundingH[index]);
+    connect(mounting_, &QComboBox::currentIndexChanged, this, [this] {
+        ShowMounting();
+        ShowHints(Read());
+        Remember();
     });
-    connect(inputs_[static_cast<std::size_t>(HeatField::HeatTransfer)], &QLineEdit::textEdited, this,
-            [this] { surroundings_->setCurrentIndex(2); });
+    ShowMounting();
     connect(quantity_, &QComboBox::currentIndexChanged, this, [this] {
         ShowHints(Read());
         Remember();
@@ -180,6 +188,7 @@ HeatPanelRead HeatTab::Read()
     HeatPanelInput in;
     for (std::size_t k = 0; k < inputs_.size(); ++k) in.text[k] = inputs_[k]->text().toStdString();
     in.quantity = static_cast<OperatingQuantity>(quantity_->currentIndex());
+    in.mounting = static_cast<Mounting>(mounting_->currentIndex());
     in.cell_size_um = static_cast<double>(logic_.arrangement().pitch_um);
     return ReadHeatPanel(in);
 }
@@ -213,6 +222,7 @@ void HeatTab::Remember() const
     QSettings settings;
     for (const FieldDesign& d : kFields) settings.setValue(d.key, inputs_[static_cast<std::size_t>(d.field)]->text());
     settings.setValue("erwaermung/groesse", quantity_->currentIndex());
+    settings.setValue("erwaermung/montage", mounting_->currentIndex());
     settings.setValue("erwaermung/zone_verwenden", use_zone_->isChecked());
     for (int k = 0; k < 4; ++k) settings.setValue(QString("erwaermung/zone%1").arg(k), zone_[static_cast<std::size_t>(k)]->value());
 }
@@ -224,6 +234,55 @@ void HeatTab::Refresh()
     show_->setEnabled(!running() && same && map_.has_value());
     accept_->setEnabled(!running() && suggested_on_ && *suggested_on_ == logic_.arrangement() && suggestion_ &&
                         suggestion_->film.has_value());
+}
+
+void HeatTab::ShowMounting()
+{
+    const auto m = static_cast<Mounting>(mounting_->currentIndex());
+    inputs_[static_cast<std::size_t>(HeatField::AdhesiveThickness)]->setEnabled(m == Mounting::Sink);
+    inputs_[static_cast<std::size_t>(HeatField::AdhesiveConductivity)]->setEnabled(m == Mounting::Sink);
+    inputs_[static_cast<std::size_t>(HeatField::TerminationResistance)]->setEnabled(m == Mounting::Board);
+}
+
+void HeatTab::Clear(const QString& why)
+{
+    solved_on_.reset();
+    result_.reset();
+    map_.reset();
+    suggested_on_.reset();
+    suggestion_.reset();
+    figures_->clear();
+    ShowAlarm(false);
+    status_->setText(why);
+    if (chart_) {
+        chart_box_->removeWidget(chart_);
+        delete chart_;
+        chart_ = nullptr;
+    }
+    DrawBar();
+    Refresh();
+}
+
+void HeatTab::DocumentChanged()
+{
+    // A computation under way finishes for the document it started on and
+    // is then dropped (Stale); a finished one is dropped now.
+    if (!running()) Clear(QString());
+}
+
+bool HeatTab::Stale(std::uint64_t started)
+{
+    if (started == logic_.revision()) return false;
+    SetRunning(false, "");
+    Clear("Die Anordnung hat sich während der Berechnung geändert; das Ergebnis wurde verworfen. Bitte neu berechnen.");
+    return true;
+}
+
+void HeatTab::ShowAlarm(bool alarm)
+{
+    QPalette palette = figures_->palette();
+    palette.setColor(QPalette::WindowText, alarm ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));
+    figures_->setPalette(palette);
 }
 
 bool HeatTab::StillTheSame() const { return solved_on_ && *solved_on_ == logic_.arrangement(); }
@@ -252,11 +311,13 @@ void HeatTab::Solve()
     const HeatInput input = *read.input;
     const OperatingPoint drive = *read.drive;
     const std::optional<CellRect> zone = Zone();
+    const std::uint64_t started = logic_.revision();
     SetRunning(true, "Die Erwärmung wird berechnet …");
     struct Outcome {
         std::optional<HeatRefusal> refusal;
         double r_cold = 0;
         HeatResult result;
+        SubstrateLayout layout;
     };
     auto outcome = std::make_shared<Outcome>();
     task_.Start(
@@ -266,12 +327,14 @@ void HeatTab::Solve()
                 outcome->refusal = solver.compute(film, input);
                 if (outcome->refusal) return;
                 outcome->r_cold = solver.cold_resistance();
+                outcome->layout = solver.layout();
                 outcome->result = solver.solve(drive, stop);
             } catch (const std::exception&) {
                 outcome->refusal = HeatRefusal{std::nullopt, FilmStatus::NotComputed};
             }
         },
-        [this, a, film, input, drive, zone, outcome] {
+        [this, a, film, input, drive, zone, outcome, started] {
+            if (Stale(started)) return;
             solved_on_ = a;
             map_.reset();
             result_.reset();
@@ -290,8 +353,10 @@ void HeatTab::Solve()
                 map_ = TemperatureMap{film.columns, film.rows, r.state->temperature_c, film_figures->t_max_column,
                                       film_figures->t_max_row};
             }
-            figures_->setText(ToQString(HeatFiguresText(r, outcome->r_cold, drive, input.substrate.ambient_c, film_figures,
+            figures_->setText(ToQString(SubstrateText(input, outcome->layout) +
+                                        HeatFiguresText(r, outcome->r_cold, drive, input.substrate.ambient_c, film_figures,
                                                         zone_figures)));
+            ShowAlarm(HeatAlarm(r));
             status_->setText(r.outcome == HeatOutcome::Cancelled ? "Abgebrochen." : "");
             result_ = r;
             SetRunning(false, "");
@@ -336,6 +401,7 @@ void HeatTab::Sweep()
     const double to_w = *read.sweep_to_mw / 1000.0;
     const int points = read.sweep_points;
     const OperatingQuantity quantity = static_cast<OperatingQuantity>(quantity_->currentIndex());
+    const std::uint64_t started = logic_.revision();
     SetRunning(true, "Der Leistungsdurchlauf läuft …");
     progress_->setRange(0, points);
     progress_->setValue(0);
@@ -355,7 +421,8 @@ void HeatTab::Sweep()
                 *refusal = HeatRefusal{std::nullopt, FilmStatus::NotComputed};
             }
         },
-        [this, outcome, refusal, points] {
+        [this, outcome, refusal, points, started] {
+            if (Stale(started)) return;
             SetRunning(false, "");
             if (*refusal) {
                 status_->setText(ToQString(RefusalText(**refusal, Language::German)));
@@ -393,6 +460,7 @@ void HeatTab::Improve()
     }
     const HeatInput input = *read.input;
     const OperatingPoint drive = *read.drive;
+    const std::uint64_t started = logic_.revision();
     SetRunning(true, "Bahnbreiten werden gesucht …");
     auto outcome = std::make_shared<UniformityResult>();
     task_.Start(
@@ -411,7 +479,8 @@ void HeatTab::Improve()
                 outcome->refusal = HeatRefusal{std::nullopt, FilmStatus::NotComputed};
             }
         },
-        [this, a, outcome] {
+        [this, a, outcome, started] {
+            if (Stale(started)) return;
             suggested_on_ = a;
             suggestion_ = std::move(*outcome);
             status_->setText(ToQString(UniformityText(*suggestion_)));

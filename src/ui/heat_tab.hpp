@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -37,11 +38,15 @@ public:
 
     // The document may have changed: the cell size shown, what is enabled.
     void Refresh();
+    // The document has changed (edit, undo, redo, open, import): the
+    // figures, the colour bar, the chart and the suggestion go.
+    void DocumentChanged();
 
     QLineEdit* input(HeatField f) const { return inputs_[static_cast<std::size_t>(f)]; }
     QLabel* hint(HeatField f) const { return hints_[static_cast<std::size_t>(f)]; }
     QComboBox* quantity() const { return quantity_; }
-    QComboBox* surroundings() const { return surroundings_; }
+    QComboBox* mounting() const { return mounting_; }
+    QLabel* status() const { return status_; }
     QCheckBox* use_zone() const { return use_zone_; }
     QSpinBox* zone(int k) const { return zone_[static_cast<std::size_t>(k)]; }
     QPushButton* drag_zone_button() const { return drag_zone_; }
@@ -69,6 +74,13 @@ private:
     void ShowHints(const HeatPanelRead& read);
     void SetRunning(bool running, const char* what);
     bool StillTheSame() const;
+    void ShowMounting();
+    // Everything found so far goes; `why` on the status line.
+    void Clear(const QString& why);
+    // A computation started at revision `started` that finds the document
+    // changed: its result is dropped and the status line says so.
+    bool Stale(std::uint64_t started);
+    void ShowAlarm(bool alarm);
     void Solve();
     void ShowTemperature();
     void Sweep();
@@ -84,7 +96,7 @@ private:
     std::array<QLineEdit*, kHeatFieldCount> inputs_{};
     std::array<QLabel*, kHeatFieldCount> hints_{};
     QComboBox* quantity_;
-    QComboBox* surroundings_;
+    QComboBox* mounting_;
     QLabel* cell_size_;
     QCheckBox* use_zone_;
     std::array<QSpinBox*, 4> zone_{};

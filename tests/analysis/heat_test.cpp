@@ -21,12 +21,23 @@ using Q = OperatingQuantity;
 
 constexpr double kCell = 100.0;  // µm
 
+// The drawing area as the substrate, edges adiabatic, h = 10 W/m²K: the
+// model the closed forms below hold on.
+HeatInput DrawingArea()
+{
+    HeatInput in;
+    in.substrate.area.drawing_area = true;
+    in.substrate.heat_transfer_w_per_m2k = 10;
+    return in;
+}
+
 // A substrate so conductive that the temperature is uniform.
 HeatInput UniformInput(double tcr_ppm)
 {
-    HeatInput in;
+    HeatInput in = DrawingArea();
     in.cell_size_um = kCell;
     in.substrate.conductivity_w_per_mk = 1e9;
+    in.destroyed_c = 1e9;  // the closed forms hold beyond what a film survives
     in.tcr = {tcr_ppm, tcr_ppm};
     return in;
 }
@@ -137,7 +148,7 @@ TEST(Heat, EnergyBalance)
         // 5.6 mm² in free air: 1 mW lifts it by 18 K.
         for (OperatingPoint drive : {OperatingPoint{Q::CurrentMilliampere, 8}, OperatingPoint{Q::VoltageVolt, 0.2},
                                      OperatingPoint{Q::PowerMilliwatt, 3}}) {
-            HeatInput in;
+            HeatInput in = DrawingArea();
             in.cell_size_um = 250;
             in.substrate.conductivity_w_per_mk = k;
             in.tcr = {2500, -400};
@@ -172,7 +183,7 @@ TEST(Heat, FarFieldDecaysLikeBesselK0)
     testing::Fill(film, 58, 59, 58, 60, Material::Plus);
     testing::Fill(film, 59, 59, 60, 60, Material::Wid1);
     testing::Fill(film, 61, 59, 61, 60, Material::Minus);
-    HeatInput in;
+    HeatInput in = DrawingArea();
     in.cell_size_um = kCell;
     const double kt = in.substrate.conductivity_w_per_mk * in.substrate.thickness_um * 1e-6;
     const double lambda = lambda_cells * kCell * 1e-6;

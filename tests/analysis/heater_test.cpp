@@ -119,6 +119,7 @@ TEST(Heater, TenLegMeanderGetsMoreUniform)
     Fill(film, last, 0, last + width - 1, 0, Material::Minus);
 
     HeatInput in;
+    in.substrate.area.drawing_area = true;  // the figures of the README are on the drawing area
     in.cell_size_um = 100;
     in.substrate.heat_transfer_w_per_m2k = 400;
     in.tcr = {100, 100};

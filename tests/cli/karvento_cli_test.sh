@@ -404,11 +404,11 @@ if [ "$drawing" -eq 1 ]; then
 fi
 
 # 8. Self-heating. The strip of strip.kvt (2 ohm, 12 x 6 cells of 100 um
-# with its margins) on a substrate so conductive that it is at one
-# temperature: at a constant current I, R_hot = R_0/(1 - TCR*I^2*R_0/(h*A)),
+# with its margins) on the drawing area as the substrate (h = 10), so
+# conductive that it is at one temperature: at a constant current I, R_hot = R_0/(1 - TCR*I^2*R_0/(h*A)),
 # A the drawing area; runaway from TCR*I^2*R_0 = h*A on (I = 34.64 mA here).
 heater=$examples/heater.kvt
-uniform="--substrate-k 1e9 --tcr1 3000"
+uniform="--substrate drawing --h 10 --substrate-k 1e9 --tcr1 3000"
 run heat "$strip" --current 25 $uniform --json "$work/heat.json" --check 'r_hot<5' --check 't_max<400C' --check 'u<1e-6'
 check "heat exit" test "$rc" -eq 0
 check "heat first line is R" grep -qE '^1\.99999999' <<<"$(head -1 <<<"$out")"
@@ -462,6 +462,24 @@ run heat "$heater" --power 100 --sweep 5:1:3 "$work/x.csv"
 check "heat bad sweep" test "$rc" -eq 2 -a ! -e "$work/x.csv"
 run heat "$work/noplus.kvt" --power 100
 check "heat refused" test "$rc" -eq 1
+# The substrate of its own size: the limit, a film that would be destroyed,
+# the file's substrate lines and the options over them.
+run heat "$heater" --power 300 --tcr1 100 --t-limit 30 --json "$work/limit.json"
+check "heat above limit" test "$rc" -eq 4 -a "$(json 'd["above_limit"], d["destroyed"], d["substrate"]["width_mm"]' "$work/limit.json")" = "True False 25.4"
+check "heat above limit line" grep -q '^karvento-cli heat: T max .* C exceeds the limit of 30 C$' <<<"$err"
+run heat "$strip" --power 2000 --substrate drawing
+check "heat destroyed" test "$rc" -eq 4 -a -z "$(grep '^R hot' <<<"$out")"
+check "heat destroyed line" grep -q '^not physical: the film would be destroyed' <<<"$out"
+{ printf 'substrate 3x2\nsubstrate-offset 0,0.5\nmounting board\n'; grep -v '^#' "$strip"; } >"$work/mounted.kvt"
+run heat "$work/mounted.kvt" --power 100 --json "$work/mounted.json"
+check "heat file substrate" test "$rc" -eq 0 -a "$(json 'd["heat_inputs"]["mounting"], d["substrate"]["width_mm"], d["substrate"]["offset_y_mm"]' "$work/mounted.json")" = "board 3.0 0.5"
+run heat "$work/mounted.kvt" --power 100 --mounting air --substrate 10x10 --json "$work/over.json"
+check "heat options over the file" test "$(json 'd["heat_inputs"]["mounting"], d["substrate"]["width_mm"], d["substrate"]["offset_y_mm"]' "$work/over.json")" = "air 10.0 0.5"
+run heat "$strip" --power 100 --h 1e-12
+check "heat outside the model" test "$rc" -eq 2
+check "heat outside the model names the range" grep -q "Outside the model's range: .* at most 1e13 times" <<<"$err"
+run heat "$strip" --power 100 --substrate 0.5x0.5
+check "heat substrate too small" test "$rc" -eq 2
 if [ "$drawing" -eq 1 ]; then
     run heat "$heater" --power 300 --png "$work/t.png" --view temperature --svg "$work/t.svg"
     check "heat png" test "$rc" -eq 0 -a "$(head -c 4 "$work/t.png" | od -An -c | tr -d ' ')" = '211PNG'

@@ -84,7 +84,8 @@ TEST_F(MainWindowLogicTest, ASuggestionIsOneStepOfTheHistory)
 HeatPanelInput Typed(std::initializer_list<std::pair<HeatField, const char*>> changes)
 {
     HeatPanelInput in;
-    const char* defaults[kHeatFieldCount] = {"24", "635", "10", "25", "25", "100", "", "100", "500", "20"};
+    const char* defaults[kHeatFieldCount] = {"24", "635", "10", "25", "25", "100", "", "100", "500", "20",
+                                             "",   "",    "50", "1",  "100", "300"};
     for (int k = 0; k < kHeatFieldCount; ++k) in.text[static_cast<std::size_t>(k)] = defaults[k];
     for (auto [field, text] : changes) in.text[static_cast<std::size_t>(field)] = text;
     return in;
@@ -115,6 +116,11 @@ TEST(HeatPanel, ReadsTheInputsAndHintsWhatCannotBeUsed)
         {HeatField::Drive, "0", AnalysisProblem::Power},
         {HeatField::SweepTo, "-1", AnalysisProblem::SweepRange},
         {HeatField::SweepPoints, "1", AnalysisProblem::SweepRange},
+        {HeatField::SubstrateSize, "25x", AnalysisProblem::SubstrateSize},
+        {HeatField::SubstrateOffset, "3", AnalysisProblem::SubstrateSize},
+        {HeatField::AdhesiveThickness, "0", AnalysisProblem::Adhesive},
+        {HeatField::TerminationResistance, "-1", AnalysisProblem::Termination},
+        {HeatField::TemperatureLimit, "20", AnalysisProblem::TemperatureLimit},  // below the ambient
     };
     for (const Case& c : cases) {
         const HeatPanelRead read = ReadHeatPanel(Typed({{c.field, c.text}}));
@@ -122,9 +128,22 @@ TEST(HeatPanel, ReadsTheInputsAndHintsWhatCannotBeUsed)
         int others = 0;
         for (const std::string& h : read.hints) others += !h.empty();
         EXPECT_EQ(others, 1) << c.text;
-        const bool substrate = c.field < HeatField::Drive;
+        const bool substrate = c.field < HeatField::Drive || c.field >= HeatField::SubstrateSize;
         EXPECT_EQ(read.input.has_value(), !substrate) << c.text;
     }
+
+    // The substrate as a German user types it.
+    const HeatPanelRead sized = ReadHeatPanel(Typed({{HeatField::SubstrateSize, " 25,4 × 12,7 "}, {HeatField::SubstrateOffset, "1,5; 2"}}));
+    ASSERT_TRUE(sized.input);
+    EXPECT_EQ(sized.input->substrate.area.size_mm, (std::array<double, 2>{25.4, 12.7}));
+    EXPECT_EQ(sized.input->substrate.area.offset_mm, (std::array<double, 2>{1.5, 2.0}));
+    const HeatPanelRead drawing = ReadHeatPanel(Typed({{HeatField::SubstrateSize, kDrawingAreaText}}));
+    ASSERT_TRUE(drawing.input);
+    EXPECT_TRUE(drawing.input->substrate.area.drawing_area);
+    const HeatPanelRead fallback = ReadHeatPanel(Typed({}));
+    ASSERT_TRUE(fallback.input);
+    EXPECT_FALSE(fallback.input->substrate.area.size_mm);   // the default 25.4 × 25.4, the drawing centred
+    EXPECT_FALSE(fallback.input->substrate.area.offset_mm);
 }
 
 TEST(HeatPanel, GermanTexts)
@@ -137,6 +156,8 @@ TEST(HeatPanel, GermanTexts)
     }
     SetPastes(film, 10, 10);
     HeatInput in;
+    in.substrate.area.drawing_area = true;
+    in.substrate.heat_transfer_w_per_m2k = 10;
     in.cell_size_um = 100;
     in.substrate.conductivity_w_per_mk = 1e9;
     in.tcr = {3000, 3000};

@@ -26,6 +26,7 @@
 #include "../support/qt_test_main.hpp"
 #include "fakes.hpp"
 #include "ui/accuracy_tab.hpp"
+#include "ui/heat_tab.hpp"
 #include "ui/program.hpp"
 #include "ui/terminals_tab.hpp"
 #include "ui/trim_tab.hpp"
@@ -622,6 +623,38 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!accuracy.running(), 120000);
         QVERIFY2(accuracy.summary()->text().contains("verworfen"), qPrintable(accuracy.summary()->text()));
         QCOMPARE(accuracy.levels()->rowCount(), 0);
+
+        // The "Erwärmung" tab: a steady state goes with the next edit, with
+        // undo and with redo; one that finishes after an edit is dropped.
+        HeatTab& heat = *analysis.heat();
+        heat.input(HeatField::Drive)->setText("10");
+        const auto solved = [&] {
+            Click(heat.solve_button());
+            QTRY_VERIFY_WITH_TIMEOUT(!heat.running(), 60000);
+            QVERIFY2(heat.result().has_value(), qPrintable(heat.status()->text()));
+            QVERIFY(heat.figures()->text().contains("Substrat: 25.4 × 25.4 mm"));
+            QVERIFY(!heat.colour_bar()->pixmap().isNull());
+        };
+        const auto cleared = [&] {
+            QVERIFY(!heat.result().has_value());
+            QVERIFY(heat.figures()->text().isEmpty());
+            QVERIFY(heat.colour_bar()->pixmap().isNull());
+            QVERIFY(!heat.show_button()->isEnabled());
+        };
+        solved();
+        paint(Control::Resistor2Button, 22, 8, 22, 8);
+        cleared();
+        solved();
+        f.action(Control::UndoButton)->trigger();
+        cleared();
+        solved();
+        f.action(Control::RedoButton)->trigger();
+        cleared();
+        Click(heat.solve_button());
+        f.action(Control::UndoButton)->trigger();    // while it computes
+        QTRY_VERIFY_WITH_TIMEOUT(!heat.running(), 60000);
+        QVERIFY2(heat.status()->text().contains("verworfen"), qPrintable(heat.status()->text()));
+        cleared();
 
         Click(trim.pick_button());
         QVERIFY(program.logic().picking());
