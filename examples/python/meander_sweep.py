@@ -5,8 +5,8 @@ averaged peak power density and R hot.
 
 Each design is a meander of paste 1 (100 ohm per square) on 50 um cells: legs
 of 24 cells, `width` cells wide and as far apart, joined at alternate ends,
-between '+' and '-'. At 10 mA each is solved exactly (R), its hot spot
-averaged over a 25 um square, and its self-heating found at 10 mA with
+between '+' and '-'. At 2 mA each is solved exactly (R), its hot spot
+averaged over a 25 um square, and its self-heating found at 2 mA with
 TCR 100 ppm/K on 96 % alumina in free air (R_hot).
 
     PYTHONPATH=build/python /usr/bin/python3 examples/python/meander_sweep.py [OUT.png]
@@ -23,7 +23,7 @@ import karvento
 
 PITCH_UM = 50.0
 SHEET_OHM = 100.0
-CURRENT_A = 0.01
+CURRENT_A = 0.002
 
 
 def meander(width, legs, length=24):

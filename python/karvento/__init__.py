@@ -7,16 +7,16 @@ sheet2_ohm in ohm per square), 'A' ... 'H' lettered terminals. The module
 gives the same numbers as karvento-cli --json, to the bit:
 
     import karvento
-    a = karvento.Arrangement.read("examples/meander.kvt")
+    a = karvento.Arrangement.read("examples/trim.kvt")
     karvento.solve(a).r_ohm                       # exact calculation (80-bit)
     karvento.solve(a, method="analysis").r_ohm    # analysis solver, any size
-    d = karvento.density(a, current_a=0.01)       # |J|, Jx, Jy, power arrays
-    d.figures.hot_spot_power, d.figures.physical.averaged_peak
-    t = karvento.trim(a, cut="plunge:10,0:up:5", target_ohm=120.0)
-    t.sweep["r"], t.trimmed                       # numpy structured array, Arrangement
-    karvento.continuum(a, tolerance=1e-4).r_continuum_ohm
-    karvento.matrix(a).conductance_s
-    karvento.heat(a, power_w=0.25, tcr1_ppm=100.0).r_hot_ohm
+    d = karvento.density(a, cell_size_um=100.0, current_a=0.01)
+    d.j, d.figures.physical.averaged_peak         # |J| per cell, averaged hot spot
+    t = karvento.trim(a, cut="plunge:10,4:up:6", target_ohm=4.0)
+    t.sweep["r"], t.trimmed                       # structured array, Arrangement
+    karvento.continuum(a, tolerance=1e-2).r_continuum_ohm
+    karvento.matrix(karvento.Arrangement.read("examples/divider.kvt")).conductance_s
+    karvento.heat(karvento.Arrangement.read("examples/heater.kvt"), power_w=0.25).r_hot_ohm
 
 Arrangements: Arrangement.read(path), .write(path), .text,
 Arrangement.from_array(cells, pitch_um=..., sheet1_ohm=..., sheet2_ohm=...)
@@ -61,6 +61,13 @@ __all__ = [
     "solve",
     "trim",
 ]
+
+for _name in __all__:
+    if isinstance(globals()[_name], type) or callable(globals()[_name]):
+        try:
+            globals()[_name].__module__ = __name__
+        except (AttributeError, TypeError):
+            pass
 
 # A call ended by Ctrl+C leaves its work to end at its next check: the
 # interpreter waits for it before it goes.
