@@ -38,14 +38,17 @@ def full_size(variant):
 
 def overhead(n):
     a = full_size(40)
-    python, cpp = [], []
+    python, cpp, python_cpu, cpp_cpu = [], [], [], []
     for _ in range(n):
-        start = time.perf_counter()
+        start, start_cpu = time.perf_counter(), time.process_time()
         karvento.solve(a)
         python.append(time.perf_counter() - start)
+        python_cpu.append(time.process_time() - start_cpu)
+        start_cpu = time.process_time()
         cpp.append(_karvento._exact_seconds(a))
-    p, c = statistics.median(python), statistics.median(cpp)
-    return p, c
+        cpp_cpu.append(time.process_time() - start_cpu)
+    m = statistics.median
+    return m(python), m(cpp), m(python_cpu), m(cpp_cpu)
 
 
 def threads(n):
@@ -69,8 +72,11 @@ def threads(n):
 CHILD = """
 import json, sys, time, karvento
 a = karvento.Arrangement.from_text("\\n".join(["+" + "1" * 40 + "-"] * 3 + [".." + "1" * 39 + "-"]) + "\\n")
+started = False
 def progress(done, total):
-    if done == 2:
+    global started
+    if done >= 2 and not started:
+        started = True
         print("started", flush=True)
 try:
     karvento.continuum(a, tolerance=1e-15, progress=progress)
@@ -94,9 +100,10 @@ def ctrl_c(m):
 def main():
     n = int(sys.argv[1]) if len(sys.argv) > 1 else 11
     load = os.getloadavg()[0]
-    p, c = overhead(n)
+    p, c, pc, cc = overhead(n)
     print(f"solve() on 101 x 62 cells: Python {p * 1e3:.2f} ms, C++ {c * 1e3:.2f} ms, overhead {100 * (p - c) / c:.2f} % "
-          f"(median of {n}, load {load:.1f})")
+          f"wall; CPU {pc * 1e3:.2f} ms against {cc * 1e3:.2f} ms, {100 * (pc - cc) / cc:.2f} % (median of {n}, "
+          f"load {load:.1f})")
     s, t = threads(n)
     print(f"two arrangements: one after the other {s * 1e3:.1f} ms, two threads at once {t * 1e3:.1f} ms, "
           f"{s / t:.2f}x (median of {n}, load {load:.1f})")

@@ -32,3 +32,12 @@ def test_the_packages_help_example_runs(monkeypatch):
     assert "karvento.solve(a)" in code
     monkeypatch.chdir(ROOT)
     exec(compile(code, "karvento.__doc__", "exec"), {})
+
+
+def test_the_readme_shows_the_helps_example():
+    import karvento
+
+    readme = (ROOT / "README.md").read_text()
+    block = readme.split("## Python: the `karvento` package", 1)[1].split("```python\n", 1)[1].split("```", 1)[0]
+    code = "\n".join(line[4:] for line in karvento.__doc__.splitlines() if line.startswith("    ")).strip()
+    assert block.strip() == code
