@@ -23,6 +23,8 @@ Arrangement.from_array(cells, pitch_um=..., sheet1_ohm=..., sheet2_ohm=...)
 with a 2-D array of file characters or their codes; .cells is a read-only
 view of the material codes (karvento.MATERIALS[code] is the character), row
 0 at the top. An Arrangement pickles to its file text.
+import_drawing(path, pitch_um=..., mapping={layer: material}) rasterises a
+DXF drawing.
 
 Long calls release the GIL (threads solve in parallel), take progress=
 callable(done, total) called at most ten times a second, and stop on Ctrl+C
@@ -42,6 +44,7 @@ from ._karvento import (
     continuum,
     density,
     heat,
+    import_drawing,
     matrix,
     solve,
     trim,
@@ -57,6 +60,7 @@ __all__ = [
     "continuum",
     "density",
     "heat",
+    "import_drawing",
     "matrix",
     "solve",
     "trim",

@@ -67,5 +67,6 @@ void BindArrangement(py::module_& m);
 void BindSolve(py::module_& m);
 void BindAnalyses(py::module_& m);
 void BindHeat(py::module_& m);
+void BindDrawing(py::module_& m);
 
 }  // namespace karvento::python

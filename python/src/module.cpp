@@ -25,5 +25,6 @@ PYBIND11_MODULE(_karvento, m)
     BindSolve(m);
     BindAnalyses(m);
     BindHeat(m);
+    BindDrawing(m);
     m.def("_wait_for_work", &WaitForWork, "Waits for the work of cancelled calls to end (at exit).");
 }
