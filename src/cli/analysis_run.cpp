@@ -43,7 +43,11 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
         if (run.trim) {
             std::optional<double> target = run.trim->target;
             if (target) *target /= run.sheet1;
-            run.sweep = ScaledSweep(Sweep(film, run.path, SweepOptions{target}), run.sheet1);
+            const int cells = static_cast<int>(run.path.size());
+            const SweepProgress step_done = [&run, cells](const SweepStep& step) {
+                if (run.progress) run.progress(step.step, cells);
+            };
+            run.sweep = ScaledSweep(Sweep(film, run.path, SweepOptions{target}, step_done, run.stop), run.sheet1);
             if (run.sweep->end == SweepEnd::NotSolvable) return std::string(FilmStatusText(run.sweep->start_status));
             run.r_grid = run.sweep->r0;
         }
@@ -51,9 +55,14 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
         //    unless film was left out.
         bool have_r_grid = run.trim.has_value();
         if (run.continuum_options) {
-            run.continuum = ScaledRefinement(run.level_film ? RefineToContinuum(run.level_film, *run.continuum_options)
-                                                            : RefineToContinuum(film, *run.continuum_options),
-                                             run.sheet1);
+            int levels_done = 0;
+            const LevelFinished level_done = [&run, &levels_done](const RefinementLevel&, const ContinuumEstimate&) {
+                if (run.progress) run.progress(++levels_done, 0);
+            };
+            run.continuum = ScaledRefinement(
+                run.level_film ? RefineToContinuum(run.level_film, *run.continuum_options, level_done, run.stop)
+                               : RefineToContinuum(film, *run.continuum_options, level_done, run.stop),
+                run.sheet1);
             if (run.continuum->levels.empty() && run.continuum->end == RefinementEnd::OutOfMemory)
                 return OutOfMemory(film);
             if (run.continuum->levels.empty() && run.continuum->end == RefinementEnd::NotSolvable)
@@ -69,7 +78,8 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
             options.kerf_cells = run.trim->kerf_cells;
             options.tolerance = run.continuum_options->tolerance;
             run.shape_sweep = ScaledShapeSweep(
-                SweepDrawnShape(film, CutTrack(film, run.trim->cut), run.sweep->steps.size(), options), run.sheet1);
+                SweepDrawnShape(film, CutTrack(film, run.trim->cut), run.sweep->steps.size(), options, {}, run.stop),
+                run.sheet1);
         }
         // 4. R of the grid when no analysis gave it.
         if (run.grid_r && !have_r_grid) {

@@ -5,7 +5,9 @@
 // written after standard output.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,12 @@ struct AnalysisRun {
     LevelFilm level_film;                          // a drawing's levels, rasterised anew (else the film split)
     double pitch_um = 0;                           // the cell size, for the cut's DXF
     Point origin;                                  // µm: the grid's lower-left corner, for the cut's DXF
+    // Asks the sweep and the refinements to stop (checked before every step
+    // and level); they then end as Cancelled.
+    std::stop_token stop;
+    // Called from the running thread after every step of the sweep (steps
+    // done, cells of the path) and every level of a refinement (levels done, 0).
+    std::function<void(int done, int total)> progress;
     // What came out.
     std::optional<SweepResult> sweep;
     std::optional<ShapeSweepResult> shape_sweep;   // the cut on the drawn shape (--cut with --continuum)

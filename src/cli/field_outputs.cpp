@@ -125,7 +125,7 @@ std::optional<std::string> CheckTcrFor(const FigureOptions& o, const Film& film)
 }
 
 AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<const Extended> potential,
-                                                 const FigureOptions& o, Extended sheet1)
+                                                 const FigureOptions& o, Extended sheet1, std::stop_token stop)
 {
     AnalysisResult<CurrentField> field = ComputeCurrentField(film, potential);
     if (!field) return field.problem();
@@ -139,7 +139,7 @@ AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<con
     }
     if (o.Physical()) {
         const PhysicalInput input = PhysicalInputOf(o);
-        figures.averaged = ScaledAveragedPeak(AveragedPeakOf(film, AveragedPeakOptionsFor(input)), static_cast<double>(sheet1));
+        figures.averaged = ScaledAveragedPeak(AveragedPeakOf(film, AveragedPeakOptionsFor(input), {}, stop), static_cast<double>(sheet1));
         const AnalysisResult<PhysicalFigures> physical = ToPhysicalUnits(figures.field, input, &*figures.averaged);
         if (!physical) return physical.problem();
         figures.physical = *physical;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 
 #include "analysis/analysis_result.hpp"
@@ -58,9 +59,11 @@ struct FieldFigures {
 // Refuses what the analyses refuse (see ComputeCurrentField, LayoutTcr and
 // ToPhysicalUnits). The powers are for material 1 at sheet1 ohm per square.
 // With the physical figures the hot spot is averaged over a square of the
-// peak size on the drawn shape (AveragedPeakOf).
+// peak size on the drawn shape (AveragedPeakOf), whose refinement `stop`
+// may end early (checked before every level).
 AnalysisResult<FieldFigures> ComputeFieldFigures(const Film& film, std::span<const Extended> potential,
-                                                 const FigureOptions& options, Extended sheet1 = 1);
+                                                 const FigureOptions& options, Extended sheet1 = 1,
+                                                 std::stop_token stop = {});
 
 // The lines the report gets after the resistance, each ending in "\n":
 // the hot spots (current density, power density) with their ratios to the

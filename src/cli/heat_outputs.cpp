@@ -57,7 +57,7 @@ std::optional<HeatRefused> RunHeat(const Film& film, HeatRun& run)
             return HeatRefused{refusal->input ? kExitUsage : kExitRefused, RefusalText(*refusal, Language::English)};
         run.r_cold_ohm = solver.cold_resistance();
         run.layout = solver.layout();
-        run.result = solver.solve(run.request.drive);
+        run.result = solver.solve(run.request.drive, run.stop);
         if (run.result.state) {
             const HeatState& s = *run.result.state;
             const double ambient = run.request.input.substrate.ambient_c;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "analysis/heat.hpp"
@@ -16,6 +17,8 @@ namespace karvento::cli {
 
 struct HeatRun {
     HeatRequest request;
+    // Asks the coupled solve to stop (it then ends as Cancelled).
+    std::stop_token stop;
     // What came out.
     double r_cold_ohm = 0;
     HeatResult result;

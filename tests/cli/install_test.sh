@@ -31,4 +31,13 @@ if [ "$2" = ON ]; then
     "$prefix/bin/karvento-cli" density "$prefix/share/karvento/examples/strip.kvt" --png "$prefix/density.png" >/dev/null
     test -s "$prefix/density.png" || { echo "no picture from the installed karvento-cli"; exit 1; }
 fi
+# The Python package, where Debian's python3 finds it in a user prefix
+# (~/.local) without PYTHONPATH.
+for package in "$prefix"/lib/python3*/site-packages/karvento; do
+    [ -d "$package" ] || continue
+    (cd / && PYTHONUSERBASE="$prefix" PYTHONPATH= /usr/bin/python3 -c 'import karvento, sys
+a = karvento.Arrangement.read(sys.argv[1])
+assert karvento.solve(a).r_ohm > 0' "$prefix/share/karvento/examples/strip.kvt") ||
+        { echo "the installed karvento package does not import"; exit 1; }
+done
 echo "install: ok"
