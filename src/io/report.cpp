@@ -110,7 +110,7 @@ QString ResistanceHtml(const ReportPage& page)
     } else {
         const double uncertainty = std::fabs(static_cast<double>(*page.r_ohm)) * kGridModelAgreement;
         value = RoundedOhm(*page.r_ohm, uncertainty);
-        basis = "R des Gitters, gerundet auf die Übereinstimmung des Gittermodells mit der gezeichneten Form (bis " +
+        basis = "R des Gitters, gerundet auf die Abweichung des Gittermodells von der Zeichnung (bis " +
                 Number(kGridModelAgreement * 100, "%.3g") + " %; nicht geschätzt)";
     }
     return "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr><td width=\"24%\" style=\"color:#555555\">"
@@ -118,7 +118,7 @@ QString ResistanceHtml(const ReportPage& page)
            QString::number(kBodyText * 1.4) + "px\">R = " + Html(value) +
            "</b></td></tr><tr><td></td><td style=\"font-size:" + QString::number(kSmallText) + "px;color:#555555\">" +
            Html(basis) + "</td></tr><tr><td></td><td style=\"font-size:" + QString::number(kSmallText) +
-           "px;color:#555555\">R des Gitters in voller Genauigkeit: R = " + Html(Ohm(*page.r_ohm, 18)) +
+           "px;color:#555555\">R des Gitters mit allen Stellen: R = " + Html(Ohm(*page.r_ohm, 18)) +
            "</td></tr></table>";
 }
 

@@ -384,7 +384,8 @@ if [ "$drawing" -eq 1 ]; then
     # --cut with --continuum: the drawn shape's sweep beside the grid's; --cut alone: the grid's only.
     run report "$examples/plunge.kvt" -o "$work/shape.pdf" --cut plunge:50,0:up:4 --continuum --tolerance 1e-3 --kerf 12.5 --cell-size 25
     check "report shape exit" test "$rc" -eq 0
-    shape_text=$(pdftotext "$work/shape.pdf" - | tr -d ' \n')
+    # (the table across the page: -layout keeps its heading in one line)
+    shape_text=$(pdftotext -layout "$work/shape.pdf" - | tr -d ' \n')
     check "report shape column" grep -qF 'RdesGittersΔRRdergezeichnetenForm' <<<"$shape_text"
     check "report shape legend" grep -qF 'RdergezeichnetenForm±Fehler' <<<"$shape_text"
     check "report shape kerf" grep -qF 'Schnittbreite12,5µm' <<<"$shape_text"
@@ -415,7 +416,7 @@ if [ "$drawing" -eq 1 ]; then
     check "report author option over the file's" test -z "$(grep -F 'E.Muster' <<<"$titled")"
     # A target the uncut film already exceeds: the drawn shape has one value
     # and no band of its error (an area of one point is a broken PDF path).
-    run report "$examples/thick-film.kvt" -o "$work/reached.pdf" --cut plunge:25,4:up:6 --target 280 --cell-size 50 \
+    run report "$examples/thick-film.kvt" -o "$work/reached.pdf" --cut plunge:25,4:up:6 --target 280 \
         --continuum --tolerance 1e-3
     check "report reached at once exit" test "$rc" -eq 0
     for pdf in titled shape grid report reached; do

@@ -362,7 +362,7 @@ TEST_F(ReportTest, RIsRoundedToWhatIsKnown)
     const double estimate = page.continuum->estimate.r;
     for (const Case& c : {Case{1e-2, "R=2,48Ω", "gerundetaufihrengeschätztenFehler±25mΩ"},
                           Case{1e-5, "R=2,47500Ω", "gerundetaufihrengeschätztenFehler±25µΩ"},
-                          Case{std::nullopt, "R=2,47Ω", "gerundetaufdieÜbereinstimmungdesGittermodells"}}) {
+                          Case{std::nullopt, "R=2,47Ω", "gerundetaufdieAbweichungdesGittermodells"}}) {
         if (c.relative_error)
             page.continuum->estimate.error = estimate * *c.relative_error;
         else
@@ -373,7 +373,7 @@ TEST_F(ReportTest, RIsRoundedToWhatIsKnown)
         // The first R on the page, the headline.
         EXPECT_EQ(text.find("R="), text.find(c.r)) << c.r << "\n" << text;
         EXPECT_NE(text.find(c.basis), std::string::npos) << c.basis << "\n" << text;
-        EXPECT_NE(text.find("RdesGittersinvollerGenauigkeit:R=2,47499997153528"), std::string::npos) << text;
+        EXPECT_NE(text.find("RdesGittersmitallenStellen:R=2,47499997153528"), std::string::npos) << text;
     }
 }
 

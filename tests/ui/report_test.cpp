@@ -160,6 +160,8 @@ TEST_F(ReportTest, ReportIsSavedAsAPdf)
 // report, saved in the file and read back when it is opened.
 TEST_F(ReportTest, TitleBlockIsKeptWithTheDocument)
 {
+    dialogs.file_names = {Path("plain.kvt")};
+    window.OnSaveAsClicked();
     ASSERT_FALSE(window.modified());
     dialogs.file_names = {"Sensorplatine X", " R12 ", "C", "E. Muster"};
     window.OnTitleBlockClicked();
@@ -174,6 +176,15 @@ TEST_F(ReportTest, TitleBlockIsKeptWithTheDocument)
     window.OnTitleBlockClicked();
     EXPECT_FALSE(window.modified());
     EXPECT_EQ(window.title().project, "Sensorplatine X");
+    // Opened again: each file's own title block.
+    dialogs.file_names = {Path("plain.kvt")};
+    window.OnOpenClicked();
+    EXPECT_EQ(window.title(), FileTitle{});
+    dialogs.file_names = {Path("titled.kvt")};
+    window.OnOpenClicked();
+    EXPECT_EQ(window.title(), (FileTitle{"Sensorplatine X", "R12", "C", "E. Muster"}));
+    EXPECT_FALSE(window.modified());
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // Ctrl+P hands the same page to the print dialog; a failure is reported.
