@@ -52,6 +52,12 @@ ShapeCurves ShapeSeries(const ShapeSweepResult& shape, const TrimChartTexts& tex
         delete band;
         return {};
     }
+    // A single value has no band to fill (and an area of one point makes
+    // Qt's PDF engine write a closepath without a current point).
+    if (upper->count() < 2) {
+        delete band;
+        return curves;
+    }
     band->setUpperSeries(upper);
     band->setLowerSeries(lower);
     QColor fill = colour;
@@ -108,11 +114,11 @@ QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, c
 
     // 4. The drawn shape's R over its error band.
     const ShapeCurves drawn = shape ? ShapeSeries(*shape, texts, r_range) : ShapeCurves{};
-    if (drawn.r) {
+    if (drawn.band) {
         chart->addSeries(drawn.band);
-        chart->addSeries(drawn.r);
         for (QLegendMarker* marker : chart->legend()->markers(drawn.band)) marker->setVisible(false);
     }
+    if (drawn.r) chart->addSeries(drawn.r);
 
     // 5. R on the left, the sensitivity on the right.
     QValueAxis* r_axis = AxisOver(r_range, texts.r_axis);

@@ -39,8 +39,9 @@ struct TrimChartTexts {
 // target, is a horizontal line at the target across the bottom axis, on the
 // left axis. With a sweep of the drawn shape (over the same cut) that has a
 // value, two series follow on the left axis: the band of R ± its error
-// (a QAreaSeries, no legend entry) and the drawn shape's R at every cut
-// length where it has a value (a QLineSeries with its points shown). No
+// (a QAreaSeries, no legend entry; left out where only one cut length has
+// a value) and the drawn shape's R at every cut length where it has a
+// value (a QLineSeries with its points shown). No
 // animation. The caller owns the chart: a QChartView takes it over with
 // setChart(), otherwise give it a parent or delete it.
 QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, const TrimChartTexts& texts,

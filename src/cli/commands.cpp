@@ -22,7 +22,7 @@ const CommandEntry kCommands[] = {
     {"heat", "self-heating on the substrate: R hot, the temperatures and their uniformity at a drive, runaway, power "
              "sweeps",
      MakeHeatCommand},
-    {"report", "the one-page report as a PDF: R, pastes, dimensions, the picture, the figures and the analyses",
+    {"report", "the report as a PDF: title block, R, pastes, dimensions, the picture, the figures and the analyses",
      MakeReportCommand},
     {"import", "a DXF, SVG or picture (PNG, BMP, TIFF) into an arrangement file at a pitch, layers and colours mapped "
                "to materials",

@@ -107,7 +107,7 @@ void AddReportGroups(CLI::App& app, RunArguments& args)
     args.AddFigures(app, false);
     args.AddTrim(app, false);
     args.AddContinuum(app, false);
-    app.footer("The first line is R in ohm; the report (German, one A4 page) goes to the PDF file of -o. It always "
+    app.footer("The first line is R in ohm; the report (German, A4; a second page when the content needs one) goes to the PDF file of -o. It always "
                "shows the hot spots and the power shares; an operating point and a cell size add the figures in "
                "physical units and a scale bar, --cut the trim sweep with its chart and a table of the cut, "
                "--continuum the continuum estimate, and both the sweep of the drawn shape beside the grid's.\n\n" +

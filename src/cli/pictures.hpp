@@ -5,6 +5,7 @@
 // costs in time and memory is paid only by the runs that draw.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ struct PictureJob {
 // the figures, and the analyses that ran.
 struct ReportJob {
     PictureJob picture;
+    // The title block: project, part, revision, author.
+    std::array<std::string, 4> title{};
     PictureRequest view;
     std::string file;                               // as given on the command line
     const TrimRequest* trim = nullptr;              // with its sweep

@@ -69,12 +69,17 @@ Canvas Pixels(const PictureJob& job, const ViewChoice& c)
     return RenderView(*job.arrangement, *job.grid, c.colours, c.view, job.solution, ReportCell);
 }
 
+// The view's shapes without a legend.
+Recording ViewShapes(const PictureJob& job, const ViewChoice& c)
+{
+    return c.density       ? RecordDensityView(*job.arrangement, *job.grid, c.colours, job.figures->field, c.range, c.unit)
+           : c.temperature ? RecordTemperatureView(*job.arrangement, *job.grid, c.colours, *c.temperature)
+                           : RecordView(*job.arrangement, *job.grid, c.colours, c.view, job.solution, ReportCell);
+}
+
 Recording Shapes(const PictureJob& job, const ViewChoice& c, Language language)
 {
-    Recording shapes =
-        c.density       ? RecordDensityView(*job.arrangement, *job.grid, c.colours, job.figures->field, c.range, c.unit)
-        : c.temperature ? RecordTemperatureView(*job.arrangement, *job.grid, c.colours, *c.temperature)
-                        : RecordView(*job.arrangement, *job.grid, c.colours, c.view, job.solution, ReportCell);
+    const Recording shapes = ViewShapes(job, c);
     Legend legend;
     legend.language = language;
     if (job.solution && job.solution->result_valid)
@@ -104,8 +109,14 @@ std::optional<std::string> WriteReport(const ReportJob& job, const std::string& 
     page.file_name = std::filesystem::path(job.file).filename().string();
     page.date = ReportDateNow();
     page.view_name = choice.density ? DensityCaption(job.view.scale == "log", job.view.quantity == "power") : ViewCaption(choice.view);
-    page.picture = Shapes(p, choice, Language::German);
+    page.title = ReportTitle{job.title[0], job.title[1], job.title[2], job.title[3]};
+    page.picture = ReportPicture(ViewShapes(p, choice), *p.arrangement, *p.grid);
     DescribeArrangement(page, *p.arrangement, *p.grid);
+    page.legend = MaterialLegend(page, *p.arrangement, *p.grid);
+    if (choice.temperature) {
+        const DensityRange range = TemperatureRangeOf(*choice.temperature);
+        page.colour_bar = ReportColourBar{range, CelsiusUnit(range)};
+    }
     page.cell_size_um = p.cell_size_um;
     if (p.solution && p.solution->result_valid) page.r_ohm = PhysicalResistance(*p.arrangement, p.solution->r_total);
     if (p.figures) {
@@ -117,6 +128,7 @@ std::optional<std::string> WriteReport(const ReportJob& job, const std::string& 
             f.power_limit_w_per_mm2 = p.figure_options->power_limit_w_per_mm2;
         }
         page.figures = f;
+        if (choice.density) page.colour_bar = ReportColourBar{choice.range, ReportDensityUnit(choice.range.quantity, f)};
     }
     if (job.trim && job.sweep) {
         page.trim = ReportTrim{job.trim->cut, job.trim->target, *job.sweep};

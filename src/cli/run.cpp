@@ -293,11 +293,18 @@ void RunArguments::AddDrawing(CLI::App& app)
 void RunArguments::AddReport(CLI::App& app)
 {
     report_option = app.add_option("-o,--output", report,
-                                   "the one-page report (German, A4): file name and date, R, pastes, cell size and "
+                                   "the report (German, A4): title block, R, pastes, cell size and "
                                    "dimensions, the picture of the view, the current flow and, when asked for, the "
                                    "trim sweep and the continuum estimate")
                         ->type_name("OUT.pdf")
                         ->required();
+    app.add_option("--project", project, "the project in the report's title block (default: the file's 'project' line)")
+        ->type_name("TEXT");
+    app.add_option("--part", part, "the part in the title block (default: the file's 'part' line)")->type_name("TEXT");
+    app.add_option("--revision", revision, "the revision in the title block (default: the file's 'revision' line)")
+        ->type_name("TEXT");
+    app.add_option("--author", author, "the author in the title block (default: the file's 'author' line)")
+        ->type_name("TEXT");
     pictures.AddViewOnly(app);
     with_pictures = kCanDraw;
 }
@@ -569,6 +576,8 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (with_report) {
         const ReportJob page{{&job.arrangement, &job.grid, &job.solution, job.figures ? &*job.figures : nullptr,
                               &job.figure_options, job.cell_size_um},
+                             {args.project.value_or(read.title.project), args.part.value_or(read.title.part),
+                              args.revision.value_or(read.title.revision), args.author.value_or(read.title.author)},
                              png.picture,
                              file,
                              analyses.trim ? &*analyses.trim : nullptr,

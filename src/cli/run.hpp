@@ -15,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 
 #include "cli/continuum_outputs.hpp"
@@ -33,6 +34,9 @@ struct RunArguments {
     std::string potentials;  // --potentials OUT.csv
     std::string density;     // --density OUT.csv (--csv of the density command)
     std::string report;      // -o OUT.pdf of the report command
+    // The report's title block (--project, --part, --revision, --author);
+    // a field not given is the file's.
+    std::optional<std::string> project, part, revision, author;
     bool large = false;      // --large
     FigureArguments figures;
     PictureArguments pictures;

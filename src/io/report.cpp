@@ -8,7 +8,13 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <variant>
+
+#include <QAbstractAxis>
+#include <QFontMetricsF>
+#include <QLegend>
 
 #include "analysis/drawn_shape.hpp"
 #include "chart/trim_chart.hpp"
@@ -23,10 +29,14 @@ namespace {
 
 // The page is laid out in tenths of a millimetre.
 constexpr double kBodyText = 30;      // 3 mm, about 8.5 pt
+constexpr double kSmallText = 26;     // about 7.4 pt: the smallest text on the page
 constexpr double kTitleText = 52;     // about 15 pt
+constexpr double kMinText = 7 * 254.0 / 72;  // 7 pt: smaller text is left out of the picture
 constexpr double kGap = 40;           // between the parts of the page
-constexpr double kChartHeight = 600;  // the trim chart, beside the cut's table
+constexpr double kChartHeight = 540;  // the trim chart, beside the cut's table
 constexpr double kMinPicture = 400;   // the picture is never squeezed below this
+constexpr double kMaxSharedPicture = 0.45;  // of the page's height, when the text needs a second page
+constexpr double kBarWidth = 300;     // the colour bar beside the picture
 constexpr int kTableRows = 12;        // rows of the cut's table at most
 
 // ---------------------------------------------------------------- words
@@ -45,6 +55,7 @@ QString Html(const std::string& text) { return QString::fromStdString(text).toHt
 
 struct Row {
     std::string label, value;
+    QString html{};  // in place of the value, as it stands
 };
 
 // Rows of a label and its value, as an HTML table across the width.
@@ -54,7 +65,8 @@ QString Rows(const std::vector<Row>& rows, int label_percent, bool bold_first = 
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const bool bold = bold_first && k == 0;
         html += "<tr><td width=\"" + QString::number(label_percent) + "%\" style=\"color:#555555\">" + Html(rows[k].label) + "</td><td>" +
-                (bold ? "<b>" : "") + Html(rows[k].value) + (bold ? "</b>" : "") + "</td></tr>";
+                (bold ? "<b>" : "") + (rows[k].html.isEmpty() ? Html(rows[k].value) : rows[k].html) +
+                (bold ? "</b>" : "") + "</td></tr>";
     }
     return html + "</table>";
 }
@@ -67,17 +79,52 @@ QString Heading(const std::string& text)
 
 // ---------------------------------------------------------------- parts
 
+// The title and the title block: project, part, revision, author, date
+// and the file, two columns of label and value.
 QString HeaderHtml(const ReportPage& page)
 {
-    return "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td><b style=\"font-size:" +
-           QString::number(kTitleText) + "px\">Karvento – Bericht</b></td><td align=\"right\">" + Html(page.date) +
-           "</td></tr></table><p style=\"margin-top:8px\">Datei: <b>" + Html(page.file_name) + "</b></p>";
+    const ReportTitle& t = page.title;
+    const auto cell = [](const std::string& label, const std::string& value) {
+        return "<td width=\"14%\" style=\"color:#555555\">" + Html(label) + "</td><td width=\"36%\"><b>" + Html(value) +
+               "</b></td>";
+    };
+    return "<p><b style=\"font-size:" + QString::number(kTitleText) +
+           "px\">Karvento – Bericht</b></p>"
+           "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\" style=\"margin-top:6px\">"
+           "<tr>" + cell("Projekt", t.project) + cell("Teil", t.part) + "</tr>"
+           "<tr>" + cell("Revision", t.revision) + cell("Bearbeiter", t.author) + "</tr>"
+           "<tr>" + cell("Datum", page.date) + cell("Datei", page.file_name) + "</tr></table>";
+}
+
+// R as far as it is known, and where its last digit comes from.
+QString ResistanceHtml(const ReportPage& page)
+{
+    if (!page.r_ohm) return Rows({{"Widerstand", "noch nicht berechnet"}}, 24);
+    const bool estimated = page.continuum && std::isfinite(page.continuum->estimate.error) &&
+                           page.continuum->estimate.error > 0;
+    std::string value, basis;
+    if (estimated) {
+        const ContinuumEstimate& e = page.continuum->estimate;
+        value = RoundedOhm(e.r, e.error);
+        basis = "R der gezeichneten Form, gerundet auf ihren geschätzten Fehler ± " + Ohm(e.error, 2);
+    } else {
+        const double uncertainty = std::fabs(static_cast<double>(*page.r_ohm)) * kGridModelAgreement;
+        value = RoundedOhm(*page.r_ohm, uncertainty);
+        basis = "R des Gitters, gerundet auf die Abweichung des Gittermodells von der Zeichnung (bis " +
+                Number(kGridModelAgreement * 100, "%.3g") + " %; nicht geschätzt)";
+    }
+    return "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr><td width=\"24%\" style=\"color:#555555\">"
+           "Widerstand</td><td><b style=\"font-size:" +
+           QString::number(kBodyText * 1.4) + "px\">R = " + Html(value) +
+           "</b></td></tr><tr><td></td><td style=\"font-size:" + QString::number(kSmallText) + "px;color:#555555\">" +
+           Html(basis) + "</td></tr><tr><td></td><td style=\"font-size:" + QString::number(kSmallText) +
+           "px;color:#555555\">R des Gitters mit allen Stellen: R = " + Html(Ohm(*page.r_ohm, 18)) +
+           "</td></tr></table>";
 }
 
 QString ArrangementHtml(const ReportPage& page)
 {
     std::vector<Row> rows;
-    rows.push_back({"Widerstand", page.r_ohm ? "R = " + Ohm(*page.r_ohm, 18) : std::string("noch nicht berechnet")});
     std::string pastes;
     for (const ReportPaste& p : page.pastes) {
         if (!pastes.empty()) pastes += "; ";
@@ -93,24 +140,36 @@ QString ArrangementHtml(const ReportPage& page)
     rows.push_back({"Zellgröße, Raster", (page.cell_size_um ? Length(*page.cell_size_um) : std::string("nicht angegeben")) +
                                              "; Raster " + size(page.columns, page.rows)});
     rows.push_back({"Abmessungen der Anordnung", size(page.used_columns, page.used_rows)});
-    return Rows(rows, 24, true);
+    return ResistanceHtml(page) + Rows(rows, 24);
+}
+
+// A limit judged: "eingehalten, 38 % Reserve" in green or "ÜBERSCHRITTEN
+// um 1313 %" in red, from the value and the limit.
+QString Verdict(bool kept, double value, double limit)
+{
+    if (kept)
+        return "<b style=\"color:#1a7f37\">eingehalten, " +
+               Html(Number(limit > 0 ? 100 * (1 - value / limit) : 0, "%.0f")) + " % Reserve</b>";
+    return "<b style=\"color:#c62828\">ÜBERSCHRITTEN um " + Html(Number(100 * (value / limit - 1), "%.0f")) + " %</b>";
 }
 
 QString FiguresHtml(const ReportFigures& f, int label_percent)
 {
     std::vector<Row> rows;
-    if (f.peak_current)
-        rows.push_back({"Größte Stromdichte bei 1 A", Number(static_cast<double>(f.peak_current->value), "%.4g") +
-                                                          " A je Zellbreite in " +
-                                                          CellName(f.peak_current->column, f.peak_current->row) +
-                                                          ", das " +
-                                                          Number(static_cast<double>(f.peak_current->ratio_to_mean), "%.2f") +
-                                                          "-Fache des Mittels"});
-    if (f.peak_power)
-        rows.push_back({"Größte Leistung bei 1 A", Number(static_cast<double>(f.peak_power->value), "%.4g") + " W in " +
-                                                       CellName(f.peak_power->column, f.peak_power->row) + ", das " +
-                                                       Number(static_cast<double>(f.peak_power->ratio_to_mean), "%.2f") +
-                                                       "-Fache des Mittels"});
+    // Per cell at 1 A only where no operating point is given: the figures
+    // at the operating point say it in A/mm and W/mm².
+    if (!f.physical) {
+        if (f.peak_current)
+            rows.push_back({"Größte Stromdichte bei 1 A",
+                            Number(static_cast<double>(f.peak_current->value), "%.4g") + " A je Zellbreite in " +
+                                CellName(f.peak_current->column, f.peak_current->row) + ", das " +
+                                Number(static_cast<double>(f.peak_current->ratio_to_mean), "%.2f") + "-Fache des Mittels"});
+        if (f.peak_power)
+            rows.push_back({"Größte Leistung bei 1 A",
+                            Number(static_cast<double>(f.peak_power->value), "%.4g") + " W in " +
+                                CellName(f.peak_power->column, f.peak_power->row) + ", das " +
+                                Number(static_cast<double>(f.peak_power->ratio_to_mean), "%.2f") + "-Fache des Mittels"});
+    }
     rows.push_back({"Anteile an der Leistung", "Widerstand 1: " + Number(static_cast<double>(f.share_wid1 * 100), "%.3f") +
                                                    " %, Widerstand 2: " +
                                                    Number(static_cast<double>(f.share_wid2 * 100), "%.3f") + " %"});
@@ -122,10 +181,14 @@ QString FiguresHtml(const ReportFigures& f, int label_percent)
         rows.push_back({"Strom, Spannung, Leistung", "I = " + Number(p->current_a * 1e3, "%.4g") + " mA, U = " +
                                                          Number(p->voltage_v, "%.4g") + " V, P = " +
                                                          Number(p->power_w * 1e3, "%.4g") + " mW"});
+        const auto at = [](const std::optional<HotSpot>& h) {
+            return h ? " in " + CellName(h->column, h->row) : std::string();
+        };
         rows.push_back({"Zellwerte (Auflösung der Zeichnung)",
-                        "Stromdichte höchstens " + Number(p->peak_current_density_a_per_mm, "%.4g") + " A/mm, im Mittel " +
-                            Number(p->mean_current_density_a_per_mm, "%.4g") + " A/mm; Leistungsdichte höchstens " +
-                            Number(p->peak_power_density_w_per_mm2, "%.4g") + " W/mm², im Mittel " +
+                        "Stromdichte höchstens " + Number(p->peak_current_density_a_per_mm, "%.4g") + " A/mm" +
+                            at(f.peak_current) + ", im Mittel " + Number(p->mean_current_density_a_per_mm, "%.4g") +
+                            " A/mm; Leistungsdichte höchstens " + Number(p->peak_power_density_w_per_mm2, "%.4g") +
+                            " W/mm²" + at(f.peak_power) + ", im Mittel " +
                             Number(p->mean_power_density_w_per_mm2, "%.4g") + " W/mm²"});
         if (const auto& a = p->averaged) {
             std::string value = "Leistungsdichte " + Number(a->power_density_w_per_mm2, "%.4g") + " W/mm² ± " +
@@ -137,10 +200,14 @@ QString FiguresHtml(const ReportFigures& f, int label_percent)
                                                          {Number(a->peak_size_um, "%.4g")}) + ")",
                             value});
         }
-        if (p->within_limit && f.power_limit_w_per_mm2)
+        if (p->within_limit && f.power_limit_w_per_mm2) {
+            // The value the limit is judged on: the averaged peak where it
+            // was computed, the hottest cell's otherwise.
+            const double judged = p->averaged ? p->averaged->power_density_w_per_mm2 : p->peak_power_density_w_per_mm2;
             rows.push_back({"Grenze " + Number(*f.power_limit_w_per_mm2, "%.4g") + " W/mm²" +
                                 (p->averaged ? " (gemittelte Spitze)" : " (Zellwert)"),
-                            *p->within_limit ? "eingehalten" : "ÜBERSCHRITTEN"});
+                            "", Verdict(*p->within_limit, judged, *f.power_limit_w_per_mm2)});
+        }
     }
     return Heading("Stromfluss") + Rows(rows, label_percent);
 }
@@ -283,7 +350,7 @@ QString ShapeCell(const ContinuumEstimate* e)
 QString CutTableHtml(const ReportTrim& t)
 {
     const ShapeSweepResult* shape = t.shape ? &*t.shape : nullptr;
-    QString html = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse\">"
+    QString html = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\" style=\"border-collapse:collapse\">"
                    "<tr style=\"background-color:#e8e8e8\"><th align=\"right\">Zellen</th><th align=\"center\">"
                    "Zelle</th><th align=\"right\">" +
                    QString(shape ? "R des Gitters" : "R") + "</th><th align=\"right\">ΔR</th>" +
@@ -346,9 +413,95 @@ void Rule(QPainter& painter, double y, double width)
     painter.drawLine(QPointF(0, y), QPointF(width, y));
 }
 
+// The picture's shapes without the text that would be smaller than 7 pt
+// at `scale` (the signs in the cells of a large arrangement: the legend
+// names the colours).
+Recording ReadableOnly(const Recording& picture, double scale)
+{
+    Recording kept{picture.width, picture.height, {}};
+    for (const Shape& shape : picture.shapes) {
+        const auto* text = std::get_if<TextShape>(&shape);
+        if (text == nullptr || text->pixel_size * scale >= kMinText) kept.shapes.push_back(shape);
+    }
+    return kept;
+}
+
+// The text's pixel size of a recorder's default font.
+int RecordedTextSize()
+{
+    Recorder probe(10, 10);
+    probe.TextOut(0, 0, "0");
+    const Recording& r = probe.recording();
+    const auto* text = r.shapes.empty() ? nullptr : std::get_if<TextShape>(&r.shapes.front());
+    return text && text->pixel_size > 0 ? text->pixel_size : 11;
+}
+
+// The colour bar in `width` × `height` (page units), its text at the
+// page's small size.
+void PaintColourBar(QPainter& painter, const ReportColourBar& bar, double x, double y, double width, double height)
+{
+    const double scale = kSmallText / RecordedTextSize();
+    Recorder recorder(static_cast<int>(width / scale), static_cast<int>(height / scale));
+    DrawColourBar(recorder, SetColours(true), bar.range, bar.unit);
+    painter.save();
+    painter.translate(x, y);
+    painter.scale(scale, scale);
+    PaintRecording(painter, recorder.recording());
+    painter.restore();
+}
+
+// The legend's swatches in rows across `width`; returns its height.
+double PaintLegend(QPainter* painter, const std::vector<ReportSwatch>& legend, double x, double y, double width)
+{
+    if (legend.empty()) return 0;
+    QFont font("Arial");
+    font.setPixelSize(static_cast<int>(kBodyText));
+    const QFontMetricsF metrics(font);
+    const double box = kBodyText, line = kBodyText * 1.5, space = kBodyText;
+    double cx = 0, cy = 0;
+    for (const ReportSwatch& s : legend) {
+        const QString text = QString::fromStdString(s.text);
+        const double w = box + space / 3 + metrics.horizontalAdvance(text);
+        if (cx > 0 && cx + w > width) cx = 0, cy += line;
+        if (painter != nullptr) {
+            painter->setPen(QPen(QColor(90, 90, 90), 2));
+            painter->setBrush(QColor(s.colour.r, s.colour.g, s.colour.b));
+            painter->drawRect(QRectF(x + cx, y + cy + (line - box) / 2, box, box));
+            painter->setFont(font);
+            painter->setPen(Qt::black);
+            painter->drawText(QPointF(x + cx + box + space / 3, y + cy + (line + metrics.ascent() - metrics.descent()) / 2),
+                              text);
+        }
+        cx += w + space;
+    }
+    return cy + line;
+}
+
+// The chart's words at `pixel_size` (the chart is laid out at the size
+// it is painted at).
+void ReadableChart(QChart& chart, double pixel_size)
+{
+    QFont font("Arial");
+    font.setPixelSize(static_cast<int>(std::ceil(pixel_size)));
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setLabelsFont(font);
+        axis->setTitleFont(font);
+        axis->setTitleVisible(!axis->titleText().isEmpty());
+    }
+    if (chart.legend() != nullptr) chart.legend()->setFont(font);
+    chart.setTitleFont(font);
+}
+
+// A part of the page: its height and how it paints itself at a top edge.
+struct Part {
+    double height = 0;
+    std::function<void(double y)> paint;
+};
+
 }  // namespace
 
-void PaintReport(QPainter& painter, const QRectF& area, double pixels_per_mm, const ReportPage& page)
+void PaintReport(QPainter& painter, const QRectF& area, double pixels_per_mm, const ReportPage& page,
+                 const std::function<bool()>& new_page)
 {
     painter.save();
     painter.translate(area.topLeft());
@@ -357,73 +510,121 @@ void PaintReport(QPainter& painter, const QRectF& area, double pixels_per_mm, co
     const double width = area.width() / unit, height = area.height() / unit;
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // 1. The text, laid out first: the picture takes the room that is left.
-    //    The figures and the continuum estimate stand side by side; the
-    //    trim chart beside the sweep's summary and the cut's table.
+    // 1. The text, laid out first: the picture takes the room that is left
+    //    on the first page. The figures and the continuum estimate stand
+    //    side by side; the trim chart beside the sweep's summary and the
+    //    cut's table.
     const double half = (width - kGap) / 2;
     const auto header = Block(HeaderHtml(page), width);
     const auto arrangement = Block(ArrangementHtml(page), width);
-    const auto caption = Block("<p style=\"color:#555555\">Ansicht: " + Html(page.view_name) + "</p>", width);
+    const auto caption = Block("<p style=\"color:#555555\">Ansicht: " + Html(page.view_name) +
+                                   " (die Anordnung mit einer Zelle Rand)</p>",
+                               width);
     const bool both = page.figures && page.continuum;
     std::unique_ptr<QTextDocument> figures, continuum, trim_heading, trim_text;
     if (page.figures) figures = Block(FiguresHtml(*page.figures, both ? 40 : 24), both ? half : width);
     if (page.continuum) continuum = Block(ContinuumHtml(*page.continuum, both ? 40 : 24), both ? half : width);
     const bool chart = page.trim && page.trim->sweep.end != SweepEnd::NotSolvable;
-    // The cut's table is wider with the drawn shape's column.
-    const double side = width * (page.trim && page.trim->shape ? 0.55 : 0.42);
+    // Beside the chart; with the drawn shape's column across the page below it.
+    const double side = width * 0.42;
+    const bool beside = chart && !page.trim->shape;
+    std::unique_ptr<QTextDocument> chart_caption;
     if (page.trim) trim_heading = Block(Heading("Abgleich"), width);
     if (page.trim)
-        trim_text = Block(TrimTextHtml(*page.trim, chart ? 30 : 24) + (chart ? CutTableHtml(*page.trim) : QString()),
-                          chart ? side : width);
+        trim_text = Block(TrimTextHtml(*page.trim, beside ? 30 : 24) + (chart ? CutTableHtml(*page.trim) : QString()),
+                          beside ? side : width);
+    if (chart)
+        chart_caption = Block("<p style=\"color:#555555\">Links R in Ohm, rechts die Empfindlichkeit in Ohm je Zelle</p>",
+                              beside ? width - side - kGap : width);
 
     const auto tall = [](const std::unique_ptr<QTextDocument>& doc) { return doc ? doc->size().height() : 0.0; };
-    const double analyses = both ? std::max(tall(figures), tall(continuum)) : tall(figures) + tall(continuum);
-    const double trim = chart ? std::max(kChartHeight, tall(trim_text)) : tall(trim_text);
-    double used = tall(header) + kGap + tall(arrangement) + kGap;
-    if (analyses > 0) used += analyses + kGap;
-    if (trim > 0) used += tall(trim_heading) + trim + kGap;
-    const bool picture = page.picture.width > 0 && page.picture.height > 0;
-    if (picture) used += tall(caption) + kGap;
-
-    // 2. Top to bottom.
-    double y = 0;
-    Draw(painter, *header, 0, y);
-    y += tall(header) + kGap / 2;
-    Rule(painter, y, width);
-    y += kGap / 2;
-    Draw(painter, *arrangement, 0, y);
-    y += tall(arrangement) + kGap;
-    if (picture) {
-        const double room = std::max(height - used, kMinPicture);
-        const double scale = std::min(width / page.picture.width, room / page.picture.height);
-        const double w = page.picture.width * scale, h = page.picture.height * scale;
-        painter.save();
-        painter.translate((width - w) / 2, y);
-        painter.scale(scale, scale);
-        PaintRecording(painter, page.picture);
-        painter.restore();
-        Draw(painter, *caption, (width - w) / 2, y + h + kGap / 4);
-        y += h + tall(caption) + kGap;
-    }
-    if (analyses > 0) {
-        if (figures) Draw(painter, *figures, 0, y);
-        if (continuum) Draw(painter, *continuum, both ? half + kGap : 0, both ? y : y + tall(figures));
-        y += analyses + kGap;
-    }
+    std::vector<Part> parts;
+    parts.push_back({tall(header) + kGap / 2, [&](double y) {
+                         Draw(painter, *header, 0, y);
+                         Rule(painter, y + tall(header) + kGap / 4, width);
+                     }});
+    parts.push_back({tall(arrangement), [&](double y) { Draw(painter, *arrangement, 0, y); }});
+    const std::size_t picture_at = parts.size();
+    if (both)
+        parts.push_back({std::max(tall(figures), tall(continuum)), [&](double y) {
+                             Draw(painter, *figures, 0, y);
+                             Draw(painter, *continuum, half + kGap, y);
+                         }});
+    else if (figures)
+        parts.push_back({tall(figures), [&](double y) { Draw(painter, *figures, 0, y); }});
+    else if (continuum)
+        parts.push_back({tall(continuum), [&](double y) { Draw(painter, *continuum, 0, y); }});
     if (trim_heading) {
-        Draw(painter, *trim_heading, 0, y);
-        y += tall(trim_heading);
+        // Beside the drawn shape's column the table takes the width, and
+        // the chart stands above it.
+        const bool stacked = chart && page.trim->shape;
+        const double body = !chart   ? tall(trim_text)
+                            : stacked ? kChartHeight + tall(chart_caption) + kGap / 2 + tall(trim_text)
+                                      : std::max(kChartHeight + tall(chart_caption), tall(trim_text));
+        parts.push_back({tall(trim_heading) + body, [&, stacked](double y) {
+                             Draw(painter, *trim_heading, 0, y);
+                             y += tall(trim_heading);
+                             if (!chart) {
+                                 Draw(painter, *trim_text, 0, y);
+                                 return;
+                             }
+                             const ShapeSweepResult* shape = page.trim->shape ? &*page.trim->shape : nullptr;
+                             // The axes are named below the chart: no turned text.
+                             TrimChartTexts texts{"Schnittlänge in Zellen", "", "", shape ? "R des Gitters" : "R",
+                                                  "Anstieg je Zelle", "Zielwert"};
+                             texts.shape_series = "R der gezeichneten Form ± Fehler";
+                             const std::unique_ptr<QChart> trim_chart(
+                                 BuildTrimChart(page.trim->sweep, page.trim->target_ohm, texts, shape));
+                             const QRectF target(0, y, stacked ? width : width - side - kGap, kChartHeight);
+                             ReadableChart(*trim_chart, kSmallText);
+                             PaintChart(*trim_chart, target.size().toSize(), painter, target);
+                             Draw(painter, *chart_caption, 0, y + kChartHeight);
+                             if (stacked)
+                                 Draw(painter, *trim_text, 0, y + kChartHeight + tall(chart_caption) + kGap / 2);
+                             else
+                                 Draw(painter, *trim_text, width - side, y);
+                         }});
     }
-    if (chart) {
-        const ShapeSweepResult* shape = page.trim->shape ? &*page.trim->shape : nullptr;
-        TrimChartTexts texts{"Schnittlänge in Zellen", "R in Ohm", "Empfindlichkeit in Ohm je Zelle",
-                             shape ? "R des Gitters" : "R", "Anstieg je Zelle", "Zielwert"};
-        texts.shape_series = "R der gezeichneten Form ± Fehler";
-        const std::unique_ptr<QChart> trim_chart(BuildTrimChart(page.trim->sweep, page.trim->target_ohm, texts, shape));
-        PaintChart(*trim_chart, QSize(600, 460), painter, QRectF(0, y, width - side - kGap, kChartHeight));
-        Draw(painter, *trim_text, width - side, y);
-    } else if (trim_text) {
-        Draw(painter, *trim_text, 0, y);
+
+    // 2. The picture, with the legend under it and the colour bar beside it:
+    //    as large as the width and the first page's room allow, and when the
+    //    text needs a second page anyway, at most a share of the page.
+    const bool picture = page.picture.width > 0 && page.picture.height > 0;
+    if (picture) {
+        double text = 0;
+        for (const Part& p : parts) text += p.height + kGap;
+        const double bar = page.colour_bar ? kBarWidth + kGap / 2 : 0;
+        const double legend = PaintLegend(nullptr, page.legend, 0, 0, width);
+        const double extra = legend + tall(caption) + kGap / 2;
+        double room = height - text - extra;
+        if (room < kMinPicture) room = std::max(kMinPicture, height * kMaxSharedPicture - extra);
+        const double scale = std::min((width - bar) / page.picture.width, room / page.picture.height);
+        const double w = page.picture.width * scale, h = page.picture.height * scale;
+        const double bar_height = std::max(h, 500.0);
+        const double shown = std::max(h, page.colour_bar ? bar_height : 0.0);
+        parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(picture_at),
+                     Part{shown + extra, [&, scale, w, h, bar, bar_height, shown](double y) {
+                              const double left = (width - bar - w) / 2;
+                              painter.save();
+                              painter.translate(left, y);
+                              painter.scale(scale, scale);
+                              PaintRecording(painter, ReadableOnly(page.picture, scale));
+                              painter.restore();
+                              if (page.colour_bar)
+                                  PaintColourBar(painter, *page.colour_bar, width - kBarWidth, y, kBarWidth, bar_height);
+                              double below = y + shown + kGap / 4;
+                              below += PaintLegend(&painter, page.legend, 0, below, width);
+                              Draw(painter, *caption, 0, below);
+                          }});
+    }
+
+    // 3. Top to bottom; a part that does not fit below the one before
+    //    begins a new page.
+    double y = 0;
+    for (const Part& p : parts) {
+        if (y > 0 && y + p.height > height && new_page()) y = 0;
+        p.paint(y);
+        y += p.height + kGap;
     }
     painter.restore();
 }
@@ -443,7 +644,8 @@ std::optional<std::string> WriteReportPdf(const ReportPage& page, const std::str
         writer.setCreator("Karvento");
         QPainter painter;
         if (!painter.begin(&writer)) return std::string("the PDF could not be started");
-        PaintReport(painter, QRectF(0, 0, writer.width(), writer.height()), kResolution / 25.4, page);
+        PaintReport(painter, QRectF(0, 0, writer.width(), writer.height()), kResolution / 25.4, page,
+                    [&] { return writer.newPage(); });
         if (!painter.end()) return std::string("the PDF could not be finished");
     }
     if (bytes.isEmpty()) return std::string("the PDF is empty");

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one-page report ("Bericht") of a ReportPage (io/report_page.hpp):
-// painted on a page (a printer's or a PDF's), or written as a PDF file.
+// The report ("Bericht") of a ReportPage (io/report_page.hpp): painted on
+// a page (a printer's or a PDF's), or written as a PDF file.
 //
 // Painting needs a QApplication when the page has a trim sweep (its chart
 // is a Qt Charts chart), a QGuiApplication otherwise.
@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QRectF>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,11 +17,15 @@
 namespace karvento {
 
 // Paints the page into `area` (device pixels, the page's printable part)
-// of a device with `pixels_per_mm` pixels to the millimetre.
-void PaintReport(QPainter& painter, const QRectF& area, double pixels_per_mm, const ReportPage& page);
+// of a device with `pixels_per_mm` pixels to the millimetre. What does not
+// fit on one page goes on the next: `new_page` starts it (false: the rest
+// is painted over the page, as no device should have it). No text on the
+// page is smaller than 7 pt; text of the picture that would be is left out.
+void PaintReport(QPainter& painter, const QRectF& area, double pixels_per_mm, const ReportPage& page,
+                 const std::function<bool()>& new_page);
 
-// The page as a one-page A4 PDF, written whole or not at all; the reason
-// when it cannot be written.
+// The page as an A4 PDF (a second page when the content needs it), written
+// whole or not at all; the reason when it cannot be written.
 std::optional<std::string> WriteReportPdf(const ReportPage& page, const std::string& path);
 
 }  // namespace karvento

@@ -23,6 +23,8 @@
 #include "analysis/refine.hpp"
 #include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
+#include "drawing/colour_bar.hpp"
+#include "drawing/colours.hpp"
 #include "drawing/recording.hpp"
 #include "drawing/render.hpp"
 #include "model/arrangement.hpp"
@@ -69,11 +71,37 @@ struct ReportContinuum {
     std::optional<RefinementEnd> end;
 };
 
+// The title block: whoever hands the page over fills it in; empty fields
+// are shown empty.
+struct ReportTitle {
+    std::string project, part, revision, author;
+    friend bool operator==(const ReportTitle&, const ReportTitle&) = default;
+};
+
+// An entry of the picture's legend: a material's colour and what it is
+// ("Widerstand 1: 100 Ω/□").
+struct ReportSwatch {
+    Colour colour;
+    std::string text;
+};
+
+// The colour bar of a density or temperature view, drawn by the page at a
+// size that keeps its numbers readable.
+struct ReportColourBar {
+    DensityRange range;
+    BarUnit unit;
+};
+
 struct ReportPage {
     std::string file_name;   // as shown: the file's name, or a name for an unsaved arrangement
     std::string date;        // as shown, e.g. "16.12.2025, 11:40"
+    ReportTitle title;
     std::string view_name;   // what the picture shows, e.g. "Äquipotentiallinien"
-    Recording picture;       // the view's shapes with its legend; none: no picture
+    // The view's shapes, cut to the arrangement (ReportPicture); none: no
+    // picture. The legend and the colour bar are the page's own.
+    Recording picture;
+    std::vector<ReportSwatch> legend;
+    std::optional<ReportColourBar> colour_bar;
 
     int columns = 0, rows = 0;               // the grid in cells
     int used_columns = 0, used_rows = 0;     // the cells that are not insulator span this many
@@ -91,6 +119,33 @@ struct ReportPage {
 // arrangement on its grid. The cell size is the caller's to give: the
 // arrangement's, or one given for the report.
 void DescribeArrangement(ReportPage& page, const Arrangement& a, const GridGeometry& grid);
+
+// The light scheme's colours of the materials the arrangement has, with
+// their German names and the pastes' sheet resistances: the picture's
+// legend. Call after DescribeArrangement.
+std::vector<ReportSwatch> MaterialLegend(const ReportPage& page, const Arrangement& a, const GridGeometry& grid);
+
+// The part of a view of the drawing area (area_right × area_bottom pixels
+// and what lies right of it, such as a colour bar strip) that shows the
+// cells that are not insulator and one cell around them, within the grid;
+// the whole grid when every cell is insulator.
+Recording ReportPicture(const Recording& view, const Arrangement& a, const GridGeometry& grid);
+
+// R rounded to the digits its uncertainty supports: the uncertainty's
+// leading digit is the last one written. `uncertainty_ohm` > 0 and finite,
+// else R is written to 6 digits. German, with a unit prefix: 10,0 kΩ.
+std::string RoundedOhm(Extended r_ohm, double uncertainty_ohm);
+
+// The uncertainty R is rounded to where the drawn shape was not estimated:
+// the grid model's agreement with the shape it approximates. A straight
+// strip agrees exactly; corners, bends and cut tips move R by up to a few
+// per cent (2,5 % at the tip of a one-cell plunge into a 99 × 40 strip).
+inline constexpr double kGridModelAgreement = 0.03;
+
+// The unit of the density view's colour bar on the page: A/mm or W/mm²
+// "bei 10 mA" at the operating point where the figures have one, else per
+// cell at 1 A.
+BarUnit ReportDensityUnit(DensityQuantity quantity, const ReportFigures& figures);
 
 // The German caption of a view's picture: "Bereiche", "R-Netzwerk",
 // "Äquipotential-Linien"; "Stromdichte" (or "Leistungsdichte" for the

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "model/format.hpp"
 #include "model/messages.hpp"
@@ -173,6 +174,7 @@ private:
     {
         const std::size_t key_end = line.find_first_of(" \t");
         const std::string_view key = line.substr(0, key_end);
+        if (TitleLine(line, key, key_end, number)) return;
         const std::size_t value_start = key_end == std::string_view::npos ? key_end : line.find_first_not_of(" \t", key_end);
         if (key != "sheet1" && key != "sheet2" && key != "rsheet2" && key != "pitch" && key != "raster" &&
             key != "lines" && !IsSubstrateKey(key))
@@ -220,6 +222,24 @@ private:
                 Fail(number, column, MessageId::FileBadLines, {Excerpt(value)});
             result_.lines = *lines;
         }
+    }
+
+    // The title block: free text to the end of the line.
+    bool TitleLine(std::string_view line, std::string_view key, std::size_t key_end, int number)
+    {
+        FileTitle& t = result_.title;
+        std::string* field = key == "project"    ? &t.project
+                             : key == "part"     ? &t.part
+                             : key == "revision" ? &t.revision
+                             : key == "author"   ? &t.author
+                                                 : nullptr;
+        if (field == nullptr) return false;
+        const std::size_t start = key_end == std::string_view::npos ? key_end : line.find_first_not_of(" \t", key_end);
+        if (start == std::string_view::npos) Fail(number, static_cast<int>(line.size()) + 1, MessageId::FileHeaderWithoutValue, {key});
+        if (!seen_keys_.insert(std::string(key)).second) Fail(number, 1, MessageId::FileHeaderTwice, {key});
+        const std::string_view value = line.substr(start);
+        *field = std::string(value.substr(0, value.find_last_not_of(" \t") + 1));
+        return true;
     }
 
     void Row(std::string_view line, int number)
@@ -320,7 +340,22 @@ std::string FileHeader(Extended sheet1, Extended sheet2, std::optional<Extended>
     return text;
 }
 
+// The title block's lines (the fields that are not blank).
+std::string TitleLines(const FileTitle& t)
+{
+    std::string text;
+    for (const auto& [key, value] : {std::pair{"project", &t.project}, std::pair{"part", &t.part},
+                                     std::pair{"revision", &t.revision}, std::pair{"author", &t.author}})
+        if (value->find_first_not_of(" \t") != std::string::npos) text += std::string(key) + " " + *value + "\n";
+    return text;
+}
+
 }  // namespace
+
+std::string FormatArrangementFile(const Arrangement& a, int nx, int ny, const FileTitle& title)
+{
+    return TitleLines(title) + FormatArrangementFile(a, nx, ny);
+}
 
 std::string FormatArrangementFile(const Arrangement& a, int nx, int ny)
 {
@@ -338,7 +373,7 @@ std::string FormatArrangementFile(const Arrangement& a, int nx, int ny)
 
 std::string FormatArrangementFile(const ArrangementFile& file)
 {
-    std::string text = FileHeader(file.sheet1, file.sheet2, file.pitch_um, file.raster, file.lines);
+    std::string text = FileHeader(file.sheet1, file.sheet2, file.pitch_um, file.raster, file.lines) + TitleLines(file.title);
     text += SubstrateHeaderLines(file.substrate);
     text.reserve(text.size() + file.cells.size() + static_cast<std::size_t>(file.rows));
     for (std::size_t k = 0; k < file.cells.size(); ++k) {

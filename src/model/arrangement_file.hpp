@@ -13,6 +13,9 @@
 //   pitch    side of a cell in micrometres
 //   raster   side of a cell on the screen in pixels, 16, 20, …, 60
 //   lines    number of equipotential lines, 5, 10, …, 25
+// the title block of the report, each the rest of its line (blanks
+// inside kept, blanks at either end dropped), written only when not empty:
+//   project  part  revision  author
 // and those of the substrate for self-heating (substrate_header.hpp).
 #pragma once
 
@@ -27,8 +30,15 @@
 
 namespace karvento {
 
+// The report's title block as the file keeps it.
+struct FileTitle {
+    std::string project, part, revision, author;
+    friend bool operator==(const FileTitle&, const FileTitle&) = default;
+};
+
 // What a file holds: its grid of columns × rows cells and its settings.
 struct ArrangementFile {
+    FileTitle title;
     Extended sheet1 = kStartupSheet1;   // ohm per square
     Extended sheet2 = kStartupSheet2;
     std::optional<Extended> pitch_um;  // absent when the file gives none
@@ -81,6 +91,8 @@ Arrangement ToArrangement(const ArrangementFile& file);
 // std::invalid_argument when the edge conductance of material 2 is not the
 // one its sheet resistances give.
 std::string FormatArrangementFile(const Arrangement& arrangement, int nx, int ny);
+// The same with the title block's header lines (those that are not empty).
+std::string FormatArrangementFile(const Arrangement& arrangement, int nx, int ny, const FileTitle& title);
 
 // The text of a file holding the file's grid and settings, of any size the
 // file has: reading it back (with limits that admit the grid) gives the

@@ -211,6 +211,12 @@ MainWindow::MainWindow()
     print->setShortcutContext(Qt::WindowShortcut);
     addAction(print);
     connect(print, &QAction::triggered, this, [this] { Forward(&MainWindowLogic::OnPrintClicked); });
+    // Ctrl+Shift+T: the report's title block (project, part, revision, author).
+    auto* title = new QAction("Titelblock…", this);
+    title->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    title->setShortcutContext(Qt::WindowShortcut);
+    addAction(title);
+    connect(title, &QAction::triggered, this, [this] { Forward(&MainWindowLogic::OnTitleBlockClicked); });
     // "Importieren…" (Ctrl+I): a drawing or picture as the document; in the
     // open button's menu beside "Öffnen…".
     auto* import = new QAction("Importieren…", this);

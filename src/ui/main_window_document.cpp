@@ -68,7 +68,7 @@ std::pair<int, int> OccupiedSizeOf(const ArrangementFile& file)
 
 bool MainWindowLogic::modified() const
 {
-    return !history_.isClean() || arrangement_.line_count != saved_line_count_;
+    return !history_.isClean() || arrangement_.line_count != saved_line_count_ || title_ != saved_title_;
 }
 
 void MainWindowLogic::Edit(const std::string& name, const ArrangementChange& change, EditKind kind)
@@ -278,7 +278,7 @@ bool MainWindowLogic::SaveTo(const std::string& path)
         return false;
     std::optional<std::string> reason;
     try {
-        reason = WriteFileAtomically(path, FormatArrangementFile(arrangement_, grid_.nx, grid_.ny));
+        reason = WriteFileAtomically(path, FormatArrangementFile(arrangement_, grid_.nx, grid_.ny, title_));
     } catch (const std::exception& e) {
         reason = e.what();
     }
@@ -291,6 +291,7 @@ bool MainWindowLogic::SaveTo(const std::string& path)
     file_path_ = path;
     history_.setClean();
     saved_line_count_ = arrangement_.line_count;
+    saved_title_ = title_;
     RememberDiskState();
     RefreshDocumentControls();
     return true;
@@ -383,6 +384,8 @@ void MainWindowLogic::OpenFile(const std::string& path)
     Arrangement a = ToArrangement(file);
     a.raster = checked_narrow<std::uint16_t>(raster);
     LoadArrangement(a, path, raster == file.raster);
+    title_ = saved_title_ = file.title;
+    RefreshDocumentControls();
 }
 
 void MainWindowLogic::LoadArrangement(const Arrangement& a, const std::string& path, bool as_in_file)

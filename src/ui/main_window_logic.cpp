@@ -210,6 +210,7 @@ void MainWindowLogic::StartUp(const ScreenGeometry& screen)
     controls_.SetItemIndex(Control::TerminalChoice, -1);
     history_.clear();
     file_path_.clear();
+    title_ = saved_title_ = FileTitle{};
     disk_state_.reset();
     disk_changed_ = false;
     selection_.reset();

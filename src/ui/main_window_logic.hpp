@@ -25,6 +25,7 @@
 #include "drawing/density_scale.hpp"
 #include "drawing/recording.hpp"
 #include "drawing/temperature.hpp"
+#include "model/arrangement_file.hpp"
 #include "model/arrangement.hpp"
 #include "model/arrangement_change.hpp"
 #include "model/cell_rect.hpp"
@@ -169,6 +170,11 @@ public:
     // through the print dialog (Ctrl+P).
     void OnReportClicked();
     void OnPrintClicked();
+    // "Titelblock…" (Ctrl+Shift+T): project, part, revision and author of
+    // the report, asked one after the other with the values kept; a change
+    // is a change of the document (saved in its file).
+    void OnTitleBlockClicked();
+    const FileTitle& title() const { return title_; }
     // The report of what the window shows now: the file, the arrangement,
     // R, the view (in the light scheme) and what the analysis window holds.
     ReportPage ReportNow();
@@ -176,6 +182,8 @@ public:
     // vector pictures (R, the cell size's scale bar, the operating point of
     // the analysis window) below it.
     Recording ShownViewWithLegend(const ColourScheme& colours);
+    // The same view without the legend (the report has its own).
+    Recording ShownViewShapes(const ColourScheme& colours);
     const ShownView& shown_view() const { return shown_; }
     // The density view of the last result (the analysis window's button);
     // nothing without a valid result.
@@ -349,6 +357,8 @@ private:
     QUndoStack history_;
     std::string file_path_;
     std::uint16_t saved_line_count_ = 10;
+    // The report's title block, kept with the document in its file.
+    FileTitle title_, saved_title_;
     std::uint64_t revision_ = 0;
     // The file as it was on disk when opened or saved (size and time).
     std::optional<std::pair<std::uintmax_t, std::int64_t>> disk_state_;

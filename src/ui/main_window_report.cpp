@@ -2,6 +2,7 @@
 // What leaves the main window besides the arrangement file: the picture of
 // the drawing area (PNG, SVG or PDF by the file's ending) and the report.
 #include <filesystem>
+#include <utility>
 
 #include "drawing/cut_path.hpp"
 #include "drawing/density.hpp"
@@ -27,7 +28,7 @@ std::string Stem(const std::string& path)
 
 }  // namespace
 
-Recording MainWindowLogic::ShownViewWithLegend(const ColourScheme& colours)
+Recording MainWindowLogic::ShownViewShapes(const ColourScheme& colours)
 {
     const auto ignore = [](const std::string&) {};
     const bool result = solution_.result_valid;
@@ -63,6 +64,13 @@ Recording MainWindowLogic::ShownViewWithLegend(const ColourScheme& colours)
         break;
     }
     }
+    return picture;
+}
+
+Recording MainWindowLogic::ShownViewWithLegend(const ColourScheme& colours)
+{
+    const Recording picture = ShownViewShapes(colours);
+    const bool result = solution_.result_valid;
     Legend legend;
     if (result) legend.r_ohm = PhysicalResistance(arrangement_, solution_.r_total);
     legend.micrometres_per_pixel = static_cast<double>(arrangement_.pitch_um) / grid_.raster;
@@ -75,6 +83,7 @@ ReportPage MainWindowLogic::ReportNow()
     ReportPage page;
     page.file_name = file_path_.empty() ? std::string("Unbenannt") : std::filesystem::path(file_path_).filename().string();
     page.date = ReportDateNow();
+    page.title = ReportTitle{title_.project, title_.part, title_.revision, title_.author};
     switch (shown_.kind) {
     case ShownView::Kind::Regions: page.view_name = ViewCaption(View::Regions); break;
     case ShownView::Kind::Network: page.view_name = ViewCaption(View::Network); break;
@@ -83,9 +92,15 @@ ReportPage MainWindowLogic::ReportNow()
     case ShownView::Kind::Cut: page.view_name = ViewCaption(View::Regions) + " mit dem Abgleichschnitt"; break;
     case ShownView::Kind::Temperature: page.view_name = "Temperatur (Erwärmung)"; break;
     }
-    // On paper in the light scheme, whatever the screen shows.
-    page.picture = ShownViewWithLegend(SetColours(true));
+    // On paper in the light scheme, whatever the screen shows: the
+    // arrangement with a cell around it, its materials in the legend.
+    page.picture = ReportPicture(ShownViewShapes(SetColours(true)), arrangement_, grid_);
     DescribeArrangement(page, arrangement_, grid_);
+    page.legend = MaterialLegend(page, arrangement_, grid_);
+    if (shown_.kind == ShownView::Kind::Temperature && shown_.temperature) {
+        const DensityRange range = TemperatureRangeOf(*shown_.temperature);
+        page.colour_bar = ReportColourBar{range, CelsiusUnit(range)};
+    }
     page.cell_size_um = static_cast<double>(arrangement_.pitch_um);
     if (!solution_.result_valid) return page;
     page.r_ohm = PhysicalResistance(arrangement_, solution_.r_total);
@@ -109,6 +124,10 @@ ReportPage MainWindowLogic::ReportNow()
             }
         }
         page.figures = figures;
+        // The density view's bar in the operating point's units where one is given.
+        if (shown_.kind == ShownView::Kind::Density)
+            page.colour_bar = ReportColourBar{DensityRangeNow(shown_.logarithmic, shown_.quantity),
+                                              ReportDensityUnit(shown_.quantity, figures)};
     }
     if (analysis && analysis->trim) page.trim = analysis->trim;
     if (analysis && analysis->continuum) {
@@ -151,6 +170,26 @@ void MainWindowLogic::OnReportClicked()
             dialogs_.Message(MessageKind::Error,
                              "Der Bericht konnte nicht in " + Quoted(*path) + " gespeichert werden:\r\r" + *reason,
                              MessageButtons::Ok);
+    });
+}
+
+void MainWindowLogic::OnTitleBlockClicked()
+{
+    Guard([&] {
+        FileTitle title = title_;
+        for (const auto& [label, field] : {std::pair{"Projekt:", &title.project}, std::pair{"Teil:", &title.part},
+                                           std::pair{"Revision:", &title.revision},
+                                           std::pair{"Bearbeiter:", &title.author}}) {
+            const auto text = dialogs_.AskText("Titelblock des Berichts", label, *field);
+            if (!text) return;  // cancelled: nothing changes
+            // One line each, as the file keeps it.
+            std::string line;
+            for (const char c : *text) line += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+            const std::size_t first = line.find_first_not_of(' ');
+            *field = first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(' ') - first + 1);
+        }
+        title_ = title;
+        RefreshDocumentControls();
     });
 }
 

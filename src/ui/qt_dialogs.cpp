@@ -172,7 +172,7 @@ std::optional<std::string> QtDialogs::PrintReport(const ReportPage& page)
     QPainter painter;
     if (!painter.begin(&printer)) return std::string("Der Drucker nimmt keinen Auftrag an.");
     const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    PaintReport(painter, area, printer.resolution() / 25.4, page);
+    PaintReport(painter, area, printer.resolution() / 25.4, page, [&] { return printer.newPage(); });
     if (!painter.end()) return std::string("Der Druckauftrag konnte nicht abgeschlossen werden.");
     return std::nullopt;
 }

@@ -384,7 +384,8 @@ if [ "$drawing" -eq 1 ]; then
     # --cut with --continuum: the drawn shape's sweep beside the grid's; --cut alone: the grid's only.
     run report "$examples/plunge.kvt" -o "$work/shape.pdf" --cut plunge:50,0:up:4 --continuum --tolerance 1e-3 --kerf 12.5 --cell-size 25
     check "report shape exit" test "$rc" -eq 0
-    shape_text=$(pdftotext "$work/shape.pdf" - | tr -d ' \n')
+    # (the table across the page: -layout keeps its heading in one line)
+    shape_text=$(pdftotext -layout "$work/shape.pdf" - | tr -d ' \n')
     check "report shape column" grep -qF 'RdesGittersΔRRdergezeichnetenForm' <<<"$shape_text"
     check "report shape legend" grep -qF 'RdergezeichnetenForm±Fehler' <<<"$shape_text"
     check "report shape kerf" grep -qF 'Schnittbreite12,5µm' <<<"$shape_text"
@@ -401,6 +402,34 @@ if [ "$drawing" -eq 1 ]; then
     check "report full disk exit" test "$rc" -eq 3
     run report "$strip" -o "$work/r.pdf" --scale log
     check "report scale needs density exit" test "$rc" -eq 2
+    # The title block from the options, else from the file's lines; the
+    # density view's bar at the operating point; poppler reads every page
+    # without a message, and no word is smaller than 7 pt.
+    printf 'project Sensorplatine X\nauthor E. Muster\n' | cat - "$examples/meander.kvt" > "$work/titled.kvt"
+    run report "$work/titled.kvt" -o "$work/titled.pdf" --part R12 --revision C --author "A. Andere" --view density \
+        --quantity power --cell-size 25 --current 10 --power-limit 0.06
+    check "report title exit" test "$rc" -eq 0 -o "$rc" -eq 4
+    titled=$(pdftotext "$work/titled.pdf" - | tr -d ' \n')
+    for field in SensorplatineX R12 A.Andere W/mm²bei10mA Elektrode+ Widerstand1; do
+        check "report title block $field" grep -qF "$field" <<<"$titled"
+    done
+    check "report author option over the file's" test -z "$(grep -F 'E.Muster' <<<"$titled")"
+    # A target the uncut film already exceeds: the drawn shape has one value
+    # and no band of its error (an area of one point is a broken PDF path).
+    run report "$examples/thick-film.kvt" -o "$work/reached.pdf" --cut plunge:25,4:up:6 --target 280 \
+        --continuum --tolerance 1e-3
+    check "report reached at once exit" test "$rc" -eq 0
+    for pdf in titled shape grid report reached; do
+        check "report $pdf poppler silent" test -z "$(pdftoppm -r 20 -png "$work/$pdf.pdf" "$work/poppler" 2>&1; pdftotext "$work/$pdf.pdf" /dev/null 2>&1)"
+        smallest=$(pdftotext -bbox "$work/$pdf.pdf" - | sed -n 's/.*yMin="\([0-9.]*\)".*yMax="\([0-9.]*\)".*/\1 \2/p' |
+            awk 'NR == 1 || $2 - $1 < m { m = $2 - $1 } END { print m }')
+        check "report $pdf smallest text $smallest pt" awk -v m="$smallest" 'BEGIN { exit !(m >= 7) }'
+    done
+    # No trim, continuum or limit asked for: their sections are absent.
+    report_text=$(pdftotext "$work/report.pdf" - | tr -d ' \n')
+    for absent in Abgleich Genauigkeit eingehalten ÜBERSCHRITTEN; do
+        check "report without $absent" test -z "$(grep -F "$absent" <<<"$report_text")"
+    done
 fi
 
 # 8. Self-heating. The strip of strip.kvt (2 ohm, 12 x 6 cells of 100 um

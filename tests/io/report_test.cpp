@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -49,13 +52,11 @@ protected:
         page.date = "16.12.2025, 11:40";
         page.view_name = "Äquipotentiallinien";
         const ColourScheme colours = SetColours(true);
-        Legend legend;
-        legend.r_ohm = plunge.solution->r_total;
-        legend.micrometres_per_pixel = 25.0 / plunge.grid.raster;
-        page.picture = WithLegend(RecordView(plunge.arrangement, plunge.grid, colours, View::Equipotentials,
-                                             plunge.solution.get(), [](const std::string&) {}),
-                                  colours, legend);
+        page.picture = ReportPicture(RecordView(plunge.arrangement, plunge.grid, colours, View::Equipotentials,
+                                                plunge.solution.get(), [](const std::string&) {}),
+                                     plunge.arrangement, plunge.grid);
         DescribeArrangement(page, plunge.arrangement, plunge.grid);
+        page.legend = MaterialLegend(page, plunge.arrangement, plunge.grid);
         page.cell_size_um = 25;
         page.r_ohm = plunge.solution->r_total;
 
@@ -97,6 +98,30 @@ protected:
     ReportPage page;
 };
 
+// What poppler says on standard error while it draws the page and reads
+// its text: nothing for a sound PDF.
+std::string PopplerMessages(const std::string& pdf)
+{
+    const TemporaryFile png("poppler");
+    return test::RunCommand("pdftoppm -r 20 -png '" + pdf + "' '" + png.str() + "' 2>&1 >/dev/null; rm -f '" +
+                            png.str() + "'*.png; pdftotext '" + pdf + "' /dev/null 2>&1")
+        .output;
+}
+
+// The height in points of the smallest word box on any page, from
+// pdftotext's word boxes; NaN without words.
+double SmallestTextHeight(const std::string& pdf)
+{
+    const std::string boxes = test::RunCommand("pdftotext -bbox '" + pdf + "' - 2>/dev/null").output;
+    const std::regex word("yMin=\"([0-9.]+)\"[^>]*yMax=\"([0-9.]+)\"");
+    double smallest = std::nan("");
+    for (auto m = std::sregex_iterator(boxes.begin(), boxes.end(), word); m != std::sregex_iterator(); ++m) {
+        const double h = std::stod(m->str(2)) - std::stod(m->str(1));
+        if (!(h >= smallest)) smallest = h;
+    }
+    return smallest;
+}
+
 TEST_F(ReportTest, PdfTellsTheFileRAndEveryFigure)
 {
     ASSERT_EQ(plunge.outcome, CalcOutcome::Success);
@@ -110,8 +135,6 @@ TEST_F(ReportTest, PdfTellsTheFileRAndEveryFigure)
     for (const char* expected : {"Karvento–Bericht", "plunge.kvt", "16.12.2025,11:40", "Äquipotentiallinien",
                                  // the arrangement: 101 × 40 cells of 25 µm, the strip 99 squares long
                                  "Widerstand1:1Ω/□;Widerstand2:10Ω/□(nichtverwendet)", "25µm;Raster101×40Zellen=2,525mm×1mm",
-                                 // the flow of a uniform strip: 1 A over 40 cells, no hot spot above the mean
-                                 "0,025AjeZellbreiteinZelle", "das1,00-FachedesMittels",
                                  "Widerstand1:100,000%,Widerstand2:0,000%", "100,00ppm/K", "I=10mA,U=0,02475V,P=0,2475",
                                  // 10 mA over 1 mm of width
                                  "höchstens0,01A/mm", "eingehalten",
@@ -123,7 +146,7 @@ TEST_F(ReportTest, PdfTellsTheFileRAndEveryFigure)
     EXPECT_NEAR(NumberAfter(text, "R="), 2.475, 1e-7);
     EXPECT_NE(text.find("R=2,47499997153528"), std::string::npos) << text;
     const double mean_power_density = 1e-4 * 2.475 / (99 * 40 * 0.025 * 0.025);
-    EXPECT_NEAR(NumberAfter(text, "W/mm²,imMittel"), mean_power_density, 1e-4 * mean_power_density);
+    EXPECT_NEAR(NumberAfter(text, "W/mm²inZelle(99,39),imMittel"), mean_power_density, 1e-4 * mean_power_density);
     // On a uniform strip the averaged peak is the strip's density, and the
     // limit is judged on it.
     EXPECT_NE(text.find("Leistungsdichte0,0001W/mm²±"), std::string::npos) << text;   // 10 mA · 2.475 Ω over 2.475 mm²
@@ -161,7 +184,11 @@ TEST_F(ReportTest, TheDrawnShapesSweepBesideTheGrids)
 
     const TemporaryFile pdf("report.pdf");
     ASSERT_EQ(WriteReportPdf(page, pdf.str()), std::nullopt);
-    EXPECT_EQ(Pages(pdf.str()), 1);
+    // The chart across the page with the wide table below it: at 7 pt and
+    // more this goes on to a second page.
+    EXPECT_EQ(Pages(pdf.str()), 2);
+    EXPECT_EQ(PopplerMessages(pdf.str()), "");
+    EXPECT_GE(SmallestTextHeight(pdf.str()), 7.0);
     std::string text = Text(pdf.str());
     for (const char* expected : {"GezeichneteForm", "SchnittbreiteeineZelle,k=1,2", "RdesGittersΔRRdergezeichnetenForm",
                                  "RdergezeichnetenForm±Fehler"})
@@ -252,6 +279,187 @@ TEST_F(ReportTest, AFailedWriteLeavesTheOldFile)
     ASSERT_TRUE(reason.has_value());
     EXPECT_FALSE(std::filesystem::exists(folder.path()));
     EXPECT_TRUE(WriteReportPdf(page, "/dev/full").has_value());
+}
+
+// Without an operating point the figures are per cell at 1 A; with one
+// they are at the operating point only.
+TEST_F(ReportTest, PerCellFiguresAt1AOnlyWithoutAnOperatingPoint)
+{
+    const TemporaryFile pdf("report.pdf");
+    ASSERT_EQ(WriteReportPdf(page, pdf.str()), std::nullopt);
+    std::string text = Text(pdf.str());
+    EXPECT_EQ(text.find("bei1A"), std::string::npos) << text;
+    EXPECT_NE(text.find("höchstens0,0001W/mm²inZelle(99,39)"), std::string::npos) << text;
+
+    page.figures = FiguresOf(*plunge.field);
+    ASSERT_EQ(WriteReportPdf(page, pdf.str()), std::nullopt);
+    text = Text(pdf.str());
+    // the flow of a uniform strip: 1 A over 40 cells, no hot spot above the mean
+    for (const char* expected : {"GrößteLeistungbei1A", "0,025AjeZellbreiteinZelle", "das1,00-FachedesMittels"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("Arbeitspunkt"), std::string::npos) << text;
+}
+
+// Each section where it applies and nowhere else; poppler reads every
+// page without a message, and no word on it is below 7 pt.
+TEST_F(ReportTest, SectionsWhereTheyApplyInASoundPdf)
+{
+    page.title = {"Sensorplatine X", "R12", "C", "E. Muster"};
+    const TemporaryFile full("full.pdf"), bare("bare.pdf");
+    ASSERT_EQ(WriteReportPdf(page, full.str()), std::nullopt);
+    ReportPage uncalculated;
+    uncalculated.file_name = "plunge.kvt";
+    uncalculated.date = page.date;
+    DescribeArrangement(uncalculated, plunge.arrangement, plunge.grid);
+    ASSERT_EQ(WriteReportPdf(uncalculated, bare.str()), std::nullopt);
+    for (const TemporaryFile* pdf : {&full, &bare}) {
+        EXPECT_EQ(PopplerMessages(pdf->str()), "") << pdf->str();
+        EXPECT_GE(SmallestTextHeight(pdf->str()), 7.0) << pdf->str();
+    }
+    const std::string text = Text(full.str()), empty = Text(bare.str());
+    for (const char* expected : {"Projekt", "SensorplatineX", "Teil", "R12", "Revision", "Bearbeiter", "E.Muster",
+                                 "Stromfluss", "Abgleich", "Genauigkeit:RdergezeichnetenForm", "Elektrode+", "Elektrode−",
+                                 "Widerstand1:1Ω/□"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // Material 2 is not drawn: only the pastes' line names it, not the legend.
+    const std::size_t wid2 = text.find("Widerstand2:10Ω/□");
+    ASSERT_NE(wid2, std::string::npos) << text;
+    EXPECT_EQ(text.find("Widerstand2:10Ω/□", wid2 + 1), std::string::npos) << text;
+    for (const char* absent : {"Stromfluss", "Abgleich", "Genauigkeit", "ÜBERSCHRITTEN", "eingehalten"})
+        EXPECT_EQ(empty.find(absent), std::string::npos) << absent << "\n" << empty;
+}
+
+// R rounded to the place of its uncertainty's leading digit, with the
+// unit prefix, trailing zeros kept.
+TEST(RoundedOhm, TheDigitsTheUncertaintySupports)
+{
+    struct Case {
+        long double r;
+        double relative_error;
+        const char* expected;
+    };
+    const long double r = 10012.9009135820992L;
+    for (const Case& c : {Case{r, 1e-2, "10,0 kΩ"}, Case{r, 1e-5, "10,0129 kΩ"}, Case{r, kGridModelAgreement, "10,0 kΩ"},
+                          Case{2.47499997153528L, 1e-5, "2,47500 Ω"}, Case{999.96L, 1e-5, "999,960 Ω"},
+                          Case{999.96L, 1e-3, "1,0000 kΩ"}, Case{0.0123456L, 1e-2, "12,3 mΩ"},
+                          Case{123456.0L, 0.4, "120 kΩ"}})
+        EXPECT_EQ(RoundedOhm(c.r, static_cast<double>(c.r) * c.relative_error), c.expected)
+            << static_cast<double>(c.r) << " " << c.relative_error;
+    // Without an uncertainty: six digits, as elsewhere.
+    EXPECT_EQ(RoundedOhm(r, 0), "10,0129 kΩ");
+}
+
+// The page's R: rounded to the drawn shape's error where it was estimated
+// (errors of 1e-2 and 1e-5 of R), to the grid model's agreement where not;
+// the full precision always in the line below.
+TEST_F(ReportTest, RIsRoundedToWhatIsKnown)
+{
+    struct Case {
+        std::optional<double> relative_error;
+        const char* r;
+        const char* basis;
+    };
+    const double estimate = page.continuum->estimate.r;
+    for (const Case& c : {Case{1e-2, "R=2,48Ω", "gerundetaufihrengeschätztenFehler±25mΩ"},
+                          Case{1e-5, "R=2,47500Ω", "gerundetaufihrengeschätztenFehler±25µΩ"},
+                          Case{std::nullopt, "R=2,47Ω", "gerundetaufdieAbweichungdesGittermodells"}}) {
+        if (c.relative_error)
+            page.continuum->estimate.error = estimate * *c.relative_error;
+        else
+            page.continuum.reset();
+        const TemporaryFile pdf("report.pdf");
+        ASSERT_EQ(WriteReportPdf(page, pdf.str()), std::nullopt);
+        const std::string text = Text(pdf.str());
+        // The first R on the page, the headline.
+        EXPECT_EQ(text.find("R="), text.find(c.r)) << c.r << "\n" << text;
+        EXPECT_NE(text.find(c.basis), std::string::npos) << c.basis << "\n" << text;
+        EXPECT_NE(text.find("RdesGittersmitallenStellen:R=2,47499997153528"), std::string::npos) << text;
+    }
+}
+
+// A limit judged says how far it is kept or exceeded, in green or red.
+TEST_F(ReportTest, LimitWithItsMarginInColour)
+{
+    // Pixels of the verdict's red (#c62828) and green (#1a7f37); the rest
+    // of the page is the same on both.
+    const auto pixels = [](const std::string& pdf, QColor colour) {
+        const TemporaryFile png("limit");
+        test::RunCommand("pdftoppm -r 100 -singlefile -png '" + pdf + "' '" + png.str() + "'");
+        const QImage image(QString::fromStdString(png.str() + ".png"));
+        std::filesystem::remove(png.str() + ".png");
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+                     std::abs(c.blue() - colour.blue()) < 40;
+            }
+        return n;
+    };
+    const QColor red(198, 40, 40), green(26, 127, 55);
+    const TemporaryFile pass("pass.pdf"), fail("fail.pdf");
+    ASSERT_EQ(WriteReportPdf(page, pass.str()), std::nullopt);
+    // 1e-4 W/mm² against 0.5 W/mm²: all but 0.02 % in reserve.
+    EXPECT_NE(Text(pass.str()).find("eingehalten,100%Reserve"), std::string::npos) << Text(pass.str());
+
+    // The same strip against 4e-5 W/mm²: 1e-4 is 150 % over it.
+    ReportFigures& f = *page.figures;
+    const PhysicalInput input{25, *f.operating_point, 4e-5};
+    const AveragedPeak averaged = AveragedPeakOf(FilmOf(plunge.arrangement, plunge.grid.nx, plunge.grid.ny),
+                                                 AveragedPeakOptionsFor(input));
+    f.physical = *ToPhysicalUnits(*plunge.field, input, &averaged);
+    f.power_limit_w_per_mm2 = 4e-5;
+    ASSERT_EQ(WriteReportPdf(page, fail.str()), std::nullopt);
+    EXPECT_NE(Text(fail.str()).find("ÜBERSCHRITTENum150%"), std::string::npos) << Text(fail.str());
+    EXPECT_GT(pixels(fail.str(), red), pixels(pass.str(), red) + 100);
+    EXPECT_GT(pixels(pass.str(), green), pixels(fail.str(), green) + 100);
+}
+
+// The picture of an arrangement in a large grid: its cells and one around
+// them, not the empty raster.
+TEST(ReportPicture, TheArrangementWithACellAround)
+{
+    const GridGeometry grid = GeometryForGrid(101, 62, 16);
+    Arrangement a{};
+    for (int i = 10; i <= 20; ++i)
+        for (int j = 5; j <= 8; ++j) a.quad[i][j] = i == 10 ? Material::Plus : i == 20 ? Material::Minus : Material::Wid1;
+    Recorder recorder(grid.area_right, grid.area_bottom);
+    DrawView(recorder, a, grid, SetColours(true), View::Regions, nullptr, [](const std::string&) {});
+    const Recording cut = ReportPicture(recorder.recording(), a, grid);
+    // 11 × 4 cells and a cell on each side, with the grid line at the far edge.
+    EXPECT_EQ(cut.width, 13 * 16 + 1);
+    EXPECT_EQ(cut.height, 6 * 16 + 1);
+    // Material 1's first cell (11, 8) lies two cells in from the left and
+    // one from the top (its fill takes in the grid line above it).
+    const Colour wid1 = SetColours(true).material(Material::Wid1);
+    int left = cut.width, top = cut.height;
+    for (const Shape& shape : cut.shapes)
+        if (const auto* r = std::get_if<RectShape>(&shape); r && r->fill && *r->fill == wid1)
+            left = std::min(left, r->left), top = std::min(top, r->top);
+    EXPECT_EQ(left, 2 * 16);
+    EXPECT_EQ(top, 16 - 1);
+}
+
+// Content for more than a page goes on to a second page at the same type
+// size: the report on A6.
+TEST_F(ReportTest, TooMuchForOnePageTakesASecond)
+{
+    const TemporaryFile pdf("a6.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(pdf.str()));
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(8, 8, 8, 8),
+                                         QPageLayout::Millimeter));
+        QPainter painter(&writer);
+        PaintReport(painter, QRectF(0, 0, writer.width(), writer.height()), 600 / 25.4, page,
+                    [&] { return writer.newPage(); });
+    }
+    EXPECT_GE(Pages(pdf.str()), 2);
+    EXPECT_EQ(PopplerMessages(pdf.str()), "");
+    EXPECT_GE(SmallestTextHeight(pdf.str()), 7.0);
+    const std::string text = Text(pdf.str());
+    for (const char* expected : {"Karvento–Bericht", "Stromfluss", "Abgleich", "Genauigkeit"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 TEST(GermanCutText, NamesEveryKind)

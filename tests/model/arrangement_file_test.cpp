@@ -324,3 +324,34 @@ TEST(ArrangementFile, WriterKeepsTheOlderFormWhereItSaysTheSame)
 
 }  // namespace
 }  // namespace karvento
+
+namespace karvento {
+namespace {
+
+// The report's title block: free text to the line's end, written back the
+// same; a file without it reads as before and is written as before.
+TEST(ArrangementFile, KeepsTheReportsTitleBlock)
+{
+    const std::string text = "raster 20\nproject  Sensorplatine X \npart R12\nrevision C\nauthor E. Muster\n+1-\n";
+    const ArrangementFile file = ParseArrangement(text, "t.kvt");
+    EXPECT_EQ(file.title, (FileTitle{"Sensorplatine X", "R12", "C", "E. Muster"}));
+    EXPECT_EQ(file.raster, 20);
+    EXPECT_EQ(FormatArrangementFile(file),
+              "rsheet2 10\nraster 20\nlines 10\nproject Sensorplatine X\npart R12\nrevision C\nauthor E. Muster\n+1-\n");
+    EXPECT_EQ(ParseArrangement(FormatArrangementFile(file), "u.kvt").title, file.title);
+    // The arrangement's file with the title, and only the fields given.
+    const Arrangement a = ToArrangement(file);
+    EXPECT_EQ(ParseArrangement(FormatArrangementFile(a, 3, 1, FileTitle{"", "R12", "", ""}), "v.kvt").title,
+              (FileTitle{"", "R12", "", ""}));
+    EXPECT_EQ(FormatArrangementFile(a, 3, 1, FileTitle{}), FormatArrangementFile(a, 3, 1));
+    // Without the lines: an empty title, the file as it was.
+    const ArrangementFile old = ParseArrangement("raster 20\n+1-\n", "w.kvt");
+    EXPECT_EQ(old.title, FileTitle{});
+    EXPECT_EQ(FormatArrangementFile(old), "rsheet2 10\nraster 20\nlines 10\n+1-\n");
+    // A key without a value, or twice, is refused as the other keys are.
+    EXPECT_THROW(ParseArrangement("project\n+1-\n", "x.kvt"), ArrangementError);
+    EXPECT_THROW(ParseArrangement("part a\npart b\n+1-\n", "y.kvt"), ArrangementError);
+}
+
+}  // namespace
+}  // namespace karvento

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "main_window_fixture.hpp"
+#include "model/arrangement_file.hpp"
 
 namespace karvento::test {
 namespace {
@@ -153,6 +154,37 @@ TEST_F(ReportTest, ReportIsSavedAsAPdf)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               "Der Bericht konnte nicht in „/dev/full“ gespeichert werden:\r\rNo space left on device");
+}
+
+// The title block: asked field by field, a change of the document, on the
+// report, saved in the file and read back when it is opened.
+TEST_F(ReportTest, TitleBlockIsKeptWithTheDocument)
+{
+    dialogs.file_names = {Path("plain.kvt")};
+    window.OnSaveAsClicked();
+    ASSERT_FALSE(window.modified());
+    dialogs.file_names = {"Sensorplatine X", " R12 ", "C", "E. Muster"};
+    window.OnTitleBlockClicked();
+    EXPECT_TRUE(window.modified());
+    EXPECT_EQ(window.ReportNow().title, (ReportTitle{"Sensorplatine X", "R12", "C", "E. Muster"}));
+    dialogs.file_names = {Path("titled.kvt")};
+    window.OnSaveAsClicked();
+    EXPECT_FALSE(window.modified());
+    EXPECT_EQ(ReadArrangementFile(Path("titled.kvt")).title, (FileTitle{"Sensorplatine X", "R12", "C", "E. Muster"}));
+    // Cancelled half-way: nothing changes.
+    dialogs.file_names = {"Anderes Projekt", std::nullopt};
+    window.OnTitleBlockClicked();
+    EXPECT_FALSE(window.modified());
+    EXPECT_EQ(window.title().project, "Sensorplatine X");
+    // Opened again: each file's own title block.
+    dialogs.file_names = {Path("plain.kvt")};
+    window.OnOpenClicked();
+    EXPECT_EQ(window.title(), FileTitle{});
+    dialogs.file_names = {Path("titled.kvt")};
+    window.OnOpenClicked();
+    EXPECT_EQ(window.title(), (FileTitle{"Sensorplatine X", "R12", "C", "E. Muster"}));
+    EXPECT_FALSE(window.modified());
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 // Ctrl+P hands the same page to the print dialog; a failure is reported.
