@@ -315,7 +315,7 @@ EOF
 run solve "$strip" --check 'r=1k±1%'
 check "check failure line" test "$err" = "karvento-cli solve: check r=1k±1% failed: r = 2 ohm, allowed 990 to 1010 ohm"
 run solve "$strip" --check 'x>=1'
-check "malformed check message" test "$(head -1 <<<"$err")" = "karvento-cli solve: check \"x>=1\": unknown quantity \"x\" (one of r, r_continuum, r_error, r_trimmed, j_max, pd_max, j_avg, pd_avg, tcr, r_hot, t_max, u)"
+check "malformed check message" test "$(head -1 <<<"$err")" = "karvento-cli solve: check \"x>=1\": unknown quantity \"x\" (one of r, r_continuum, r_error, r_trimmed, j_max, pd_max, j_avg, pd_avg, tcr, r_hot, t_max, u, noise_db, tip_factor, depth)"
 run density "$strip" --check 'pd_max<=0.5'
 check "unusable check message" test "$(head -1 <<<"$err")" = "karvento-cli density: check \"pd_max<=0.5\": pd_max needs --cell-size and an operating point (--current, --voltage or --power)"
 run density "$work/corner-point.kvt" --cell-size 100 --current 10 --check 'pd_avg<=1kW/mm2'
