@@ -291,8 +291,7 @@ TrimPlanResult PlanTrim(const Film& film, const TrimPlanOptions& options, std::s
         std::vector<Candidate> seeds;
         for (int edge = 0; edge < static_cast<int>(entries.size()); ++edge) {
             const auto& line = entries[static_cast<std::size_t>(edge)];
-            const std::size_t entry_stride =
-                options.exhaustive || kind == CutKind::Plunge ? 1 : std::max<std::size_t>(1, line.size() / 8);
+            const std::size_t entry_stride = options.exhaustive ? 1 : std::max<std::size_t>(1, line.size() / 8);
             for (std::size_t index = 0; index < line.size(); index += entry_stride) {
                 const Domain d = DomainOf(kind, line[index], options);
                 const std::size_t length_stride = options.exhaustive ? 1 : std::max<std::size_t>(1, d.lengths.size() / 3);
@@ -306,7 +305,7 @@ TrimPlanResult PlanTrim(const Film& film, const TrimPlanOptions& options, std::s
                         }
             }
         }
-        if (options.exhaustive || kind == CutKind::Plunge) continue;
+        if (options.exhaustive) continue;
         // 2. From the best few of this kind, walk to neighbours while that
         //    improves the plan, with steps halving down to one.
         std::vector<std::pair<Candidate, TrimPlan>> ranked;
@@ -327,10 +326,10 @@ TrimPlanResult PlanTrim(const Film& film, const TrimPlanOptions& options, std::s
                         near.push_back(c);
                         c = at;
                         c.length += s;
-                        near.push_back(c);
+                        if (kind != CutKind::Plunge) near.push_back(c);
                         c = at;
                         c.side += s;
-                        if (kind != CutKind::L && c.side != 0 && (kind != CutKind::Serpentine || std::abs(c.side) >= 2) &&
+                        if (kind != CutKind::L && kind != CutKind::Plunge && c.side != 0 && (kind != CutKind::Serpentine || std::abs(c.side) >= 2) &&
                             std::abs(c.side) <= (kind == CutKind::Double ? kMaxPlanOffset : kMaxPlanPitch))
                             near.push_back(c);
                     }
@@ -341,7 +340,8 @@ TrimPlanResult PlanTrim(const Film& film, const TrimPlanOptions& options, std::s
                     }
                     for (const Candidate& c : near) {
                         if (c.index < 0 || c.index >= static_cast<int>(line.size())) continue;
-                        if (c.length < 1 || c.length > DeepestOf(entry(c), options.max_depth)) continue;
+                        if (kind != CutKind::Plunge && (c.length < 1 || c.length > DeepestOf(entry(c), options.max_depth)))
+                            continue;
                         if (!consider(c)) {
                             if (result.cancelled) return result;
                             continue;

@@ -11,8 +11,9 @@
 // double plunges (offsets up to kMaxPlanOffset) and serpentines (pitches 2
 // to kMaxPlanPitch), each from every cell of the film's free edges (not an
 // electrode) into the film. The exhaustive search tries every combination;
-// the quick one tries every plunge, a coarse sample of the others, and
-// then walks from the best of each kind to neighbouring starts, depths,
+// the quick one tries a coarse sample of each kind (every eighth start,
+// three or four depths, every fourth offset or pitch), and then walks from
+// the best four of each kind to neighbouring starts, depths,
 // turns, offsets and pitches while that improves the plan.
 //
 // The figures are those of the grid, the kerf one cell wide, at the length

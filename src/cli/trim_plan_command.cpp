@@ -102,7 +102,7 @@ public:
             "width (the depth as the sweep CSV has it); a laser trimmer stops each part at the target. The cuts "
             "tried are plunges, L-cuts (every plunge depth, both turns), double plunges (offsets up to 12 cells) and "
             "serpentines (pitches 2 to 8), each from every cell of the film's free edges (not an electrode) into the "
-            "film: all of them with --exhaustive; otherwise every plunge, a coarse sample of the others and then "
+            "film: all of them with --exhaustive; otherwise a coarse sample of each kind and then "
             "neighbouring starts, depths, turns, offsets and pitches from the best few while the plan improves. Plans "
             "rank by the rise of the current-noise index at the lowest part's cut (noise_db, to 0.01 dB), then the "
             "tip factor (to 0.01), then the cut length (trim time). The figures are those of the grid with a kerf "
