@@ -495,6 +495,31 @@ const NodeNumbering& FilmSolver::numbering() const { return impl_->numbering; }
 
 FilmStatus FilmSolver::info() const { return impl_->status; }
 
+FilmSolver FilmSolver::clone() const
+{
+    FilmSolver copy;
+    Impl& to = *copy.impl_;
+    const Impl& from = *impl_;
+    to.film = from.film;
+    to.conductors = from.conductors;
+    to.status = from.status;
+    to.numbering = from.numbering;
+    to.system = from.system;
+    to.position = from.position;
+    to.x = from.x;
+    to.potentials_stale = from.potentials_stale;
+    to.r_alone = from.r_alone;
+    to.sheet_factor = from.sheet_factor;
+    to.refactorable = from.refactorable;
+    to.stamps = from.stamps;
+    to.figures = from.figures;
+    if (from.factor != nullptr) {
+        to.factor = cholmod_copy_factor(from.factor, &to.common);
+        if (to.factor == nullptr) throw std::bad_alloc();
+    }
+    return copy;
+}
+
 FilmStatus FilmSolver::cut(int i, int j) { return impl_->cut({CutCell{i, j}}, CutSolve::Potentials); }
 
 FilmStatus FilmSolver::cut(const std::vector<CutCell>& cells, CutSolve what) { return impl_->cut(cells, what); }

@@ -56,6 +56,9 @@ public:
     // into conductor conductors.source, out of conductors.reference.
     FilmStatus compute(const Film& film, const Conductors& conductors);
     FilmStatus info() const;
+    // An independent solver in the same state (the factor copied, not
+    // computed again): for many cuts tried from one film.
+    FilmSolver clone() const;
 
     // Turns resistive cell (i, j) into insulator and solves again. While the
     // same corners stay connected, the factorisation is downdated by the

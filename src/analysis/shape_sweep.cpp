@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "analysis/film_solver.hpp"
+#include "analysis/trim_quality.hpp"
 
 namespace karvento {
 
@@ -105,6 +106,8 @@ ShapeSweepResult SweepDrawnShape(const Film& film, const std::vector<TrackCell>&
     ShapeSweepResult result;
     result.first_k = *split;
     result.steps.assign(steps, ContinuumEstimate{});
+    result.a_eff.assign(steps, ContinuumEstimate{});
+    result.tip_factor.assign(steps, kNaN);
 
     // 1. The electrodes, the drawn shape, the part that carries current.
     const RefinementStart start = StartRefinement(film, options.memory_budget);
@@ -156,6 +159,12 @@ ShapeSweepResult SweepDrawnShape(const Film& film, const std::vector<TrackCell>&
             level.nodes = solver.figures().unknowns;
             level.bytes = solver.figures().peak_bytes;
             level.r0 = solver.resistance();
+            const double side = options.kerf_cells * k;
+            const double area = static_cast<double>(k) * k;  // level cells per cell of the film
+            const auto flow = [&] { return FlowFiguresOf(solver.film(), solver.solve().potential, side); };
+            const FlowFigures uncut = flow();
+            level.a_eff0 = uncut.a_eff / area;
+            level.tip0 = uncut.tip_power;
             for (std::size_t n = 0; n < valid_steps; ++n) {
                 if (stop.stop_requested()) {
                     cancelled = true;
@@ -188,6 +197,9 @@ ShapeSweepResult SweepDrawnShape(const Film& film, const std::vector<TrackCell>&
                     break;
                 }
                 level.r.push_back(solver.resistance());
+                const FlowFigures now = flow();
+                level.a_eff.push_back(now.a_eff / area);
+                level.tip.push_back(now.tip_power);
                 if (progress) progress(k, n, steps);
             }
         } catch (const std::bad_alloc&) {
@@ -205,12 +217,21 @@ ShapeSweepResult SweepDrawnShape(const Film& film, const std::vector<TrackCell>&
         std::vector<RefinementLevel> series;
         for (const ShapeSweepLevel& l : result.levels) series.push_back({l.k, l.nodes, l.r0, 0, 0});
         result.uncut = Extrapolate(series);
+        series.clear();
+        for (const ShapeSweepLevel& l : result.levels) series.push_back({l.k, l.nodes, l.a_eff0, 0, 0});
+        result.a_eff_uncut = Extrapolate(series);
         bool within = result.uncut.error <= options.tolerance * std::abs(result.uncut.r);
         for (std::size_t n = 0; n < steps; ++n) {
             series.clear();
             for (const ShapeSweepLevel& l : result.levels)
                 series.push_back({l.k, l.nodes, n < l.r.size() ? l.r[n] : kNaN, 0, 0});
             result.steps[n] = n < valid_steps ? Extrapolate(series) : ContinuumEstimate{};
+            series.clear();
+            for (const ShapeSweepLevel& l : result.levels)
+                series.push_back({l.k, l.nodes, n < l.a_eff.size() ? l.a_eff[n] : kNaN, 0, 0});
+            result.a_eff[n] = n < valid_steps ? Extrapolate(series) : ContinuumEstimate{};
+            const ShapeSweepLevel& finest = result.levels.back();
+            result.tip_factor[n] = n < valid_steps && n < finest.tip.size() ? finest.tip[n] / finest.tip0 : kNaN;
             if (n < valid_steps) within = within && result.steps[n].error <= options.tolerance * std::abs(result.steps[n].r);
         }
         if (within) {

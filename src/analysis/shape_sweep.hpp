@@ -63,6 +63,12 @@ struct ShapeSweepLevel {
     long long nodes = 0;    // unknowns of the uncut level
     double r0 = 0;          // R of the uncut level, ohm
     std::vector<double> r;  // R after each step, ohm; ends early where the drawn shape has no value
+    // How the current crowds (analysis/trim_quality.hpp), uncut and after
+    // each step (as long as r): the effective noise area in cell areas of
+    // the film, and the largest mean power density over a square as wide as
+    // the kerf in W per cell area of the level.
+    double a_eff0 = 0, tip0 = 0;
+    std::vector<double> a_eff, tip;
     double seconds = 0;
     std::size_t bytes = 0;  // what the solver held at most after its factorisation
 };
@@ -83,6 +89,15 @@ struct ShapeSweepResult {
     std::vector<ShapeSweepLevel> levels;
     ContinuumEstimate uncut;                // R of the uncut drawn shape
     std::vector<ContinuumEstimate> steps;   // one per step asked for; unavailable where the shape has none
+    // The effective noise area in cell areas of the film, extrapolated over
+    // the levels like R, uncut and per step (unavailable like steps).
+    ContinuumEstimate a_eff_uncut;
+    std::vector<ContinuumEstimate> a_eff;
+    // The tip factor per step: the finest level's largest mean power density
+    // over a square as wide as the kerf, over the uncut level's (NaN where
+    // the shape has no value). The mean over a square of fixed side settles
+    // as the levels refine; it is not extrapolated.
+    std::vector<double> tip_factor;
     ShapeSweepEnd end = ShapeSweepEnd::NotSolvable;
     DrawnShape shape;                       // the check of the uncut film (cells of the film's grid)
     // The first step after which the drawn shape conducts no more between

@@ -6,23 +6,32 @@
 
 #include "analysis/field.hpp"
 #include "analysis/film_solver.hpp"
+#include "analysis/trim_quality.hpp"
 
 namespace karvento {
 
 namespace {
 
+struct FieldState {
+    double jmax = std::numeric_limits<double>::quiet_NaN();
+    FlowFigures flow;
+};
+
 // The hot spot of the current field, with the insulator open and the film
-// cut off from the electrodes (no potential) carrying nothing.
-double LargestCurrentDensity(const FilmSolver& solver)
+// cut off from the electrodes (no potential) carrying nothing, and how the
+// current crowds.
+FieldState FieldOf(const FilmSolver& solver)
 {
+    FieldState state;
     Film open = solver.film();
     open.edge_conductance[static_cast<std::size_t>(material_code(Material::Iso))] = 0;
     const std::vector<double> potential = solver.solve().potential;
     std::vector<Extended> corners(potential.size());
     for (std::size_t c = 0; c < potential.size(); ++c) corners[c] = std::isnan(potential[c]) ? 0.0L : potential[c];
     const auto field = ComputeCurrentField(open, corners);
-    if (!field || !field->peak_current) return std::numeric_limits<double>::quiet_NaN();
-    return static_cast<double>(field->peak_current->value);
+    if (field && field->peak_current) state.jmax = static_cast<double>(field->peak_current->value);
+    state.flow = FlowFiguresOf(open, potential, 1.0);
+    return state;
 }
 
 TrimResult Summarize(const SweepResult& sweep, double target)
@@ -50,7 +59,10 @@ SweepResult Sweep(const Film& film, const std::vector<CutCell>& path, const Swee
         return result;
     }
     result.r0 = solver.resistance();
-    result.jmax0 = LargestCurrentDensity(solver);
+    const FieldState uncut = FieldOf(solver);
+    result.jmax0 = uncut.jmax;
+    result.a_eff0 = uncut.flow.a_eff;
+    const std::vector<double> depths = options.direction ? CutDepths(film, path, *options.direction) : std::vector<double>{};
     const auto reached = [&](double r) { return options.target && r >= *options.target; };
 
     // 2. Cut cell after cell, each time updating the factorisation, until
@@ -74,7 +86,13 @@ SweepResult Sweep(const Film& film, const std::vector<CutCell>& path, const Swee
         step.cell = cell;
         step.r = solver.resistance();
         step.dr = step.r - previous;
-        step.jmax = LargestCurrentDensity(solver);
+        const FieldState now = FieldOf(solver);
+        step.jmax = now.jmax;
+        step.a_eff = now.flow.a_eff;
+        step.noise_db = NoiseRiseDb(uncut.flow.a_eff, now.flow.a_eff);
+        step.tip_factor = now.flow.tip_power / uncut.flow.tip_power;
+        step.depth = k < depths.size() ? depths[k] : 0.0;
+        step.trim_fraction = (step.r - result.r0) / result.r0;
         previous = step.r;
         result.steps.push_back(step);
         if (progress) progress(step);

@@ -23,6 +23,12 @@ struct SweepStep {
     double dr = 0;      // rise over the step before (step 1: over the uncut film), ohm per cell
     double jmax = 0;    // largest current density in the film, A per cell width (1 A in):
                         // the peak_current of the current field (analysis/field.hpp)
+    // What the cut does to the part (analysis/trim_quality.hpp):
+    double a_eff = 0;        // effective noise area, cell areas
+    double noise_db = 0;     // rise of the noise index over the uncut film, dB
+    double tip_factor = 0;   // largest mean power density over a cell-sized square, over the uncut film's
+    double depth = 0;        // share of the film's width the cut has crossed (with SweepOptions::direction)
+    double trim_fraction = 0;  // (R − R uncut) / R uncut
 };
 
 enum class SweepEnd {
@@ -46,6 +52,7 @@ struct SweepResult {
     FilmStatus start_status = FilmStatus::Ok;  // of the uncut film
     double r0 = 0;          // R of the uncut film
     double jmax0 = 0;       // its largest current density
+    double a_eff0 = 0;      // its effective noise area, cell areas
     std::vector<SweepStep> steps;
     SweepEnd end = SweepEnd::PathDone;
     std::optional<CutCell> severed_by;   // with SweepEnd::Severed
@@ -53,7 +60,15 @@ struct SweepResult {
 };
 
 struct SweepOptions {
+    SweepOptions() = default;
+    SweepOptions(std::optional<double> target, std::optional<Direction> direction = std::nullopt)
+        : target(target), direction(direction)
+    {
+    }
     std::optional<double> target;  // ohm: stop at the first step with R ≥ target
+    // The direction of the cut's plunges (CutShape::direction), for the
+    // depth of every step; without it the depths stay 0.
+    std::optional<Direction> direction;
 };
 
 // Called after every step, from the thread that runs the sweep.

@@ -81,11 +81,24 @@ QChart* BuildTrimChart(const SweepResult& sweep, std::optional<double> target, c
     ChartRange r_range{sweep.r0, sweep.r0};
     ChartRange dr_range;
     const double unit = texts.length_per_cell;
+    const auto right = [&texts](const SweepStep& step) {
+        switch (texts.right) {
+        case TrimChartRight::Sensitivity: break;
+        case TrimChartRight::NoiseDb: return step.noise_db;
+        case TrimChartRight::TipFactor: return step.tip_factor;
+        case TrimChartRight::Depth: return step.depth;
+        case TrimChartRight::TrimFraction: return step.trim_fraction;
+        }
+        return step.dr;
+    };
     for (const SweepStep& step : sweep.steps) {
         r->append(step.step * unit, step.r);
-        sensitivity->append(step.step * unit, step.dr);
+        const double value = right(step);
+        if (std::isfinite(value)) {
+            sensitivity->append(step.step * unit, value);
+            dr_range.include(value);
+        }
         r_range.include(step.r);
-        dr_range.include(step.dr);
     }
     const double length = std::max<double>(1.0, static_cast<double>(sweep.steps.size())) * unit;
 

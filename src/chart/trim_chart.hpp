@@ -21,6 +21,11 @@
 
 namespace karvento {
 
+// What the right axis shows for each step: the rise of R (the
+// sensitivity), or what the cut does to the part (SweepStep): the rise of
+// the noise index in dB, the tip factor, the depth or the trim fraction.
+enum class TrimChartRight { Sensitivity, NoiseDb, TipFactor, Depth, TrimFraction };
+
 // The words of the chart, in the caller's language.
 struct TrimChartTexts {
     QString length_axis;       // bottom axis, "cut length in cells"
@@ -31,11 +36,15 @@ struct TrimChartTexts {
     QString target_series;     // legend entry of the target line
     double length_per_cell = 1.0;  // the bottom axis counts cells times this (mm per cell, say)
     QString shape_series{};        // legend entry of the drawn shape's R, with a sweep of it
+    // The quantity of the right axis; sensitivity_axis and
+    // sensitivity_series name it.
+    TrimChartRight right = TrimChartRight::Sensitivity;
 };
 
 // The chart of the sweep: series 0 is R at cut lengths 0 (the uncut film),
 // 1, 2, … on the left axis; series 1 is the rise of each step (ΔR at cut
-// length k is R(k) − R(k − 1)) on the right axis; series 2, only with a
+// length k is R(k) − R(k − 1)) on the right axis, or the quantity
+// texts.right chooses at each cut length; series 2, only with a
 // target, is a horizontal line at the target across the bottom axis, on the
 // left axis. With a sweep of the drawn shape (over the same cut) that has a
 // value, two series follow on the left axis: the band of R ± its error

@@ -47,7 +47,7 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
             const SweepProgress step_done = [&run, cells](const SweepStep& step) {
                 if (run.progress) run.progress(step.step, cells);
             };
-            run.sweep = ScaledSweep(Sweep(film, run.path, SweepOptions{target}, step_done, run.stop), run.sheet1);
+            run.sweep = ScaledSweep(Sweep(film, run.path, SweepOptions{target, run.trim->cut.direction}, step_done, run.stop), run.sheet1);
             if (run.sweep->end == SweepEnd::NotSolvable) return std::string(FilmStatusText(run.sweep->start_status));
             run.r_grid = run.sweep->r0;
         }
@@ -109,7 +109,7 @@ std::optional<WriteFailure> WriteAnalysisFiles(const AnalysisRun& run, const Arr
         return std::nullopt;
     };
     if (run.sweep && !run.trim->sweep_path.empty())
-        if (auto failure = write(run.trim->sweep_path, SweepCsv(*run.sweep, run.shape_sweep ? &*run.shape_sweep : nullptr)))
+        if (auto failure = write(run.trim->sweep_path, SweepCsv(*run.sweep, run.shape_sweep ? &*run.shape_sweep : nullptr, *run.trim)))
             return failure;
     if (run.sweep && !run.trim->trimmed_path.empty())
         if (auto failure = write(run.trim->trimmed_path, TrimmedFile(read, *run.sweep))) return failure;

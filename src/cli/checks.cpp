@@ -43,6 +43,9 @@ const QuantityInfo kQuantities[] = {
     {Quantity::RHot, "r_hot", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true, "self-heating (heat)"},
     {Quantity::TMax, "t_max", "C", {"C", "\u00b0C"}, false, "self-heating (heat)"},
     {Quantity::Uniformity, "u", "", {}, false, "self-heating (heat)"},
+    {Quantity::NoiseDb, "noise_db", "dB", {"dB"}, false, "a trim sweep (trim, or solve --cut)"},
+    {Quantity::TipFactor, "tip_factor", "", {}, false, "a trim sweep (trim, or solve --cut)"},
+    {Quantity::Depth, "depth", "", {}, false, "a trim sweep (trim, or solve --cut)"},
 };
 static_assert(std::size(kQuantities) == kQuantityCount);
 

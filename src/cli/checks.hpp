@@ -5,10 +5,10 @@
 //
 //   EXPR  = NAME OP VALUE [± TOLERANCE]      (blanks anywhere are ignored)
 //   NAME  = r | r_continuum | r_error | r_trimmed | j_max | pd_max | j_avg
-//           | pd_avg | tcr | r_hot | t_max | u
+//           | pd_avg | tcr | r_hot | t_max | u | noise_db | tip_factor | depth
 //   OP    = "=" (or "==", needs a tolerance) | "<" | "<=" | ">" | ">="
 //   VALUE = a number, then an SI prefix (p n u µ m k M G) and/or the
-//           quantity's unit (ohm or Ω, A/mm, W/mm2, ppm, C), both optional
+//           quantity's unit (ohm or Ω, A/mm, W/mm2, ppm, C, dB), both optional
 //   TOLERANCE = "±" or "+-", then a number with "%" (of VALUE) or, like
 //           VALUE, with a prefix and/or the unit
 #pragma once
@@ -22,8 +22,11 @@
 
 namespace karvento::cli {
 
-enum class Quantity { R, RContinuum, RError, RTrimmed, JMax, PdMax, JAvg, PdAvg, Tcr, RHot, TMax, Uniformity };
-inline constexpr int kQuantityCount = 12;
+enum class Quantity {
+    R, RContinuum, RError, RTrimmed, JMax, PdMax, JAvg, PdAvg, Tcr, RHot, TMax, Uniformity,
+    NoiseDb, TipFactor, Depth  // of the trim sweep's last step
+};
+inline constexpr int kQuantityCount = 15;
 
 // The name in expressions ("pd_max") and the unit results are shown in.
 const char* QuantityName(Quantity q);

@@ -15,6 +15,8 @@ const CommandEntry kCommands[] = {
     {"density", "where the current flows: hot spots, power shares, the layout's TCR, densities at an operating point",
      MakeDensityCommand},
     {"trim", "a laser cut simulated cell by cell: R after each cut cell, trimming to a target", MakeTrimCommand},
+    {"trim-plan", "the cut that trims a spread print to its target with the least noise rise: a table of plans",
+     MakeTrimPlanCommand},
     {"refine", "the continuum estimate: R of the drawn shape by refinement and extrapolation, with its error",
      MakeRefineCommand},
     {"matrix", "more than two terminals: the conductance matrix, R between any two, four-point values, a SPICE model",

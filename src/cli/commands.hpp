@@ -42,6 +42,8 @@ std::unique_ptr<Subcommand> MakeReportCommand();
 // Drawings in and out (import_commands.cpp).
 std::unique_ptr<Subcommand> MakeImportCommand();
 std::unique_ptr<Subcommand> MakeExportCommand();
+// The trim plan (trim_plan_command.cpp).
+std::unique_ptr<Subcommand> MakeTrimPlanCommand();
 // The terminal matrix (matrix_command.cpp).
 std::unique_ptr<Subcommand> MakeMatrixCommand();
 

@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
+
+#include "cli/trim_outputs.hpp"
 
 namespace karvento::cli {
 
@@ -173,6 +176,8 @@ void AddSweep(Json& json, const TrimRequest& request, const SweepResult& sweep, 
     json["cut"] = FormatCut(request.cut);
     json["r_uncut_ohm"] = Number(sweep.r0);
     json["j_max_uncut"] = Number(sweep.jmax0);
+    json["a_eff_uncut_mm2"] = Number(request.cell_um ? sweep.a_eff0 * (*request.cell_um / 1000.0) * (*request.cell_um / 1000.0)
+                                                     : std::numeric_limits<double>::quiet_NaN());
     Json steps = Json::array();
     for (std::size_t n = 0; n < sweep.steps.size(); ++n) {
         const SweepStep& s = sweep.steps[n];
@@ -186,6 +191,22 @@ void AddSweep(Json& json, const TrimRequest& request, const SweepResult& sweep, 
             const bool known = n < shape->steps.size() && shape->steps[n].available();
             step["r_continuum_ohm"] = known ? Number(shape->steps[n].r) : Json(nullptr);
             step["r_error_ohm"] = known ? Number(shape->steps[n].error) : Json(nullptr);
+        }
+        const StepQuality q = TrimQualityOf(sweep, shape, request, n);
+        step["a_eff_mm2"] = Number(q.a_eff_mm2);
+        step["noise_db"] = Number(q.noise_db);
+        step["tip_factor"] = Number(q.tip_factor);
+        step["depth"] = Number(q.depth);
+        step["trim_fraction"] = Number(q.trim_fraction);
+        step["dr_per_um_ohm"] = Number(q.dr_per_um);
+        step["r_step_ohm"] = Number(q.r_step);
+        if (shape) {
+            step["a_eff_continuum_mm2"] = Number(q.a_eff_continuum_mm2);
+            step["a_eff_error_mm2"] = Number(q.a_eff_error_mm2);
+            step["noise_db_continuum"] = Number(q.noise_db_continuum);
+            step["tip_factor_continuum"] = Number(q.tip_factor_continuum);
+            step["dr_per_um_continuum_ohm"] = Number(q.dr_per_um_continuum);
+            step["r_step_continuum_ohm"] = Number(q.r_step_continuum);
         }
         steps.push_back(std::move(step));
     }

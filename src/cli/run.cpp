@@ -180,6 +180,8 @@ std::array<bool, kQuantityCount> WillMeasure(const FigureOptions& figures, const
     will[static_cast<int>(Quantity::RHot)] = heat;
     will[static_cast<int>(Quantity::TMax)] = heat;
     will[static_cast<int>(Quantity::Uniformity)] = heat;
+    for (Quantity q : {Quantity::NoiseDb, Quantity::TipFactor, Quantity::Depth})
+        will[static_cast<int>(q)] = analyses.trim.has_value();
     return will;
 }
 
@@ -191,8 +193,14 @@ Measured MeasuredOf(double r, const Job& job, const AnalysisRun& analyses, const
         At(m, Quantity::RContinuum) = analyses.continuum->estimate.r;
         At(m, Quantity::RError) = analyses.continuum->estimate.error;
     }
-    if (analyses.sweep)
+    if (analyses.sweep) {
         At(m, Quantity::RTrimmed) = analyses.sweep->steps.empty() ? analyses.sweep->r0 : analyses.sweep->steps.back().r;
+        // The last step's quality; the uncut film's when nothing is cut.
+        const SweepStep* last = analyses.sweep->steps.empty() ? nullptr : &analyses.sweep->steps.back();
+        At(m, Quantity::NoiseDb) = last ? last->noise_db : 0.0;
+        At(m, Quantity::TipFactor) = last ? last->tip_factor : 1.0;
+        At(m, Quantity::Depth) = last ? last->depth : 0.0;
+    }
     if (job.figures && job.figures->physical) {
         At(m, Quantity::JMax) = job.figures->physical->peak_current_density_a_per_mm;
         At(m, Quantity::PdMax) = job.figures->physical->peak_power_density_w_per_mm2;

@@ -21,7 +21,9 @@ void TrimArguments::Add(CLI::App& app, bool with_plot, bool cut_required)
     sweep_option = app.add_option("--sweep", sweep,
                                   "write the sweep as CSV: step,x,y,r,dr,jmax, one row per cut cell in cutting order "
                                   "(the cell just cut, R after it in ohm, its rise over the step before in ohm, the "
-                                  "largest current density in the film in A per cell width at 1 A)")
+                                  "largest current density in the film in A per cell width at 1 A), then "
+                                  "a_eff,noise_db,tip_factor,depth,trim_fraction,dr_per_um,r_step (see Trim quality "
+                                  "below)")
                        ->type_name("OUT.csv")
                        ->needs(cut_option)
                        ->group(group);
@@ -43,6 +45,13 @@ void TrimArguments::Add(CLI::App& app, bool with_plot, bool cut_required)
                       ->type_name("UM")
                       ->needs(cut_option)
                       ->group(group);
+    laser_step_option = app.add_option("--laser-step", laser_step,
+                                       "how far the laser moves between two measurements of R, in micrometres "
+                                       "(needs the cell size): the sweep CSV's r_step is the rise of R over such a "
+                                       "step at each point of the cut (default one cell)")
+                            ->type_name("UM")
+                            ->needs(cut_option)
+                            ->group(group);
     if (with_plot)
         plot_option = app.add_option("--plot", plot,
                                      "draw R (left axis) and the sensitivity, the rise of R per cut cell (right "
@@ -94,6 +103,13 @@ std::optional<std::string> TrimArguments::Check(TrimRequest& request) const
 std::optional<std::string> TrimArguments::CheckKerf(TrimRequest& request, std::optional<double> cell_size_um,
                                                     bool continuum) const
 {
+    request.cell_um = cell_size_um;
+    if (laser_step_option != nullptr && laser_step_option->count() > 0) {
+        if (!(std::isfinite(laser_step) && laser_step > 0.0))
+            return "--laser-step must be a length greater than 0 (micrometres), not " + FormatC("%g", laser_step);
+        if (!cell_size_um) return std::string("--laser-step needs the cell size: --cell-size UM, or a pitch line in the file");
+        request.laser_step_um = laser_step;
+    }
     if (kerf_option->count() == 0) return std::nullopt;
     if (!(std::isfinite(kerf) && kerf > 0.0))
         return "--kerf must be a width greater than 0 (micrometres), not " + FormatC("%g", kerf);
@@ -143,6 +159,15 @@ const char* const kTrimFooter =
     "smallest split that draws the kerf exactly), and each step's R is extrapolated over the levels like the\n"
     "continuum estimate. The sweep CSV gets the columns r_continuum,r_error (empty where the drawn shape has no\n"
     "value: cut through, or joined only at a corner point), and the report the drawn shape's R. Every level solves\n"
-    "every step, so the levels stop at about 300000 unknowns (k = 4 on a full-size body).";
+    "every step, so the levels stop at about 300000 unknowns (k = 4 on a full-size body).\n"
+    "Trim quality: the sweep CSV's last columns tell what each step does to the part: a_eff, the effective noise\n"
+    "area (integral of J^2)^2 / (integral of J^4) in mm^2 (empty without a cell size; a uniform strip has its own\n"
+    "area), noise_db = 10 log10(a_eff uncut / a_eff), the rise of the current-noise index, tip_factor, the largest\n"
+    "power density averaged over a square as wide as the kerf over the uncut film's, depth, the share of the\n"
+    "film's width the cut has crossed where it runs, trim_fraction = (R - R uncut) / R uncut, dr_per_um, the\n"
+    "rise of R per micrometre of cut here (empty without a cell size), and r_step, the rise of R over one laser\n"
+    "step (--laser-step, default one cell) in ohm. With --continuum the same for the drawn shape follow:\n"
+    "a_eff_continuum,a_eff_error,noise_db_continuum,tip_factor_continuum,dr_per_um_continuum,r_step_continuum\n"
+    "(a_eff extrapolated over the levels like R; the tip factor from the finest level).";
 
 }  // namespace karvento::cli

@@ -24,11 +24,13 @@ struct TrimRequest {
     std::string cut_dxf_path;      // --cut-dxf DXF of the cut's centre line
     std::optional<double> kerf_um; // --kerf: the drawn shape's kerf (with --continuum)
     double kerf_cells = 1.0;       // the kerf in cells (one cell without --kerf)
+    std::optional<double> cell_um;       // the cell size (--cell-size, --pitch or the file's), for mm² and µm
+    std::optional<double> laser_step_um; // --laser-step: how far the laser moves between two measurements
 };
 
 struct TrimArguments {
     std::string cut, sweep, trimmed, plot, cut_dxf;
-    double target = 0, kerf = 0;
+    double target = 0, kerf = 0, laser_step = 0;
     CLI::Option* cut_option = nullptr;
     CLI::Option* sweep_option = nullptr;
     CLI::Option* target_option = nullptr;
@@ -36,6 +38,7 @@ struct TrimArguments {
     CLI::Option* plot_option = nullptr;
     CLI::Option* cut_dxf_option = nullptr;
     CLI::Option* kerf_option = nullptr;
+    CLI::Option* laser_step_option = nullptr;
 
     // Adds the options to `app` in a group of their own; --plot only when
     // the program can draw; with `cut_required` a run without --cut is an
@@ -47,7 +50,8 @@ struct TrimArguments {
     // The options of the group (--plot, when there is none, as nullptr).
     std::vector<const CLI::Option*> All() const
     {
-        return {cut_option, sweep_option, target_option, trimmed_option, plot_option, cut_dxf_option, kerf_option};
+        return {cut_option, sweep_option, target_option, trimmed_option, plot_option, cut_dxf_option, kerf_option,
+                laser_step_option};
     }
     // The output files given, for CheckOutputs.
     void AddOutputs(std::vector<OutputFile>& outputs) const;
@@ -56,7 +60,8 @@ struct TrimArguments {
     std::optional<std::string> Check(TrimRequest& request) const;
     // The kerf of the drawn shape's sweep, into `request`: --kerf needs
     // --continuum and a cell size, and must be a width a refinement draws
-    // exactly (KerfSplit). Only when Requested().
+    // exactly (KerfSplit); the cell size and --laser-step (which needs it)
+    // as well. Only when Requested().
     std::optional<std::string> CheckKerf(TrimRequest& request, std::optional<double> cell_size_um, bool continuum) const;
 };
 

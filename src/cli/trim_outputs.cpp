@@ -2,6 +2,9 @@
 #include "cli/trim_outputs.hpp"
 
 #include <cmath>
+#include <limits>
+
+#include "analysis/trim_quality.hpp"
 
 #include "model/format.hpp"
 
@@ -70,9 +73,40 @@ std::string SweepReport(const TrimRequest& request, std::size_t path_cells, cons
     return text;
 }
 
-std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape)
+StepQuality TrimQualityOf(const SweepResult& sweep, const ShapeSweepResult* shape, const TrimRequest& request,
+                          std::size_t n)
 {
-    std::string csv = shape ? "step,x,y,r,dr,jmax,r_continuum,r_error\n" : "step,x,y,r,dr,jmax\n";
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    const SweepStep& s = sweep.steps[n];
+    const double mm2 = request.cell_um ? (*request.cell_um / 1000.0) * (*request.cell_um / 1000.0) : kNone;
+    const double per_um = request.cell_um ? 1.0 / *request.cell_um : kNone;
+    // A laser step in cells; one cell by default.
+    const double step_cells = request.laser_step_um && request.cell_um ? *request.laser_step_um / *request.cell_um : 1.0;
+    StepQuality q{s.a_eff * mm2, s.noise_db, s.tip_factor, s.depth, s.trim_fraction, s.dr * per_um, s.dr * step_cells,
+                  kNone,         kNone,      kNone,        kNone,   kNone,           kNone};
+    if (shape && n < shape->steps.size() && shape->steps[n].available()) {
+        const ContinuumEstimate& a = shape->a_eff[n];
+        const double before = n == 0 ? shape->uncut.r : shape->steps[n - 1].r;
+        const double dr = shape->steps[n].r - before;
+        if (a.available()) {
+            q.a_eff_continuum_mm2 = a.r * mm2;
+            q.a_eff_error_mm2 = a.error * mm2;
+            if (shape->a_eff_uncut.available()) q.noise_db_continuum = NoiseRiseDb(shape->a_eff_uncut.r, a.r);
+        }
+        q.tip_factor_continuum = shape->tip_factor[n];
+        q.dr_per_um_continuum = dr * per_um;
+        q.r_step_continuum = dr * step_cells;
+    }
+    return q;
+}
+
+std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape, const TrimRequest& request)
+{
+    const auto value = [](double v) { return std::isfinite(v) ? FormatC("%.10g", v) : std::string(); };
+    std::string csv = shape ? "step,x,y,r,dr,jmax,r_continuum,r_error" : "step,x,y,r,dr,jmax";
+    csv += ",a_eff,noise_db,tip_factor,depth,trim_fraction,dr_per_um,r_step";
+    if (shape) csv += ",a_eff_continuum,a_eff_error,noise_db_continuum,tip_factor_continuum,dr_per_um_continuum,r_step_continuum";
+    csv += '\n';
     for (std::size_t n = 0; n < sweep.steps.size(); ++n) {
         const SweepStep& s = sweep.steps[n];
         csv += std::to_string(s.step) + ',' + std::to_string(s.cell.x) + ',' + std::to_string(s.cell.y) + ',' +
@@ -82,6 +116,13 @@ std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape)
             csv += known ? ',' + FormatC("%.17g", shape->steps[n].r) + ',' + FormatC("%.3g", shape->steps[n].error)
                          : std::string(",,");
         }
+        const StepQuality q = TrimQualityOf(sweep, shape, request, n);
+        for (double v : {q.a_eff_mm2, q.noise_db, q.tip_factor, q.depth, q.trim_fraction, q.dr_per_um, q.r_step})
+            csv += ',' + value(v);
+        if (shape)
+            for (double v : {q.a_eff_continuum_mm2, q.a_eff_error_mm2, q.noise_db_continuum, q.tip_factor_continuum,
+                             q.dr_per_um_continuum, q.r_step_continuum})
+                csv += ',' + value(v);
         csv += '\n';
     }
     return csv;

@@ -22,8 +22,23 @@ std::string SweepReport(const TrimRequest& request, std::size_t path_cells, cons
 // Header "step,x,y,r,dr,jmax" and one line per step in cutting order:
 // r, dr and jmax "%.17g". With the sweep of the drawn shape also
 // "r_continuum,r_error": its R "%.17g" and error "%.3g" at that step, both
-// empty where the drawn shape has no value.
-std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape = nullptr);
+// empty where the drawn shape has no value. Then the trim quality of the
+// step (TrimQualityOf), "a_eff,noise_db,tip_factor,depth,trim_fraction,
+// dr_per_um,r_step", and with the drawn shape "a_eff_continuum,a_eff_error,
+// noise_db_continuum,tip_factor_continuum,dr_per_um_continuum,
+// r_step_continuum", "%.10g", empty where there is no value.
+std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape = nullptr, const TrimRequest& request = {});
+
+// The trim quality of step n (from 0) of a sweep in physical units: NaN
+// where there is no value (a_eff and dr_per_um need the cell size).
+struct StepQuality {
+    double a_eff_mm2, noise_db, tip_factor, depth, trim_fraction, dr_per_um, r_step;
+    // The drawn shape's, with its sweep.
+    double a_eff_continuum_mm2, a_eff_error_mm2, noise_db_continuum, tip_factor_continuum, dr_per_um_continuum,
+        r_step_continuum;
+};
+StepQuality TrimQualityOf(const SweepResult& sweep, const ShapeSweepResult* shape, const TrimRequest& request,
+                          std::size_t n);
 
 // The lines of the sweep of the drawn shape, each ending in "\n": the kerf
 // and the levels, R uncut and at the end with their errors, with a target

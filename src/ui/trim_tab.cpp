@@ -28,6 +28,13 @@ QSpinBox* Spin(QWidget* parent, int low, int high, int value)
     return spin;
 }
 
+// The right axis of the chart, in the order of TrimChartRight: the
+// entries of the list and the axis titles.
+const char* const kRightAxisNames[] = {"Anstieg je Zelle", "Rauschanstieg", "Spitzenfaktor", "Schnitttiefe",
+                                       "Abgleichanteil ΔR/R"};
+const char* const kRightAxisTitles[] = {"Anstieg in Ohm", "Rauschanstieg in dB", "Spitzenfaktor",
+                                        "Schnitttiefe (Anteil der Breite)", "ΔR/R"};
+
 template <std::size_t N>
 QComboBox* List(QWidget* parent, const char* const (&items)[N])
 {
@@ -92,16 +99,23 @@ TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     drawn_->setToolTip("Simuliert den Schnitt auch auf der gezeichneten Form: jede Stufe auf immer feiner geteilten "
                        "Zellen, R hochgerechnet mit seinem Fehler.");
     form->addRow(QString(), drawn_);
+    right_axis_ = List(this, kRightAxisNames);
+    right_axis_->setToolTip("Was die rechte Achse des Diagramms je Schnittschritt zeigt.");
+    form->addRow("Rechte Achse:", right_axis_);
     column->addLayout(form);
 
     auto* buttons = new QHBoxLayout();
     simulate_ = new QPushButton("Simulieren", this);
+    suggest_ = new QPushButton("Schnitt vorschlagen", this);
+    suggest_->setToolTip("Sucht den Schnitt, der Teile von 30 % unter dem Zielwert bis zum Zielwert abgleicht, höchstens "
+                         "bis zur halben Breite, mit dem kleinsten Rauschanstieg.");
     cancel_ = new QPushButton("Abbrechen", this);
     apply_ = new QPushButton("Abgleichen", this);
     cancel_->setEnabled(false);
     apply_->setEnabled(false);
     apply_->setToolTip("Schneidet die simulierten Zellen in die Anordnung (ein Schritt, rückgängig zu machen).");
     buttons->addWidget(simulate_);
+    buttons->addWidget(suggest_);
     buttons->addWidget(cancel_);
     buttons->addWidget(apply_);
     buttons->addStretch(1);
@@ -139,8 +153,10 @@ TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
             ShowLengths();
             Preview();
         });
+    connect(right_axis_, &QComboBox::currentIndexChanged, this, [this] { ShowChart(); });
     connect(pick_, &QPushButton::clicked, this, [this] { Pick(); });
     connect(simulate_, &QPushButton::clicked, this, [this] { Simulate(); });
+    connect(suggest_, &QPushButton::clicked, this, [this] { Suggest(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { task_.Cancel(); });
     connect(apply_, &QPushButton::clicked, this, [this] { Apply(); });
     ShowInputsOfKind();
@@ -293,13 +309,14 @@ void TrimTab::Simulate()
     ShapeSweepOptions shape_options;
     shape_options.kerf_cells = kerf.cells;
     task_.Start(
-        [this, film, path = plan.path, track, shape_options, network_target, sheet1, outcome, shape](
+        [this, film, path = plan.path, track, shape_options, network_target, sheet1, outcome, shape,
+         direction = Cut().direction](
             std::stop_token stop, const BackgroundTask::Post& post) {
             try {
                 const auto progress = [&](const SweepStep& step) {
                     post([this, done = step.step] { progress_->setValue(done); });
                 };
-                *outcome = ScaledSweep(Sweep(film, path, {network_target}, progress, stop), sheet1);
+                *outcome = ScaledSweep(Sweep(film, path, {network_target, direction}, progress, stop), sheet1);
                 // The drawn shape over the steps the grid's sweep made: the
                 // bar runs once per level.
                 if (track.empty() || outcome->end == SweepEnd::NotSolvable || outcome->end == SweepEnd::Cancelled)
@@ -328,6 +345,83 @@ void TrimTab::Simulate()
             }
         },
         [this, outcome, shape] { Finished(std::move(*outcome), std::move(*shape)); });
+}
+
+void TrimTab::SetCut(const CutShape& cut)
+{
+    {
+        const QSignalBlocker blockers[] = {QSignalBlocker(kind_),   QSignalBlocker(x_),       QSignalBlocker(y_),
+                                           QSignalBlocker(direction_), QSignalBlocker(length_), QSignalBlocker(turn_),
+                                           QSignalBlocker(length2_), QSignalBlocker(offset_),  QSignalBlocker(pitch_),
+                                           QSignalBlocker(count_)};
+        kind_->setCurrentIndex(static_cast<int>(cut.kind));
+        x_->setValue(cut.x);
+        y_->setValue(cut.y);
+        direction_->setCurrentIndex(static_cast<int>(cut.direction));
+        length_->setValue(cut.length);
+        turn_->setCurrentIndex(static_cast<int>(cut.turn));
+        length2_->setValue(cut.length2);
+        offset_->setValue(cut.offset);
+        pitch_->setValue(cut.pitch);
+        count_->setValue(cut.count);
+    }
+    ShowInputsOfKind();
+    ShowLengths();
+    Preview();
+}
+
+void TrimTab::Suggest()
+{
+    if (task_.running()) return;
+    problem_->hide();
+    const std::optional<double> target =
+        target_->text().trimmed().isEmpty() ? std::nullopt : ParseFieldNumber(target_->text().toStdString());
+    if (!target || !(*target > 0)) {
+        problem_->setText("Für einen Vorschlag bitte einen Zielwert größer als 0 in Ohm eingeben.");
+        problem_->show();
+        return;
+    }
+    const GridGeometry& g = logic_.grid();
+    const Film film = FilmOf(logic_.arrangement(), g.nx, g.ny);
+    simulate_->setEnabled(false);
+    suggest_->setEnabled(false);
+    cancel_->setEnabled(true);
+    summary_->setText("Die Suche nach einem Schnitt läuft …");
+    progress_->setRange(0, 0);
+    auto outcome = std::make_shared<TrimPlanResult>();
+    task_.Start(
+        [film, outcome](std::stop_token stop, const BackgroundTask::Post&) {
+            try {
+                *outcome = PlanTrim(film, TrimPlanOptions{}, stop);
+            } catch (const std::exception&) {
+                outcome->status = FilmStatus::NotComputed;
+            }
+        },
+        [this, outcome] { Suggested(*outcome); });
+}
+
+void TrimTab::Suggested(const TrimPlanResult& result)
+{
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    simulate_->setEnabled(true);
+    suggest_->setEnabled(true);
+    cancel_->setEnabled(false);
+    if (result.cancelled) {
+        summary_->setText("Die Suche wurde abgebrochen.");
+        return;
+    }
+    if (result.status != FilmStatus::Ok || result.plans.empty()) {
+        summary_->setText("Kein Schnitt gleicht Teile von 30 % unter dem Zielwert innerhalb der halben Breite ab.");
+        return;
+    }
+    const TrimPlan& best = result.plans.front();
+    SetCut(best.cut);
+    summary_->setText(ToQString("Vorschlag: " + FormatCut(best.cut) + " (" + std::to_string(best.cut_length) +
+                                " Zellen für das niedrigste Teil), Rauschanstieg " + FormatC("%.2f", best.noise_db) +
+                                " dB, Spitzenfaktor " + FormatC("%.2f", best.tip_factor) + ", Schnitttiefe " +
+                                FormatC("%.0f", 100 * best.depth) + " %; " + std::to_string(result.tried) +
+                                " Schnitte geprüft."));
 }
 
 void TrimTab::Finished(SweepResult result, std::optional<ShapeSweepResult> shape)
@@ -372,6 +466,11 @@ void TrimTab::ShowChart()
     const ShapeSweepResult* shape = shape_result_ ? &*shape_result_ : nullptr;
     TrimChartTexts texts{"Schnittlänge in mm", "R in Ohm", "Anstieg in Ohm", shape ? "R des Gitters" : "R",
                          "Anstieg je Zelle", "Zielwert"};
+    texts.right = static_cast<TrimChartRight>(right_axis_->currentIndex());
+    if (texts.right != TrimChartRight::Sensitivity) {
+        texts.sensitivity_axis = QString::fromUtf8(kRightAxisTitles[right_axis_->currentIndex()]);
+        texts.sensitivity_series = QString::fromUtf8(kRightAxisNames[right_axis_->currentIndex()]);
+    }
     texts.length_per_cell = static_cast<double>(logic_.arrangement().pitch_um) / 1000.0;
     if (shape) texts.shape_series = ToQString(ShapeSeriesName(*shape));
     auto* view = new QChartView(BuildTrimChart(*result_, simulated_target_, texts, shape), this);

@@ -23,6 +23,7 @@
 
 #include "analysis/shape_sweep.hpp"
 #include "analysis/sweep.hpp"
+#include "analysis/trim_plan.hpp"
 #include "io/report_page.hpp"
 #include "model/arrangement.hpp"
 #include "ui/background_task.hpp"
@@ -55,6 +56,10 @@ public:
     QTableWidget* shape_table() const { return table_; }
     const std::optional<ShapeSweepResult>& shape_result() const { return shape_result_; }
     QPushButton* pick_button() const { return pick_; }
+    // "Schnitt vorschlagen": searches the cut that trims parts from 30 %
+    // below the target up to it with the least noise rise (PlanTrim), and
+    // puts it into the inputs and the preview.
+    QPushButton* suggest_button() const { return suggest_; }
     QPushButton* simulate_button() const { return simulate_; }
     QPushButton* cancel_button() const { return cancel_; }
     QPushButton* apply_button() const { return apply_; }
@@ -64,6 +69,8 @@ public:
     bool running() const { return task_.running(); }
     // The chart of R and the sensitivity of the last sweep (nothing before one).
     QWidget* chart() const { return chart_; }
+    // What the chart's right axis shows (TrimChartRight, in its order).
+    QComboBox* right_axis() const { return right_axis_; }
     const std::optional<SweepResult>& result() const { return result_; }
     // The cut, its target and the sweep of the last simulation, when it ran
     // on the arrangement as it is now; nothing otherwise.
@@ -77,6 +84,9 @@ private:
     void Clear(const QString& summary);
     void Pick();
     void Simulate();
+    void Suggest();
+    void Suggested(const TrimPlanResult& result);
+    void SetCut(const CutShape& cut);
     void Finished(SweepResult result, std::optional<ShapeSweepResult> shape);
     void ShowShapeTable();
     void Apply();
@@ -101,9 +111,11 @@ private:
     QLineEdit* target_;
     QLineEdit* kerf_;
     QCheckBox* drawn_;
+    QComboBox* right_axis_;
     QTableWidget* table_;
     QPushButton* pick_;
     QPushButton* simulate_;
+    QPushButton* suggest_;
     QPushButton* cancel_;
     QPushButton* apply_;
     QProgressBar* progress_;

@@ -42,6 +42,35 @@ QValueAxis* Axis(QAbstractSeries* series, Qt::Alignment alignment)
     return nullptr;
 }
 
+// The right axis shows the quantity chosen, step by step, under the name
+// the caller gives it.
+TEST(TrimChart, RightAxisShowsTheQuantityChosen)
+{
+    SweepResult sweep = RisingSweep();
+    for (std::size_t k = 0; k < sweep.steps.size(); ++k) {
+        SweepStep& s = sweep.steps[k];
+        s.noise_db = 0.5 * static_cast<double>(k + 1);
+        s.tip_factor = 2.0 + static_cast<double>(k);
+        s.depth = 0.1 * static_cast<double>(k + 1);
+        s.trim_fraction = s.r / sweep.r0 - 1;
+    }
+    struct Case {
+        TrimChartRight right;
+        double SweepStep::*value;
+    };
+    for (const Case& c : {Case{TrimChartRight::NoiseDb, &SweepStep::noise_db}, Case{TrimChartRight::TipFactor, &SweepStep::tip_factor},
+                          Case{TrimChartRight::Depth, &SweepStep::depth}, Case{TrimChartRight::TrimFraction, &SweepStep::trim_fraction}}) {
+        TrimChartTexts texts = kTexts;
+        texts.right = c.right;
+        texts.sensitivity_axis = "rechts";
+        const std::unique_ptr<QChart> chart(BuildTrimChart(sweep, std::nullopt, texts));
+        const QList<QPointF> points = Points(chart->series()[1]);
+        ASSERT_EQ(points.size(), 3);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(points[k], QPointF(k + 1, sweep.steps[static_cast<std::size_t>(k)].*c.value));
+        EXPECT_EQ(Axis(chart->series()[1], Qt::AlignRight)->titleText(), "rechts");
+    }
+}
+
 TEST(TrimChart, SeriesHoldTheSweepOnTheirAxes)
 {
     const std::unique_ptr<QChart> chart(BuildTrimChart(RisingSweep(), 2.5, kTexts));

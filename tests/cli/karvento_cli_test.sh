@@ -70,10 +70,10 @@ check "version" grep -qE '^karvento-cli [0-9]+\.[0-9]+' <<<"$out"
 # 2. Argument errors: one line naming the subcommand, and where to find help.
 run
 check "no subcommand exit" test "$rc" -eq 2
-check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, refine, matrix, heat, report, import, export"
+check "no subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: a subcommand is required: solve, density, trim, trim-plan, refine, matrix, heat, report, import, export"
 run frobnicate "$examples/strip.kvt"
 check "unknown subcommand exit" test "$rc" -eq 2
-check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, refine, matrix, heat, report, import, export)"
+check "unknown subcommand message" test "$(head -1 <<<"$err")" = "karvento-cli: unknown subcommand 'frobnicate' (one of solve, density, trim, trim-plan, refine, matrix, heat, report, import, export)"
 run density "$examples/strip.kvt" --cut plunge:1,1:up:1
 check "foreign option exit" test "$rc" -eq 2
 check "foreign option names the subcommand" grep -q '^karvento-cli density: ' <<<"$err"
@@ -174,6 +174,37 @@ same = len(rows) == len(steps) == 39 and all(
     float(r["r"]) == s["r_ohm"] and float(r["dr"]) == s["dr_ohm"] and float(r["jmax"]) == s["j_max"]
     for r, s in zip(rows, steps))
 sys.exit(not (same and d["sweep_end"] == "severed" and d["severed_by"] == {"x": 50, "y": 39}))' "$work/trim.json" "$work/sweep.csv"
+# The trim quality: the uncut 99 x 40 strip at 25 um has a_eff = its area,
+# 2.475 mm2; each step's columns are the JSON's, the depth of a plunge is
+# its cells over the width, and the checks read the last step.
+run trim "$examples/plunge.kvt" --cut plunge:50,0:up:30 --pitch 25 --sweep "$work/quality.csv" --json "$work/quality.json" \
+    --check 'depth=0.75+-1e-9%' --check 'noise_db>3dB' --check 'tip_factor>1'
+check "trim quality checks pass" test "$rc" -eq 0
+check "trim quality columns" "$python" -c '
+import csv, json, math, sys
+d = json.load(open(sys.argv[1]))
+rows = list(csv.DictReader(open(sys.argv[2])))
+a0 = d["a_eff_uncut_mm2"]
+same = len(rows) == len(d["steps"]) == 30 and all(
+    abs(float(r["a_eff"]) - s["a_eff_mm2"]) <= 1e-9 * s["a_eff_mm2"] and abs(float(r["depth"]) - (k + 1) / 40) < 1e-12 and
+    abs(s["noise_db"] - 10 * math.log10(a0 / s["a_eff_mm2"])) < 1e-9 and abs(s["dr_per_um_ohm"] - s["dr_ohm"] / 25) < 1e-15
+    for k, (r, s) in enumerate(zip(rows, d["steps"])))
+sys.exit(not (same and abs(a0 - 2.475) < 1e-12 and list(rows[0])[6:] == ["a_eff", "noise_db", "tip_factor", "depth", "trim_fraction", "dr_per_um", "r_step"]))' "$work/quality.json" "$work/quality.csv"
+check "trim quality json" valid "$work/quality.json"
+run trim "$examples/plunge.kvt" --cut plunge:50,0:up:30 --check 'depth<0.5'
+check "trim depth check fails" test "$rc" -eq 4
+# A trim plan on a small strip (22 x 8 squares, 2.75 ohm): parts from 20 %
+# below the target need a rise of 25 %, and the best plan as a --cut takes
+# this part at least to 2.75 * 1.25 = 3.4375 ohm within half the width.
+"$python" -c 'open(__import__("sys").argv[1], "w").write("raster 16\n" + ("+" + "1" * 22 + "-\n") * 8)' "$work/small.kvt"
+run trim-plan "$work/small.kvt" --target 4 --from 20 --kerf 25 --spec "$work/plan.txt" --cut-dxf "$work/plan.dxf" --json "$work/plan.json"
+check "trim-plan runs" test "$rc" -eq 0 -a -s "$work/plan.dxf"
+check "trim-plan json" valid "$work/plan.json"
+check "trim-plan best is the spec" test "$(json 'd["best_cut"]' "$work/plan.json")" = "$(cat "$work/plan.txt")"
+run trim "$work/small.kvt" --cut "$(cat "$work/plan.txt")" --target 3.43 --check 'r_trimmed>=3.43' --check 'depth<=0.5'
+check "trim-plan's cut reaches the rise" test "$rc" -eq 0
+run trim-plan "$work/small.kvt" --target 4 --kerf 25 --cell-size 50
+check "trim-plan kerf must be the cell" test "$rc" -eq 2
 check "refine levels are the CSV's" "$python" -c '
 import csv, json, sys
 d = json.load(open(sys.argv[1]))
@@ -315,7 +346,7 @@ EOF
 run solve "$strip" --check 'r=1k±1%'
 check "check failure line" test "$err" = "karvento-cli solve: check r=1k±1% failed: r = 2 ohm, allowed 990 to 1010 ohm"
 run solve "$strip" --check 'x>=1'
-check "malformed check message" test "$(head -1 <<<"$err")" = "karvento-cli solve: check \"x>=1\": unknown quantity \"x\" (one of r, r_continuum, r_error, r_trimmed, j_max, pd_max, j_avg, pd_avg, tcr, r_hot, t_max, u)"
+check "malformed check message" test "$(head -1 <<<"$err")" = "karvento-cli solve: check \"x>=1\": unknown quantity \"x\" (one of r, r_continuum, r_error, r_trimmed, j_max, pd_max, j_avg, pd_avg, tcr, r_hot, t_max, u, noise_db, tip_factor, depth)"
 run density "$strip" --check 'pd_max<=0.5'
 check "unusable check message" test "$(head -1 <<<"$err")" = "karvento-cli density: check \"pd_max<=0.5\": pd_max needs --cell-size and an operating point (--current, --voltage or --power)"
 run density "$work/corner-point.kvt" --cell-size 100 --current 10 --check 'pd_avg<=1kW/mm2'
@@ -534,7 +565,7 @@ complete_words() {
         printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' _ "$work/completion.bash" "$@")
 }
 check "complete subcommand" test "$(complete_words karvento-cli so)" = "solve "
-check "complete subcommands" test "$(complete_words karvento-cli '')" = "density export heat import matrix refine report solve trim "
+check "complete subcommands" test "$(complete_words karvento-cli '')" = "density export heat import matrix refine report solve trim trim-plan "
 check "complete top options" test "$(complete_words karvento-cli --)" = "--help --version "
 [ "$drawing" -eq 1 ] && check "complete option" test "$(complete_words karvento-cli solve a.kvt --vi)" = "--view "
 [ "$drawing" -eq 1 ] && check "complete values" test "$(complete_words karvento-cli solve a.kvt --view e)" = "equipotentials "
