@@ -468,7 +468,7 @@ fi
 # conductive that it is at one temperature: at a constant current I, R_hot = R_0/(1 - TCR*I^2*R_0/(h*A)),
 # A the drawing area; runaway from TCR*I^2*R_0 = h*A on (I = 34.64 mA here).
 heater=$examples/heater.kvt
-uniform="--substrate drawing --h 10 --substrate-k 1e9 --tcr1 3000"
+uniform="--substrate drawing --h 10 --substrate-k 1e9 --tcr1 3000 --t-limit 1000"
 run heat "$strip" --current 25 $uniform --json "$work/heat.json" --check 'r_hot<5' --check 't_max<400C' --check 'u<1e-6'
 check "heat exit" test "$rc" -eq 0
 check "heat first line is R" grep -qE '^1\.99999999' <<<"$(head -1 <<<"$out")"
