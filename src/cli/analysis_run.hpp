@@ -5,6 +5,7 @@
 // written after standard output.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ struct AnalysisRun {
     std::optional<std::string> levels_path;        // --levels CSV
     bool grid_r = false;                           // R of the grid for the first line
     double sheet1 = 1;                             // material 1's paste, ohm per square
-    LevelFilm level_film;                          // a drawing's levels, rasterised anew (else the film split)
+    // A drawing's refinement, its levels measured anew (else the film split).
+    std::function<RefinementResult(const RefinementOptions&)> refine_drawing;
     double pitch_um = 0;                           // the cell size, for the cut's DXF
     Point origin;                                  // µm: the grid's lower-left corner, for the cut's DXF
     // What came out.

@@ -360,8 +360,8 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
             return kExitUsage;
         }
         read = imported.file;
-        analyses.level_film = [&imported](int k) {
-            return DrawingLevel(imported.layout, imported.grid, FileConductances(imported.file), k);
+        analyses.refine_drawing = [&imported](const RefinementOptions& options) {
+            return RefineDrawing(imported.layout, imported.grid, FileConductances(imported.file), options);
         };
         analyses.pitch_um = imported.grid.cell;
         analyses.origin = {imported.grid.x0, imported.grid.y0};
