@@ -28,6 +28,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kRounding = 1e-12;
 // Differences that shrink by less than this per level are not extrapolated.
 const double kSlowestRatio = std::sqrt(2.0);
+// Observed orders this close count as one order of convergence.
+constexpr double kAgreeingOrders = 0.25;
 
 // The estimate from three successive levels a, b, c (k/4, k/2, k).
 ContinuumEstimate FromThree(double a, double b, double c)
@@ -88,16 +90,17 @@ ContinuumEstimate ExtrapolateIrregular(const std::vector<RefinementLevel>& level
 {
     const std::size_t m = levels.size();
     if (m < 3) return Extrapolate(levels);
+    // 1. Three observed orders in a row that agree: the levels converge as
+    //    one power of the cell size, and the extrapolation holds.
+    if (m >= 5) {
+        const ContinuumEstimate e0 = Earlier(levels, 0), e1 = Earlier(levels, 1), e2 = Earlier(levels, 2);
+        if (e0.extrapolated && e1.extrapolated && e2.extrapolated &&
+            std::max({e0.order, e1.order, e2.order}) - std::min({e0.order, e1.order, e2.order}) <= kAgreeingOrders)
+            return Extrapolate(levels);
+    }
+    // 2. Otherwise the finest level, within the larger of the last two changes.
     const double last = std::abs(levels[m - 1].r - levels[m - 2].r);
     const double before = std::abs(levels[m - 2].r - levels[m - 3].r);
-    ContinuumEstimate e = Extrapolate(levels);
-    if (m >= 4 && e.extrapolated) {
-        const ContinuumEstimate earlier = Earlier(levels, 1);
-        if (earlier.extrapolated && std::abs(e.order - earlier.order) <= 0.5) {
-            e.error = std::max(e.error, last);
-            return e;
-        }
-    }
     return {levels[m - 1].r, std::max(last, before), kNaN, false};
 }
 

@@ -67,10 +67,9 @@ ContinuumEstimate Extrapolate(const std::vector<RefinementLevel>& levels);
 
 // The estimate for levels that need not converge regularly (a drawing
 // measured anew at every level, whose edges fall differently on every
-// grid): the extrapolation of Extrapolate() only where the observed orders
-// of the last two triples of levels agree within 0.5, else the finest
-// level; the error is never smaller than the last change between levels,
-// and without the extrapolation it is the larger of the last two changes.
+// grid): Extrapolate() once the observed orders of the last three triples
+// of levels agree within 0.25 (five levels or more); until then the finest
+// level, its error the larger of the last two changes between levels.
 ContinuumEstimate ExtrapolateIrregular(const std::vector<RefinementLevel>& levels);
 
 struct RefinementOptions {
