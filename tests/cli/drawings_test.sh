@@ -121,11 +121,11 @@ SVG
 point=(--pitch 500 --map '#00ff00=1' --map plus=+ --map minus=-)
 run refine "$work/point.svg" "${point[@]}"
 check "refine of a point contact exit" test "$rc" -eq 1
-check "refine of a point contact: no estimate" test -z "$(grep '^R_continuum' <<<"$out")"
+check "refine of a point contact: no estimate" test "$(grep '^R_continuum' <<<"$out")" = 'R_continuum: none'
 check "refine of a point contact says why" grep -q 'touch only at a corner' <<<"$out$err"
 run solve "$work/point.svg" "${point[@]}" --continuum
 check "solve --continuum of a point contact exit" test "$rc" -eq 1
-check "solve --continuum of a point contact: no estimate" test -z "$(grep '^R_continuum' <<<"$out")"
+check "solve --continuum of a point contact: no estimate" test "$(grep '^R_continuum' <<<"$out")" = 'R_continuum: none'
 printf 'A1..\n..1B\n' >"$work/corner-terminals.kvt"
 run matrix "$work/corner-terminals.kvt" --continuum
 check "matrix --continuum through a corner point exit" test "$rc" -eq 1
