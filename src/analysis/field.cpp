@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "field.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -64,12 +65,69 @@ std::vector<bool> CarryingCells(const Film& film)
 {
     std::vector<bool> carrying(film.cells.size(), false);
     const NodeNumbering numbering = NumberNodes(film);
+    // 1. The conductor at each corner (conductors never share a corner in
+    //    a film the solver takes), −1 for none.
+    const Conductors conductors = MaterialConductors(film);
+    std::vector<int> at_corner(static_cast<std::size_t>(film.corner_count()), -1);
+    const auto corners_of = [&](int i, int j) {
+        return std::array<int, 4>{film.corner(i, j), film.corner(i + 1, j), film.corner(i, j + 1), film.corner(i + 1, j + 1)};
+    };
+    for (int i = 0; i < film.columns; ++i)
+        for (int j = 0; j < film.rows; ++j)
+            if (const int c = conductors.of_cell[static_cast<std::size_t>(i) * static_cast<std::size_t>(film.rows) + static_cast<std::size_t>(j)]; c >= 0)
+                for (int corner : corners_of(i, j)) at_corner[static_cast<std::size_t>(corner)] = c;
+    // 2. Pieces of film joined by corners that are not a conductor's: a
+    //    path through an electrode is no path of the film.
+    std::vector<int> parent(static_cast<std::size_t>(film.corner_count()));
+    for (std::size_t c = 0; c < parent.size(); ++c) parent[c] = static_cast<int>(c);
+    const auto find = [&](int a) {
+        while (parent[static_cast<std::size_t>(a)] != a) a = parent[static_cast<std::size_t>(a)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(a)])];
+        return a;
+    };
+    // Each resistive cell is represented by its first free corner, or
+    // stands alone when all its corners are a conductor's.
+    for (int i = 0; i < film.columns; ++i)
+        for (int j = 0; j < film.rows; ++j) {
+            if (!IsResistive(film.at(i, j))) continue;
+            int first = -1;
+            for (int corner : corners_of(i, j)) {
+                if (at_corner[static_cast<std::size_t>(corner)] >= 0) continue;
+                if (first < 0) first = corner;
+                else parent[static_cast<std::size_t>(find(corner))] = find(first);
+            }
+        }
+    // 3. The conductors each piece touches: a piece touching two different
+    //    ones lies on a path between them; one touching a single conductor
+    //    (a blob hanging on an electrode) carries no current.
+    constexpr int kNone = -1, kSeveral = -2;
+    std::vector<int> touches(parent.size(), kNone);
+    std::vector<int> lone(film.cells.size(), kNone);  // cells with conductor corners only: their conductors
+    const auto note = [](int& seen, int c) { seen = seen == kNone || seen == c ? c : kSeveral; };
+    for (int i = 0; i < film.columns; ++i)
+        for (int j = 0; j < film.rows; ++j) {
+            if (!IsResistive(film.at(i, j))) continue;
+            int root = -1;
+            for (int corner : corners_of(i, j))
+                if (at_corner[static_cast<std::size_t>(corner)] < 0) root = find(corner);
+            int& seen = root >= 0 ? touches[static_cast<std::size_t>(root)]
+                                  : lone[static_cast<std::size_t>(i) * static_cast<std::size_t>(film.rows) + static_cast<std::size_t>(j)];
+            for (int corner : corners_of(i, j))
+                if (const int c = at_corner[static_cast<std::size_t>(corner)]; c >= 0) note(seen, c);
+        }
     std::size_t k = 0;
     for (int i = 0; i < film.columns; ++i) {
         for (int j = 0; j < film.rows; ++j, ++k) {
             if (!IsResistive(film.cells[k])) continue;
+            if (numbering.status != FilmStatus::Ok) {
+                carrying[k] = true;  // the electrodes cannot be told
+                continue;
+            }
             // The corners of a resistive cell are all in one component.
-            carrying[k] = numbering.status != FilmStatus::Ok || numbering.node[film.corner(i, j)] != kOutsideNode;
+            if (numbering.node[static_cast<std::size_t>(film.corner(i, j))] == kOutsideNode) continue;
+            int root = -1;
+            for (int corner : corners_of(i, j))
+                if (at_corner[static_cast<std::size_t>(corner)] < 0) root = find(corner);
+            carrying[k] = (root >= 0 ? touches[static_cast<std::size_t>(root)] : lone[k]) == kSeveral;
         }
     }
     return carrying;

@@ -60,9 +60,9 @@ struct CurrentField {
     // resistance to that material's sheet resistance.
     std::array<Extended, kMaterialCount> power_share{};
 
-    // The current-carrying film: the Wid1 and Wid2 cells joined to both
-    // electrodes through film (sides or corners, as the grid conducts), not
-    // dead film cut off from an electrode. Its means, and its hot spots:
+    // The current-carrying film (CarryingCells): the Wid1 and Wid2 cells on
+    // a path of film between two different conductors, not dead film cut off
+    // from an electrode or hanging on one. Its means, and its hot spots:
     // absent when no such cell carries current (the first cell in
     // column-major order wins a tie). peak_power is THE hot spot, the cell
     // of the largest power density (all cells have the same area); where
@@ -80,8 +80,11 @@ struct CurrentField {
 };
 
 // Whether each cell (column-major like Film::cells) is of the current-carrying
-// film; every resistive cell when the electrodes cannot be told (a film the
-// analysis solver refuses).
+// film: resistive film joined to both electrodes that lies on a path of
+// film between two different conductors (joined by sides or corners, as the
+// grid conducts) that does not pass through a conductor, so a blob hanging
+// on one electrode is not; every resistive cell when the electrodes cannot
+// be told (a film the analysis solver refuses).
 std::vector<bool> CarryingCells(const Film& film);
 
 // Refuses a film without cells or with conductances that are negative or not

@@ -28,6 +28,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kRounding = 1e-12;
 // Differences that shrink by less than this per level are not extrapolated.
 const double kSlowestRatio = std::sqrt(2.0);
+// Observed orders this close count as one order of convergence.
+constexpr double kAgreeingOrders = 0.25;
 
 // The estimate from three successive levels a, b, c (k/4, k/2, k).
 ContinuumEstimate FromThree(double a, double b, double c)
@@ -82,6 +84,24 @@ ContinuumEstimate Extrapolate(const std::vector<RefinementLevel>& levels)
     else if (d0 > d) e.error = d / (d0 / d - 1.0);                   // geometric, 1 < ρ < 2
     else e.error = std::max(d, correction);                          // not settling
     return e;
+}
+
+ContinuumEstimate ExtrapolateIrregular(const std::vector<RefinementLevel>& levels)
+{
+    const std::size_t m = levels.size();
+    if (m < 3) return Extrapolate(levels);
+    // 1. Three observed orders in a row that agree: the levels converge as
+    //    one power of the cell size, and the extrapolation holds.
+    if (m >= 5) {
+        const ContinuumEstimate e0 = Earlier(levels, 0), e1 = Earlier(levels, 1), e2 = Earlier(levels, 2);
+        if (e0.extrapolated && e1.extrapolated && e2.extrapolated &&
+            std::max({e0.order, e1.order, e2.order}) - std::min({e0.order, e1.order, e2.order}) <= kAgreeingOrders)
+            return Extrapolate(levels);
+    }
+    // 2. Otherwise the finest level, within the larger of the last two changes.
+    const double last = std::abs(levels[m - 1].r - levels[m - 2].r);
+    const double before = std::abs(levels[m - 2].r - levels[m - 3].r);
+    return {levels[m - 1].r, std::max(last, before), kNaN, false};
 }
 
 std::size_t PredictNextLevelBytes(std::size_t bytes, long long nodes)
@@ -153,15 +173,17 @@ LevelForecast ForecastNextLevel(long long nodes, std::size_t bytes, long long co
 namespace {
 
 // Step 2 of the refinement, from its start: level after level of
-// level_film(k), on grids of start.part.film's size times k.
-RefinementResult RefineLevels(const RefinementStart& start, const LevelFilm& level_film, const RefinementOptions& options,
-                              const LevelFinished& level_finished, std::stop_token stop)
+// solve(k), on grids of columns × rows cells times k.
+using Estimator = ContinuumEstimate (*)(const std::vector<RefinementLevel>&);
+
+RefinementResult RefineLevels(const RefinementStart& start, const LevelSolve& solve, long long base_columns,
+                              long long base_rows, std::size_t per_corner, const RefinementOptions& options,
+                              const LevelFinished& level_finished, std::stop_token stop, Estimator estimate = Extrapolate)
 {
     using Clock = std::chrono::steady_clock;
     RefinementResult result;
     result.status = start.status;
     result.shape = start.shape;
-    const Film& work = start.part.film;
     for (int k = 1;; k *= 2) {
         // 2a. Stop when asked, at the finest level allowed, or when the level
         //     is predicted not to fit the node limit or the memory budget.
@@ -173,10 +195,11 @@ RefinementResult RefineLevels(const RefinementStart& start, const LevelFilm& lev
             result.end = RefinementEnd::LevelLimit;
             break;
         }
-        const long long columns = static_cast<long long>(work.columns) * k, rows = static_cast<long long>(work.rows) * k;
+        const long long columns = base_columns * k, rows = base_rows * k;
         const LevelForecast next = result.levels.empty()
-                                       ? ForecastFirstLevel(start.unknowns, columns, rows)
-                                       : ForecastNextLevel(result.levels.back().nodes, result.levels.back().bytes, columns, rows);
+                                       ? ForecastFirstLevel(start.unknowns, columns, rows, per_corner)
+                                       : ForecastNextLevel(result.levels.back().nodes, result.levels.back().bytes, columns,
+                                                           rows, per_corner);
         if (next.nodes > options.max_nodes) {
             result.end = RefinementEnd::NodeLimit;
             result.next_nodes = next.nodes;
@@ -192,15 +215,15 @@ RefinementResult RefineLevels(const RefinementStart& start, const LevelFilm& lev
         RefinementLevel level;
         level.k = k;
         try {
-            FilmSolver solver;
-            result.status = k == 1 ? solver.compute(work) : solver.compute(level_film(k));
+            const LevelSolution solved = solve(k);
+            result.status = solved.status;
             if (result.status != FilmStatus::Ok) {
                 result.end = RefinementEnd::NotSolvable;
                 break;
             }
-            level.r = solver.resistance();
-            level.nodes = solver.figures().unknowns;
-            level.bytes = solver.figures().peak_bytes;
+            level.r = solved.r;
+            level.nodes = solved.nodes;
+            level.bytes = solved.bytes;
         } catch (const std::bad_alloc&) {
             result.end = RefinementEnd::OutOfMemory;
             break;
@@ -209,7 +232,7 @@ RefinementResult RefineLevels(const RefinementStart& start, const LevelFilm& lev
         result.levels.push_back(level);
 
         // 2c. Extrapolate from the levels so far and report the level.
-        result.estimate = Extrapolate(result.levels);
+        result.estimate = estimate(result.levels);
         if (level_finished) level_finished(level, result.estimate);
         if (result.estimate.error <= options.tolerance * std::abs(result.estimate.r)) {
             result.end = RefinementEnd::Converged;
@@ -236,6 +259,21 @@ bool EndsBeforeLevels(const RefinementStart& start, RefinementResult& result)
     return true;
 }
 
+// A level of one film: the film itself or split k × k.
+LevelSolve FilmLevels(const Film& work, const LevelFilm& level_film)
+{
+    return [&work, level_film](int k) {
+        FilmSolver solver;
+        LevelSolution solved;
+        solved.status = k == 1 ? solver.compute(work) : solver.compute(level_film(k));
+        if (solved.status != FilmStatus::Ok) return solved;
+        solved.r = solver.resistance();
+        solved.nodes = solver.figures().unknowns;
+        solved.bytes = solver.figures().peak_bytes;
+        return solved;
+    };
+}
+
 }  // namespace
 
 RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& options,
@@ -245,7 +283,8 @@ RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& op
     const RefinementStart start = StartRefinement(film, options.memory_budget);
     if (RefinementResult ended; EndsBeforeLevels(start, ended)) return ended;
     const Film& work = start.part.film;
-    return RefineLevels(start, [&work](int k) { return RefinedFilm(work, k); }, options, level_finished, stop);
+    return RefineLevels(start, FilmLevels(work, [&work](int k) { return RefinedFilm(work, k); }), work.columns, work.rows,
+                        0, options, level_finished, stop);
 }
 
 RefinementResult RefineToContinuum(const LevelFilm& level_film, const RefinementOptions& options,
@@ -266,7 +305,19 @@ RefinementResult RefineToContinuum(const LevelFilm& level_film, const Refinement
                                                            : RefinementStart::Outcome::NotSolvable;
     }
     if (RefinementResult ended; EndsBeforeLevels(start, ended)) return ended;
-    return RefineLevels(start, level_film, options, level_finished, stop);
+    const Film& work = start.part.film;
+    return RefineLevels(start, FilmLevels(work, level_film), work.columns, work.rows, 0, options, level_finished, stop);
+}
+
+RefinementResult RefineToContinuum(const Film& first, const LevelSolve& solve, std::size_t per_corner,
+                                   const RefinementOptions& options, const LevelFinished& level_finished,
+                                   std::stop_token stop)
+{
+    // 1. The raster's electrodes and current path, as for one film.
+    const RefinementStart start = StartRefinement(first, options.memory_budget);
+    if (RefinementResult ended; EndsBeforeLevels(start, ended)) return ended;
+    return RefineLevels(start, solve, first.columns, first.rows, per_corner, options, level_finished, stop,
+                        ExtrapolateIrregular);
 }
 
 }  // namespace karvento

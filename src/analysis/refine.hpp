@@ -65,6 +65,13 @@ struct ContinuumEstimate {
 //    the difference over 2^0.5 − 1).
 ContinuumEstimate Extrapolate(const std::vector<RefinementLevel>& levels);
 
+// The estimate for levels that need not converge regularly (a drawing
+// measured anew at every level, whose edges fall differently on every
+// grid): Extrapolate() once the observed orders of the last three triples
+// of levels agree within 0.25 (five levels or more); until then the finest
+// level, its error the larger of the last two changes between levels.
+ContinuumEstimate ExtrapolateIrregular(const std::vector<RefinementLevel>& levels);
+
 struct RefinementOptions {
     double tolerance = 1e-4;                          // relative error at which refining stops
     // Bytes a level may take (predicted), counting the solver and every
@@ -106,6 +113,18 @@ using LevelFinished = std::function<void(const RefinementLevel&, const Continuum
 // drawing rasterised anew with cells k times smaller.
 using LevelFilm = std::function<Film(int k)>;
 
+// What one level of a refinement gave: its status, R for 1 A, its unknowns
+// and the most memory its solve held.
+struct LevelSolution {
+    FilmStatus status = FilmStatus::NotComputed;
+    double r = 0;
+    long long nodes = 0;
+    std::size_t bytes = 0;
+};
+// Solves level k (k = 1, 2, 4, …) of a network of its own; throws
+// std::bad_alloc when memory runs out.
+using LevelSolve = std::function<LevelSolution(int k)>;
+
 // 1. Checks the electrodes (NotSolvable) and, for one film, the drawn
 //    shape's current path (CornerContact, or the film it leaves out), and
 //    keeps the part of the grid that carries current (CarryingPart); a
@@ -119,6 +138,15 @@ RefinementResult RefineToContinuum(const Film& film, const RefinementOptions& op
                                    const LevelFinished& level_finished = {}, std::stop_token stop = {});
 RefinementResult RefineToContinuum(const LevelFilm& level_film, const RefinementOptions& options = {},
                                    const LevelFinished& level_finished = {}, std::stop_token stop = {});
+
+// A drawing whose levels are networks of their own (src/io/coverage.hpp):
+// `first` is the drawing's raster at k = 1, checked as one film is (the
+// electrodes, a current path through a corner point); then every level
+// k = 1, 2, 4, … is solve(k), on a grid of first's size times k, each
+// corner of which costs `per_corner` bytes more than a film's.
+RefinementResult RefineToContinuum(const Film& first, const LevelSolve& solve, std::size_t per_corner,
+                                   const RefinementOptions& options = {}, const LevelFinished& level_finished = {},
+                                   std::stop_token stop = {});
 
 // What every refinement of a film (the continuum estimate, the averaged
 // peak, the trim sweep of the drawn shape) starts from: the film's own grid

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/terminal_matrix.hpp"
 
+#include "analysis/drawn_shape.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <new>
 
+#include "analysis/drawn_shape.hpp"
 #include "analysis/film_solver.hpp"
 #include "model/cell_regions.hpp"
 
@@ -111,7 +114,7 @@ std::string TerminalRefusal::Text(Language language) const
     case 0: return karvento::Text(id, language);
     case 1: return karvento::Text(id, language, {args[0]});
     case 2: return karvento::Text(id, language, {args[0], args[1]});
-    default: return karvento::Text(id, language, {args[0], args[1], args[2]});
+    default: return karvento::Text(id, language, args);
     }
 }
 
@@ -238,6 +241,35 @@ MatrixOutcome ComputeTerminalMatrix(const Film& film, const Terminals& t, Matrix
     return m;
 }
 
+namespace {
+
+// The drawn shape's check for every pair of terminals, the current entering
+// one and leaving through the other, the other terminals as film (a path
+// through them is a path of the current): the first pair whose current
+// passes a corner point, as a refusal.
+std::optional<TerminalRefusal> CornerContactRefusal(const Film& film, const Terminals& terminals)
+{
+    const int n = terminals.conductors.count;
+    for (int a = 0; a < n; ++a)
+        for (int b = a + 1; b < n; ++b) {
+            Film pair = film;
+            for (std::size_t c = 0; c < pair.cells.size(); ++c) {
+                const int of = terminals.conductors.of_cell[c];
+                if (of < 0) continue;
+                pair.cells[c] = of == a ? Material::Plus : of == b ? Material::Minus : Material::Wid1;
+            }
+            if (NumberNodes(pair).status != FilmStatus::Ok) continue;
+            const DrawnShape shape = CheckDrawnShape(pair);
+            if (shape.contact_in_path)
+                return TerminalRefusal{MessageId::MatrixCornerContact,
+                                       {terminals.names[static_cast<std::size_t>(a)], terminals.names[static_cast<std::size_t>(b)],
+                                        CellName(shape.contact_in_path->a), CellName(shape.contact_in_path->b)}};
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
 ContinuumOutcome RefineTerminalMatrix(const Film& film, const Terminals& terminals,
                                       const std::vector<FourPointRequest>& four_point, const RefinementOptions& options,
                                       std::stop_token stop)
@@ -292,7 +324,11 @@ ContinuumOutcome RefineTerminalMatrix(const Film& film, const Terminals& termina
             break;
         }
         const TerminalMatrix& m = std::get<TerminalMatrix>(level_outcome);
-        if (k == 1) out.grid = m;
+        if (k == 1) {
+            // The drawn shape has no value where a current passes a corner point.
+            if (auto refusal = CornerContactRefusal(film, terminals)) return *refusal;
+            out.grid = m;
+        }
         RefinementLevel level;
         level.k = k;
         level.nodes = figures.nodes;

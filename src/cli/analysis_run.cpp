@@ -60,14 +60,16 @@ std::optional<std::string> RunAnalyses(const Film& film, AnalysisRun& run)
                 if (run.progress) run.progress(++levels_done, 0);
             };
             run.continuum = ScaledRefinement(
-                run.level_film ? RefineToContinuum(run.level_film, *run.continuum_options, level_done, run.stop)
-                               : RefineToContinuum(film, *run.continuum_options, level_done, run.stop),
+                run.refine_drawing ? run.refine_drawing(*run.continuum_options, level_done, run.stop)
+                                   : RefineToContinuum(film, *run.continuum_options, level_done, run.stop),
                 run.sheet1);
             if (run.continuum->levels.empty() && run.continuum->end == RefinementEnd::OutOfMemory)
                 return OutOfMemory(film);
             if (run.continuum->levels.empty() && run.continuum->end == RefinementEnd::NotSolvable)
                 return std::string(FilmStatusText(run.continuum->status));
-            if (!have_r_grid && !run.continuum->levels.empty() && run.continuum->shape.ignored.empty()) {
+            // (A drawing's first level is its own network, not the grid.)
+            if (!have_r_grid && !run.refine_drawing && !run.continuum->levels.empty() &&
+                run.continuum->shape.ignored.empty()) {
                 run.r_grid = run.continuum->levels.front().r;
                 have_r_grid = true;
             }
@@ -98,7 +100,7 @@ std::string AnalysisReport(const AnalysisRun& run)
     std::string text;
     if (run.sweep) text += SweepReport(*run.trim, run.path.size(), *run.sweep);
     if (run.shape_sweep) text += ShapeSweepReport(*run.trim, *run.shape_sweep);
-    if (run.continuum) text += ContinuumReport(*run.continuum, *run.continuum_options, static_cast<bool>(run.level_film));
+    if (run.continuum) text += ContinuumReport(*run.continuum, *run.continuum_options, static_cast<bool>(run.refine_drawing));
     return text;
 }
 

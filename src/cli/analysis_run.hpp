@@ -31,7 +31,8 @@ struct AnalysisRun {
     std::optional<std::string> levels_path;        // --levels CSV
     bool grid_r = false;                           // R of the grid for the first line
     double sheet1 = 1;                             // material 1's paste, ohm per square
-    LevelFilm level_film;                          // a drawing's levels, rasterised anew (else the film split)
+    // A drawing's refinement, its levels measured anew (else the film split).
+    std::function<RefinementResult(const RefinementOptions&, const LevelFinished&, std::stop_token)> refine_drawing;
     double pitch_um = 0;                           // the cell size, for the cut's DXF
     Point origin;                                  // µm: the grid's lower-left corner, for the cut's DXF
     // Asks the sweep and the refinements to stop (checked before every step

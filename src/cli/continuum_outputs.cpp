@@ -100,7 +100,8 @@ std::string EndLine(const RefinementResult& result, const RefinementOptions& opt
 
 std::string ContinuumReport(const RefinementResult& result, const RefinementOptions& options, bool drawing)
 {
-    std::string text = drawing ? "Continuum estimate (the drawing rasterised anew at pitch/k, analysis solver):\n"
+    std::string text = drawing ? "Continuum estimate (the drawing rasterised anew at pitch/k, each cell with the part of it the "
+                                 "drawing covers, analysis solver):\n"
                                : "Continuum estimate (every cell split into k x k cells, analysis solver):\n";
     if (const std::string left_out = IgnoredText(result.shape, Language::English); !left_out.empty())
         text += "Note: " + left_out + "\n";

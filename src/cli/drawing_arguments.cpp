@@ -16,7 +16,9 @@ const char* const kDrawingFooter =
     "colour #rrggbb, id or class, or a picture's colour #rrggbb ('*' for every other key); MATERIAL is one of . + - 1 "
     "2. Later shapes paint over earlier ones unless --priority names the keys from the top down. A cell takes the "
     "material covering the largest part of it (ties: the conductor); electrodes keep at least one cell. With "
-    "--continuum (and refine) every level rasterises the drawing anew at pitch/k.";
+    "--continuum (and refine) every level measures the drawing anew at pitch/k, each cell with the part of it the "
+    "drawing covers; until the levels converge regularly the estimate is the finest level, its error the larger of "
+    "the last two changes. A current path through a corner point of the raster gives no value.";
 
 void DrawingArguments::Add(CLI::App& app)
 {

@@ -375,8 +375,10 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
             return kExitUsage;
         }
         read = imported.file;
-        analyses.level_film = [&imported](int k) {
-            return DrawingLevel(imported.layout, imported.grid, FileConductances(imported.file), k);
+        analyses.refine_drawing = [&imported](const RefinementOptions& options, const LevelFinished& level_done,
+                                              std::stop_token stop) {
+            return RefineDrawing(imported.layout, imported.grid, FileConductances(imported.file), options, level_done,
+                                 stop);
         };
         analyses.pitch_um = imported.grid.cell;
         analyses.origin = {imported.grid.x0, imported.grid.y0};

@@ -258,6 +258,12 @@ constexpr Entry kCatalogue[] = {
      "Die Anschlüsse {1} und {2} berühren sich (Kurzschluss)."},
     {M::MatrixNotConnected, "terminal {2} has no conducting connection to terminal {1}",
      "Der Anschluss {2} hat keine leitende Verbindung zum Anschluss {1}."},
+    {M::MatrixCornerContact,
+     "the current between terminals {1} and {2} passes between cells {3} and {4}, which touch only at a corner: in the "
+     "drawn shape a corner point conducts nothing, so the shape has no value here (join the cells by a side, or part them)",
+     "Der Strom zwischen den Anschlüssen {1} und {2} fließt zwischen den Zellen {3} und {4}, die sich nur an einer Ecke "
+     "berühren: in der gezeichneten Form leitet ein Eckpunkt nicht, deshalb hat die Form hier keinen Wert (die Zellen an "
+     "einer Kante verbinden oder trennen)."},
     {M::ProbeOnInsulator, "cell ({1}, {2}) is insulator: no current flows there",
      "Die Zelle ({1}, {2}) ist Isolator: dort fließt kein Strom."},
     {M::ProbeSameConductor, "both points lie on the same conductor: the resistance between them is 0",

@@ -155,6 +155,7 @@ enum class MessageId {
     MatrixTerminalRegions,     // {1} terminal
     MatrixTerminalsTouch,      // {1}, {2} terminals
     MatrixNotConnected,        // {1}, {2} terminals
+    MatrixCornerContact,       // {1}, {2} terminals, {3}, {4} the two cells, "(x, y)"
     ProbeOnInsulator,          // {1} column, {2} row
     ProbeSameConductor,        //
     ProbeTouches,              // {1} column, {2} row, {3} terminal

@@ -10,6 +10,7 @@
 
 #include "analysis/figures.hpp"
 #include "exact_solution.hpp"
+#include "film_pictures.hpp"
 #include "films.hpp"
 #include "quad_oracle.hpp"
 
@@ -451,6 +452,33 @@ TEST(CurrentField, RefusesInputThatDoesNotFit)
         ASSERT_FALSE(result) << c.what;
         EXPECT_EQ(result.problem(), c.expected) << c.what;
     }
+}
+
+}  // namespace
+}  // namespace karvento
+
+namespace karvento {
+namespace {
+
+// Film on a path between the two electrodes carries current; a blob of
+// film joined to the positive electrode alone (beside it, and joined to
+// the path only through the electrode) carries none, and neither does a
+// blob on a lettered terminal that nothing else joins.
+TEST(CurrentField, FilmHangingOnOneConductorCarriesNoCurrent)
+{
+    const Film film = testing::Picture({
+        "11.......",
+        "11+1111-.",
+        "..+......",
+    });
+    const std::vector<bool> carrying = CarryingCells(film);
+    const auto at = [&](int i, int j) { return carrying[static_cast<std::size_t>(i) * static_cast<std::size_t>(film.rows) + static_cast<std::size_t>(j)]; };
+    for (int i = 3; i <= 6; ++i) EXPECT_TRUE(at(i, 1)) << i;
+    for (int i = 0; i <= 1; ++i)
+        for (int j = 1; j <= 2; ++j) EXPECT_FALSE(at(i, j)) << i << "," << j;
+    const auto exact = testing::SolveExactly(film);
+    ASSERT_TRUE(exact.has_value());
+    EXPECT_EQ(FieldOf(film, exact->potential).carrying_cells, 4);
 }
 
 }  // namespace

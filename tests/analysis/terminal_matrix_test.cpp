@@ -276,6 +276,37 @@ TEST(TerminalMatrix, RefusalsNameTheTerminals)
     }
 }
 
+// The drawn shape has no value where a current between two terminals passes
+// a corner point: the matrix of the drawn shape refuses and names the pair
+// and the cells (the grid's matrix still has its value). A path through a
+// third terminal counts, and film joined by sides does not refuse.
+TEST(TerminalMatrix, ContinuumRefusesACurrentThroughACornerPoint)
+{
+    const std::string why = ", which touch only at a corner: in the drawn shape a corner point conducts nothing, so "
+                            "the shape has no value here (join the cells by a side, or part them)";
+    const struct {
+        std::vector<std::string> rows;
+        std::string english;  // empty: a value
+    } cases[] = {
+        {{"A1..", "..1B"}, "the current between terminals A and B passes between cells (1, 1) and (2, 0)" + why},
+        {{"+1C..", "...1-"}, "the current between terminals + and - passes between cells (2, 1) and (3, 0)" + why},
+        {{"+1C1-"}, ""},
+    };
+    RefinementOptions options;
+    options.max_k = 2;
+    for (const auto& c : cases) {
+        const Film film = FilmFrom(c.rows);
+        ASSERT_TRUE(std::holds_alternative<TerminalMatrix>(ComputeTerminalMatrix(film, FilmTerminals(film)))) << c.rows[0];
+        const ContinuumOutcome outcome = RefineTerminalMatrix(film, FilmTerminals(film), {}, options);
+        if (c.english.empty()) {
+            EXPECT_TRUE(std::holds_alternative<MatrixContinuum>(outcome)) << c.rows[0];
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<TerminalRefusal>(outcome)) << c.rows[0];
+        EXPECT_EQ(std::get<TerminalRefusal>(outcome).Text(Language::English), c.english);
+    }
+}
+
 // The order of the terminals, the reference, and a film without + or -.
 TEST(TerminalMatrix, TerminalsInTheirOrder)
 {

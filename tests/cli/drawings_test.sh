@@ -109,6 +109,28 @@ PY
 run solve "$work/strip.png" --pitch 10 --map '#ff0000=+' --map '#00ff00=1' --map '#0000ff=-'
 check "png strip is 4 squares" near "$(head -1 <<<"$out")" 4 1e-6
 
+# Two squares of film that meet at one point: the drawn shape has no value
+# (exit 1, no estimate), from refine and from solve --continuum alike; so
+# for the matrix of terminals joined through a corner point.
+cat >"$work/point.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" width="4mm" height="2mm" viewBox="0 0 4 2">
+  <rect width="1" height="1" id="plus"/><rect x="1" width="1" height="1" fill="#00ff00"/>
+  <rect x="2" y="1" width="1" height="1" fill="#00ff00"/><rect x="3" y="1" width="1" height="1" id="minus"/>
+</svg>
+SVG
+point=(--pitch 500 --map '#00ff00=1' --map plus=+ --map minus=-)
+run refine "$work/point.svg" "${point[@]}"
+check "refine of a point contact exit" test "$rc" -eq 1
+check "refine of a point contact: no estimate" test "$(grep '^R_continuum' <<<"$out")" = 'R_continuum: none'
+check "refine of a point contact says why" grep -q 'touch only at a corner' <<<"$out$err"
+run solve "$work/point.svg" "${point[@]}" --continuum
+check "solve --continuum of a point contact exit" test "$rc" -eq 1
+check "solve --continuum of a point contact: no estimate" test "$(grep '^R_continuum' <<<"$out")" = 'R_continuum: none'
+printf 'A1..\n..1B\n' >"$work/corner-terminals.kvt"
+run matrix "$work/corner-terminals.kvt" --continuum
+check "matrix --continuum through a corner point exit" test "$rc" -eq 1
+check "matrix --continuum through a corner point says why" grep -q 'touch only at a corner' <<<"$err"
+
 # 6. Errors: one English line, exit 2.
 run import "$work/layers.dxf" --pitch 100 --map FILM=1
 check "missing mapping exit" test "$rc" -eq 2

@@ -44,4 +44,22 @@ inline Layout Annulus(double inner, double outer)
     return layout;
 }
 
+// A quarter of a ring between radii `inner` and `outer` in the first
+// quadrant, with electrodes `depth` deep on its straight ends: + below the
+// x axis, - left of the y axis. Current runs around: (π/2)/ln(outer/inner)
+// squares.
+inline Layout QuarterRing(double inner, double outer, double depth)
+{
+    Ring ring;
+    AppendArc(ring, {0, 0}, outer, 0, std::numbers::pi / 2);
+    ring.push_back({0, outer});
+    AppendArc(ring, {0, 0}, inner, std::numbers::pi / 2, 0);
+    ring.push_back({inner, 0});
+    Layout layout;
+    layout.shapes.push_back(Filled(std::move(ring), Material::Wid1));
+    layout.shapes.push_back(Filled(Rect(inner, -depth, outer, 0), Material::Plus));
+    layout.shapes.push_back(Filled(Rect(-depth, inner, 0, outer), Material::Minus));
+    return layout;
+}
+
 }  // namespace karvento::testing
