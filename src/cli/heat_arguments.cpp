@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/heat_arguments.hpp"
 
+#include "cli/unit_option.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -73,26 +75,32 @@ void HeatArguments::Add(CLI::App& app)
                                   "side of a cell on the substrate in micrometres (default: the file's pitch, else "
                                   "100)")
                        ->type_name("UM")
+        ->transform(InUnit(units::kMicrometre))
                        ->group(group);
     app.add_option("--substrate-k", substrate.conductivity_w_per_mk,
                    "thermal conductivity of the substrate in W/mK (default 24: 96 % alumina)")
         ->type_name("W/mK")
+        ->transform(InUnit(units::kWattPerMetreKelvin))
         ->group(group);
     app.add_option("--substrate-thickness", substrate.thickness_um,
                    "thickness of the substrate in micrometres (default 635)")
         ->type_name("UM")
+        ->transform(InUnit(units::kMicrometre))
         ->group(group);
     app.add_option("--h", substrate.heat_transfer_w_per_m2k,
                    "heat transfer coefficient to the ambient in W/m^2K, both faces together (default 10: free air; "
                    "about 3.9e4 for a substrate bonded to a heat sink)")
         ->type_name("W/m2K")
+        ->transform(InUnit(units::kWattPerSquareMetreKelvin))
         ->group(group);
     app.add_option("--ambient", substrate.ambient_c, "ambient temperature in degrees Celsius (default 25)")
         ->type_name("C")
+        ->transform(InUnit(units::kCelsius))
         ->group(group);
     app.add_option("--reference", reference,
                    "temperature at which the sheet resistances and TCRs hold, degrees Celsius (default 25)")
         ->type_name("C")
+        ->transform(InUnit(units::kCelsius))
         ->group(group);
     zone_option = app.add_option("--zone", zone,
                                  "heated zone X0,Y0:X1,Y1 (cells, corners included, x from the left and y from the "

@@ -2,6 +2,7 @@
 #include "ui/heat_tab.hpp"
 
 #include <QChartView>
+#include <QLocale>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,8 +37,8 @@ constexpr FieldDesign kFields[kHeatFieldCount] = {
     {HeatField::HeatTransfer, "Wärmeübergang in W/(m²·K):", "erwaermung/waermeuebergang", "10"},
     {HeatField::Ambient, "Umgebungstemperatur in °C:", "erwaermung/umgebung", "25"},
     {HeatField::Reference, "Bezugstemperatur der Flächenwiderstände in °C:", "erwaermung/bezug", "25"},
-    {HeatField::Tcr1, "TK von Widerstand 1 in ppm/K:", "analyse/tk1", "100"},
-    {HeatField::Tcr2, "TK von Widerstand 2 in ppm/K:", "analyse/tk2", "100"},
+    {HeatField::Tcr1, "TK von Widerstand 1 in ppm/K:", "analyse/tk1", "0"},
+    {HeatField::Tcr2, "TK von Widerstand 2 in ppm/K:", "analyse/tk2", "0"},
     {HeatField::Drive, "Betriebspunkt:", "erwaermung/betriebspunkt", "100"},
     {HeatField::SweepTo, "Leistungsdurchlauf bis mW:", "erwaermung/durchlauf_bis", "500"},
     {HeatField::SweepPoints, "Punkte des Durchlaufs:", "erwaermung/durchlauf_punkte", "20"},
@@ -219,7 +220,7 @@ void HeatTab::Remember() const
 
 void HeatTab::Refresh()
 {
-    cell_size_->setText(ToQString(FormatC("%.6Lg", logic_.arrangement().pitch_um) + " µm"));
+    cell_size_->setText(ToQString(FormatGerman("%.6Lg", logic_.arrangement().pitch_um) + " µm"));
     const bool same = StillTheSame();
     show_->setEnabled(!running() && same && map_.has_value());
     accept_->setEnabled(!running() && suggested_on_ && *suggested_on_ == logic_.arrangement() && suggestion_ &&
@@ -367,8 +368,11 @@ void HeatTab::Sweep()
                 delete chart_;
                 chart_ = nullptr;
             }
-            const PowerChartTexts texts{"P in mW", "R in Ohm", QString::fromUtf8("T_max in °C"), "R", "T_max"};
-            auto* view = new QChartView(BuildPowerChart(**outcome, texts), this);
+            const PowerChartTexts texts{"P in mW", "R in Ω", QString::fromUtf8("T_max in °C"), "R", "T_max"};
+            QChart* chart = BuildPowerChart(**outcome, texts);
+            chart->setLocale(QLocale(QLocale::German, QLocale::Germany));   // decimal commas on the axes
+            chart->setLocalizeNumbers(true);
+            auto* view = new QChartView(chart, this);
             view->setRenderHint(QPainter::Antialiasing);
             view->setMinimumHeight(160);
             chart_box_->addWidget(view);
@@ -402,7 +406,7 @@ void HeatTab::Improve()
                     film, input, drive, *zone,
                     [&](const UniformityStep& step) {
                         post([this, u = step.uniformity, round = step.round] {
-                            status_->setText(ToQString("Runde " + std::to_string(round) + ": U = " + FormatC("%.3g", u)));
+                            status_->setText(ToQString("Runde " + std::to_string(round) + ": U = " + FormatGerman("%.3g", u)));
                         });
                     },
                     stop);

@@ -418,7 +418,7 @@ private slots:
         f.action(Control::AnalysisButton)->trigger();
         AnalysisWindow& analysis = program.analysis();
         QVERIFY(analysis.isVisible());
-        QVERIFY(analysis.figures()->text().contains("Widerstand bei 1 A: R = 1.66667 Ohm"));
+        QVERIFY(analysis.figures()->text().contains("Widerstand bei 1 A: R = 1,66667 Ω"));
         QVERIFY(!analysis.colour_bar()->pixmap().isNull());
         // The cell size is the document's: typed here it is a step of the history.
         QLineEdit* cell_size = analysis.input(FieldInput::CellSize);
@@ -660,11 +660,11 @@ private slots:
         QVERIFY2(!tab.problem()->isVisible(), qPrintable(tab.problem()->text()));
         QCOMPARE(tab.table()->rowCount(), 3);
         QCOMPARE(tab.table()->horizontalHeaderItem(2)->text(), QString("A"));
-        QCOMPARE(tab.table()->item(0, 2)->text(), QString("0.5 Ohm"));
-        QCOMPARE(tab.table()->item(0, 1)->text(), QString("1.5 Ohm"));
+        QCOMPARE(tab.table()->item(0, 2)->text(), QString("0,5 Ω"));
+        QCOMPARE(tab.table()->item(0, 1)->text(), QString("1,5 Ω"));
         tab.four_point(2)->setCurrentIndex(2);   // V between A and -
         tab.four_point(3)->setCurrentIndex(1);
-        QVERIFY2(tab.four_point_value()->text().endsWith("= 1 Ohm"), qPrintable(tab.four_point_value()->text()));
+        QVERIFY2(tab.four_point_value()->text().endsWith("= 1 Ω"), qPrintable(tab.four_point_value()->text()));
 
         // The probe: the button, then the + electrode and a cell of film.
         Click(tab.probe_button());
