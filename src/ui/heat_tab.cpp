@@ -2,7 +2,6 @@
 #include "ui/heat_tab.hpp"
 
 #include <QChartView>
-#include <QLocale>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -369,10 +368,7 @@ void HeatTab::Sweep()
                 chart_ = nullptr;
             }
             const PowerChartTexts texts{"P in mW", "R in Ω", QString::fromUtf8("T_max in °C"), "R", "T_max"};
-            QChart* chart = BuildPowerChart(**outcome, texts);
-            chart->setLocale(QLocale(QLocale::German, QLocale::Germany));   // decimal commas on the axes
-            chart->setLocalizeNumbers(true);
-            auto* view = new QChartView(chart, this);
+            auto* view = new QChartView(BuildPowerChart(**outcome, texts), this);
             view->setRenderHint(QPainter::Antialiasing);
             view->setMinimumHeight(160);
             chart_box_->addWidget(view);

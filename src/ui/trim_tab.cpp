@@ -5,7 +5,6 @@
 #include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
-#include <QLocale>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -384,10 +383,8 @@ void TrimTab::ShowChart()
     texts.length_per_cell = static_cast<double>(logic_.arrangement().pitch_um) / 1000.0;
     if (shape) texts.shape_series = ToQString(ShapeSeriesName(*shape));
     QChart* chart = BuildTrimChart(*result_, simulated_target_, texts, shape);
-    // German numbers on the axes; the legend as a label below the chart,
-    // which wraps its entries instead of cutting them off.
-    chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
-    chart->setLocalizeNumbers(true);
+    // The legend as a label below the chart, which wraps its entries
+    // instead of cutting them off.
     chart->legend()->hide();
     QString entries;
     for (QAbstractSeries* series : chart->series()) {
