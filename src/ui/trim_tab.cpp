@@ -405,6 +405,8 @@ void TrimTab::ShowChart()
     legend_->setTextFormat(Qt::RichText);
     legend_->setWordWrap(true);
     legend_->setAlignment(Qt::AlignHCenter);
+    // Room for three lines: the entries wrap in a narrow window.
+    legend_->setMinimumHeight(3 * legend_->fontMetrics().lineSpacing());
     chart_box_->addWidget(legend_);
 }
 

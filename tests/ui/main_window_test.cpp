@@ -258,6 +258,11 @@ private slots:
         program.Start();
         MainWindow& f = program.main_window();
         auto* raster = static_cast<QComboBox*>(f.widget(Control::RasterList));
+        // A cell to lose: an empty grid changes its raster unasked.
+        const auto& g = program.logic().grid();
+        program.logic().OnResistor1Clicked();
+        program.logic().OnMousePress(g.grid_left + g.raster / 2, g.grid_bottom - g.raster / 2);
+        program.logic().OnMouseRelease(g.grid_left + g.raster / 2, g.grid_bottom - g.raster / 2);
         raster->setFocus();
 
         dialogs.answers = {Answer::No};
@@ -538,9 +543,9 @@ private slots:
         analysis.input(FieldInput::PeakSize)->setText("25");
         QVERIFY2(analysis.figures()->text().contains("werden berechnet"), qPrintable(analysis.figures()->text()));
         QVERIFY(analysis.figures()->text().contains("das Urteil folgt mit der gemittelten Spitze"));
-        QTRY_VERIFY_WITH_TIMEOUT(analysis.figures()->text().contains("Gemittelte Spitzen-Leistungsdichte: 0.0002778 W/mm²"),
+        QTRY_VERIFY_WITH_TIMEOUT(analysis.figures()->text().contains("Gemittelte Spitzen-Leistungsdichte: 0,0002778 W/mm²"),
                                  30000);
-        QVERIFY2(analysis.figures()->text().contains("Grenze 0.001 W/mm² (gemittelte Spitze): eingehalten"),
+        QVERIFY2(analysis.figures()->text().contains("Grenze 0,001 W/mm² (gemittelte Spitze): eingehalten"),
                  qPrintable(analysis.figures()->text()));
         // A limit typed afterwards is judged at once; the peak stays.
         analysis.input(FieldInput::PowerLimit)->setText("0,0002");
