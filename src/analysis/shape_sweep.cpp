@@ -250,4 +250,32 @@ std::optional<std::size_t> DrawnShapeTrimLength(const ShapeSweepResult& shape, d
     return std::nullopt;
 }
 
+std::optional<InterpolatedTrim> InterpolateTrim(const ShapeSweepResult& shape, double target, double resolution_cells)
+{
+    const auto n = DrawnShapeTrimLength(shape, target);
+    if (!n || !(resolution_cells > 0)) return std::nullopt;
+    const ContinuumEstimate& reached = *n == 0 ? shape.uncut : shape.steps[*n - 1];
+    if (*n == 0) return InterpolatedTrim{0, 0, reached.r, reached.r - target};
+    // The step before: the nearest earlier one with a value.
+    double before_cells = 0, before_r = shape.uncut.available() ? shape.uncut.r : 0;
+    bool found = shape.uncut.available();
+    for (std::size_t k = *n - 1; k-- > 0;)
+        if (shape.steps[k].available()) {
+            before_cells = static_cast<double>(k + 1);
+            before_r = shape.steps[k].r;
+            found = true;
+            break;
+        }
+    const double after_cells = static_cast<double>(*n);
+    if (!found || !(reached.r > before_r)) return InterpolatedTrim{after_cells, after_cells, reached.r, reached.r - target};
+    const double slope = (reached.r - before_r) / (after_cells - before_cells);
+    const double length = before_cells + (target - before_r) / slope;
+    // Rounded up to the resolution, never past the step that reached it; a
+    // length a rounding error above a multiple stays at that multiple.
+    double stop = std::ceil(length / resolution_cells * (1 - 1e-12)) * resolution_cells;
+    stop = std::clamp(stop, length, after_cells);
+    const double r = before_r + slope * (stop - before_cells);
+    return InterpolatedTrim{length, stop, r, std::max(0.0, r - target)};
+}
+
 }  // namespace karvento

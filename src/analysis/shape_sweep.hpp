@@ -125,4 +125,18 @@ ShapeSweepResult SweepDrawnShape(const Film& film, const std::vector<TrackCell>&
 // a value; nothing when it does not within the steps swept.
 std::optional<std::size_t> DrawnShapeTrimLength(const ShapeSweepResult& shape, double target);
 
+// Where between two steps the drawn shape reaches `target`: R taken as
+// linear in the cut length between the last step below the target and the
+// first at or above it. A cut stops only at whole multiples of
+// `resolution_cells` (the kerf's resolution): the stop is the interpolated
+// length rounded up to it, and the overshoot is R there, on the same line,
+// less the target.
+struct InterpolatedTrim {
+    double length_cells = 0;  // where R meets the target (0: already uncut)
+    double stop_cells = 0;    // length_cells rounded up to the resolution
+    double r_at_stop = 0;
+    double overshoot = 0;     // r_at_stop − target, ≥ 0
+};
+std::optional<InterpolatedTrim> InterpolateTrim(const ShapeSweepResult& shape, double target, double resolution_cells);
+
 }  // namespace karvento

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "model/format.hpp"
+#include "model/si_number.hpp"
 
 namespace karvento::cli {
 
@@ -16,105 +17,52 @@ namespace {
 struct QuantityInfo {
     Quantity quantity;
     const char* name;
-    const char* unit;                         // as results are shown
-    std::initializer_list<const char*> units;  // spellings accepted after a value
-    bool prefixes;                            // whether SI prefixes apply
+    const char* unit;           // as results are shown
+    const UnitSpelling* units;  // spellings accepted after a value
     const char* needs;
 };
 
 // In the order of Quantity.
 const QuantityInfo kQuantities[] = {
-    {Quantity::R, "r", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true, "a calculation"},
-    {Quantity::RContinuum, "r_continuum", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true,
-     "the continuum estimate (refine, or solve --continuum)"},
-    {Quantity::RError, "r_error", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true,
-     "the continuum estimate (refine, or solve --continuum)"},
-    {Quantity::RTrimmed, "r_trimmed", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true,
-     "a trim sweep (trim, or solve --cut)"},
-    {Quantity::JMax, "j_max", "A/mm", {"A/mm"}, true,
+    {Quantity::R, "r", "ohm", &units::kOhm, "a calculation"},
+    {Quantity::RContinuum, "r_continuum", "ohm", &units::kOhm, "the continuum estimate (refine, or solve --continuum)"},
+    {Quantity::RError, "r_error", "ohm", &units::kOhm, "the continuum estimate (refine, or solve --continuum)"},
+    {Quantity::RTrimmed, "r_trimmed", "ohm", &units::kOhm, "a trim sweep (trim, or solve --cut)"},
+    {Quantity::JMax, "j_max", "A/mm", &units::kAmperePerMm,
      "--cell-size and an operating point (--current, --voltage or --power)"},
-    {Quantity::PdMax, "pd_max", "W/mm^2", {"W/mm2", "W/mm^2", "W/mm\u00b2"}, true,
+    {Quantity::PdMax, "pd_max", "W/mm^2", &units::kWattPerMmSquared,
      "--cell-size and an operating point (--current, --voltage or --power)"},
-    {Quantity::JAvg, "j_avg", "A/mm", {"A/mm"}, true,
+    {Quantity::JAvg, "j_avg", "A/mm", &units::kAmperePerMm,
      "--cell-size and an operating point (--current, --voltage or --power)"},
-    {Quantity::PdAvg, "pd_avg", "W/mm^2", {"W/mm2", "W/mm^2", "W/mm\u00b2"}, true,
+    {Quantity::PdAvg, "pd_avg", "W/mm^2", &units::kWattPerMmSquared,
      "--cell-size and an operating point (--current, --voltage or --power)"},
-    {Quantity::Tcr, "tcr", "ppm/K", {"ppm/K", "ppm"}, false, "--tcr1 or --tcr2"},
-    {Quantity::RHot, "r_hot", "ohm", {"ohm", "Ohm", "\u03a9", "\u2126"}, true, "self-heating (heat)"},
-    {Quantity::TMax, "t_max", "C", {"C", "\u00b0C"}, false, "self-heating (heat)"},
-    {Quantity::Uniformity, "u", "", {}, false, "self-heating (heat)"},
-    {Quantity::NoiseDb, "noise_db", "dB", {"dB"}, false, "a trim sweep (trim, or solve --cut)"},
-    {Quantity::TipFactor, "tip_factor", "", {}, false, "a trim sweep (trim, or solve --cut)"},
-    {Quantity::Depth, "depth", "", {}, false, "a trim sweep (trim, or solve --cut)"},
+    {Quantity::Tcr, "tcr", "ppm/K", &units::kPpmPerKelvin, "--tcr1 or --tcr2"},
+    {Quantity::RHot, "r_hot", "ohm", &units::kOhm, "self-heating (heat)"},
+    {Quantity::TMax, "t_max", "C", &units::kCelsius, "self-heating (heat)"},
+    {Quantity::Uniformity, "u", "", &units::kPlain, "self-heating (heat)"},
+    {Quantity::NoiseDb, "noise_db", "dB", &units::kDecibel, "a trim sweep (trim, or solve --cut)"},
+    {Quantity::TipFactor, "tip_factor", "", &units::kPlain, "a trim sweep (trim, or solve --cut)"},
+    {Quantity::Depth, "depth", "", &units::kPlain, "a trim sweep (trim, or solve --cut)"},
 };
 static_assert(std::size(kQuantities) == kQuantityCount);
 
 const QuantityInfo& Info(Quantity q) { return kQuantities[static_cast<int>(q)]; }
-
-struct Prefix {
-    const char* text;
-    double factor;
-};
-const Prefix kPrefixes[] = {{"p", 1e-12}, {"n", 1e-9},  {"u", 1e-6}, {"\u00b5", 1e-6}, {"\u03bc", 1e-6},
-                            {"m", 1e-3},  {"k", 1e3},   {"K", 1e3},  {"M", 1e6},       {"G", 1e9}};
 
 bool EndsWith(std::string_view s, std::string_view end)
 {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-// The factor of a prefix, or nothing.
-std::optional<double> PrefixFactor(std::string_view text)
-{
-    for (const Prefix& p : kPrefixes)
-        if (text == p.text) return p.factor;
-    return std::nullopt;
-}
-
-// The factor that takes a number followed by `suffix` (a prefix, the unit,
-// both or neither) to the quantity's unit, or nothing.
-std::optional<double> SuffixFactor(const QuantityInfo& q, std::string_view suffix)
-{
-    if (suffix.empty()) return 1.0;
-    for (std::string_view unit : q.units) {
-        if (suffix == unit) return 1.0;
-        if (q.prefixes && EndsWith(suffix, unit))
-            if (const auto factor = PrefixFactor(suffix.substr(0, suffix.size() - unit.size()))) return factor;
-    }
-    if (q.prefixes) return PrefixFactor(suffix);
-    return std::nullopt;
-}
-
-// A finite number at the start of `text` (a leading "+" allowed), and the rest.
-std::optional<double> LeadingNumber(std::string_view& text)
-{
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-    text = digits.substr(static_cast<std::size_t>(end - digits.data()));
-    return value;
-}
-
-std::string UnitsAccepted(const QuantityInfo& q)
-{
-    std::string text;
-    for (std::string_view unit : q.units) text += (text.empty() ? "" : ", ") + std::string(unit);
-    return text;
-}
-
 // A number with its suffix in the quantity's unit, or why not.
 std::variant<double, std::string> Amount(const QuantityInfo& q, std::string_view text, const char* what)
 {
-    std::string_view rest = text;
-    const auto number = LeadingNumber(rest);
-    if (!number) return std::string(what) + " \"" + Excerpt(text) + "\" is not a finite number";
-    const auto factor = SuffixFactor(q, rest);
-    if (!factor)
-        return std::string(what) + " \"" + Excerpt(text) + "\": unknown unit \"" + Excerpt(rest) + "\" for " + q.name +
-               " (" + (q.prefixes ? "an SI prefix and/or " : "") + UnitsAccepted(q) + ")";
-    return *number * *factor;
+    const auto parsed = ParseAmount(text, *q.units, DecimalMarks::Point);
+    if (const double* value = std::get_if<double>(&parsed)) return *value;
+    const AmountError& error = std::get<AmountError>(parsed);
+    if (error.problem == AmountProblem::NotANumber)
+        return std::string(what) + " \"" + Excerpt(text) + "\" is not a finite number";
+    return std::string(what) + " \"" + Excerpt(text) + "\": unknown unit \"" + Excerpt(error.suffix) + "\" for " +
+           q.name + " (" + UnitNames(*q.units) + ")";
 }
 
 struct Operator {
@@ -213,9 +161,8 @@ std::variant<Check, std::string> ParseCheck(std::string_view given)
     std::string_view tolerance_text = s.substr(tol_at + tol_length);
     if (EndsWith(tolerance_text, "%")) {
         tolerance_text.remove_suffix(1);
-        std::string_view rest = tolerance_text;
-        const auto percent = LeadingNumber(rest);
-        if (!percent || !rest.empty()) return quoted + "the tolerance \"" + Excerpt(tolerance_text) + "%\" is not a number";
+        const auto percent = ParseAmountValue(tolerance_text, units::kPlain, DecimalMarks::Point);
+        if (!percent) return quoted + "the tolerance \"" + Excerpt(tolerance_text) + "%\" is not a number";
         check.tolerance = std::abs(check.value) * *percent / 100.0;
     } else {
         auto tolerance = Amount(*q, tolerance_text, "the tolerance");

@@ -67,7 +67,8 @@ int Run(int argc, char** argv)
     app.set_version_flag("--version", std::string(kProgram) + " " KARVENTO_VERSION);
     app.footer("Run 'karvento-cli SUBCOMMAND --help' for the options of a subcommand. Exit codes: 0 success, 1 the "
                "calculation is refused, 2 bad arguments or a malformed file, 3 an output cannot be written, 4 a "
-               "check (--check) or a power limit failed.");
+               "check (--check) or a power limit failed. Numeric options take an SI prefix and/or the unit: --target 10k, "
+               "--power 250mW, --current 10mA, --pitch 0.1mm; a plain number is in the unit the option names.");
     app.require_subcommand(0, 1);
     std::string shell;
     auto* completion = app.add_option("--completion", shell, "print the shell completion script")->group("");

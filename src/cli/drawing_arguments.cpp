@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/drawing_arguments.hpp"
 
+#include "cli/unit_option.hpp"
+
 #include "cli/drawings.hpp"
 #include <filesystem>
 
@@ -24,6 +26,7 @@ void DrawingArguments::Add(CLI::App& app)
 {
     const std::string group = "Drawings (DXF, SVG, PNG, BMP, TIFF)";
     options.push_back(pitch_option = app.add_option("--pitch", pitch, "the cell size in um (a drawing this program exported carries it)")
+                       ->transform(InUnit(units::kMicrometre))
                        ->group(group));
     options.push_back(app.add_option("--map", maps, "KEY=MATERIAL: the material of a layer, colour, id or class (repeat; KEY '*' for all others)")
         ->type_name("KEY=MATERIAL")
@@ -34,6 +37,7 @@ void DrawingArguments::Add(CLI::App& app)
         ->check(CLI::IsMember({"mm", "cm", "um", "inch", "mil"}))
         ->group(group));
     options.push_back(app.add_option("--pixel", pixel, "pictures: the size of a pixel in um (default: the pitch; smaller pixels are averaged)")
+        ->transform(InUnit(units::kMicrometre))
         ->group(group));
 }
 

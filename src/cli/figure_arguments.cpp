@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/figure_arguments.hpp"
 
+#include "cli/unit_option.hpp"
+
 #include <optional>
 #include <string>
 
@@ -19,12 +21,14 @@ void FigureArguments::Add(CLI::App& app, bool figures_flag)
                                       "side of a cell in micrometres; with an operating point the report adds "
                                       "the operating point, current and power densities (A/mm, W/mm^2)")
                            ->type_name("UM")
+                           ->transform(InUnit(units::kMicrometre))
                            ->group(group);
     peak_size_option = app.add_option("--peak-size", peak_size,
                                       "side of the square in micrometres over which the hot spot's power and current "
                                       "densities are averaged on the drawn shape (default 25, a laser spot); the "
                                       "power density limit is checked against that mean")
                            ->type_name("UM")
+                           ->transform(InUnit(units::kMicrometre))
                            ->group(group);
     AddOperatingPoint(app, group);
     AddTcr(app, group, "; adds the layout's temperature coefficient to the report");
@@ -33,6 +37,7 @@ void FigureArguments::Add(CLI::App& app, bool figures_flag)
                                   "power density averaged over a square of --peak-size (needs --cell-size and an "
                                   "operating point); FAIL exits with code 4")
                        ->type_name("W_PER_MM2")
+                       ->transform(InUnit(units::kWattPerMmSquared))
                        ->group(group);
 }
 
@@ -40,12 +45,15 @@ void FigureArguments::AddOperatingPoint(CLI::App& app, const std::string& group)
 {
     current_option = app.add_option("--current", current, "operating point: the current in milliamperes")
                          ->type_name("MA")
+                         ->transform(InUnit(units::kMilliampere))
                          ->group(group);
     voltage_option = app.add_option("--voltage", voltage, "operating point: the voltage in volts")
                          ->type_name("V")
+                         ->transform(InUnit(units::kVolt))
                          ->group(group);
     power_option = app.add_option("--power", power, "operating point: the total power in milliwatts")
                        ->type_name("MW")
+                       ->transform(InUnit(units::kMilliwatt))
                        ->group(group);
     current_option->excludes(voltage_option)->excludes(power_option);
     voltage_option->excludes(power_option);
@@ -55,11 +63,13 @@ void FigureArguments::AddTcr(CLI::App& app, const std::string& group, const std:
 {
     tcr1_option = app.add_option("--tcr1", tcr1, "temperature coefficient of material 1 in ppm/K" + effect)
                       ->type_name("PPM")
+                      ->transform(InUnit(units::kPpmPerKelvin))
                       ->group(group);
     tcr2_option = app.add_option("--tcr2", tcr2,
                                  "temperature coefficient of material 2 in ppm/K (either may be left out when "
                                  "the arrangement does not contain that material)")
                       ->type_name("PPM")
+                      ->transform(InUnit(units::kPpmPerKelvin))
                       ->group(group);
 }
 
@@ -96,7 +106,7 @@ const char* const kFiguresFooter =
     "film's area, every cell split into k x k until it changes by less than 1 % between levels (that change is "
     "its +- figure). --power-limit judges the averaged power density. "
     "--density writes every cell as CSV; --png --view density colours the resistance material by |J| (or by "
-    "the power density with --colour-by power), outlines the hot spot and puts a colour bar to the right of "
+    "the power density with --quantity power), outlines the hot spot and puts a colour bar to the right of "
     "the drawing area (numbers in A per cell width or W per cell at 1 A, or in A/mm or W/mm^2 with --cell-size "
     "and an operating point).";
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/heat_arguments.hpp"
 
+#include "cli/unit_option.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -73,14 +75,17 @@ void HeatArguments::Add(CLI::App& app)
                                   "side of a cell on the substrate in micrometres (default: the file's pitch, else "
                                   "100)")
                        ->type_name("UM")
+        ->transform(InUnit(units::kMicrometre))
                        ->group(group);
     app.add_option("--substrate-k", substrate.conductivity_w_per_mk,
                    "thermal conductivity of the substrate in W/mK (default 24: 96 % alumina)")
         ->type_name("W/mK")
+        ->transform(InUnit(units::kWattPerMetreKelvin))
         ->group(group);
     app.add_option("--substrate-thickness", substrate.thickness_um,
                    "thickness of the substrate in micrometres (default 635)")
         ->type_name("UM")
+        ->transform(InUnit(units::kMicrometre))
         ->group(group);
     substrate_option = app.add_option("--substrate", substrate_size,
                                       "the substrate: WxH in millimetres with the drawing on it, or 'drawing' (the "
@@ -104,6 +109,7 @@ void HeatArguments::Add(CLI::App& app)
                    "heat transfer coefficient to the ambient in W/m^2K, both faces together (default 20: free air, "
                    "about 10 per face from convection and radiation)")
         ->type_name("W/m2K")
+        ->transform(InUnit(units::kWattPerSquareMetreKelvin))
         ->group(group);
     app.add_option("--adhesive-thickness", substrate.adhesive_thickness_um,
                    "with --mounting sink: thickness of the adhesive layer in micrometres (default 50)")
@@ -126,10 +132,12 @@ void HeatArguments::Add(CLI::App& app)
         ->group(group);
     app.add_option("--ambient", substrate.ambient_c, "ambient temperature in degrees Celsius (default 25)")
         ->type_name("C")
+        ->transform(InUnit(units::kCelsius))
         ->group(group);
     app.add_option("--reference", reference,
                    "temperature at which the sheet resistances and TCRs hold, degrees Celsius (default 25)")
         ->type_name("C")
+        ->transform(InUnit(units::kCelsius))
         ->group(group);
     zone_option = app.add_option("--zone", zone,
                                  "heated zone X0,Y0:X1,Y1 (cells, corners included, x from the left and y from the "

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/unit_option.hpp"
 #include "cli/commands.hpp"
 #include "cli/drawing_arguments.hpp"
 #include "cli/json_output.hpp"
@@ -117,7 +118,8 @@ public:
     {
         app.add_option("FILE", file_, "arrangement file")->required();
         app.add_option("-o,--output", output_, "the drawing to write: .dxf or .svg")->type_name("OUT.dxf")->required();
-        app.add_option("--pitch", pitch_, "the cell size in um (default: the file's pitch line)");
+        app.add_option("--pitch", pitch_, "the cell size in um (default: the file's pitch line)")
+            ->transform(InUnit(units::kMicrometre));
         app.add_flag("--large", large_, "read grids of up to 4000 x 4000 cells");
         json_.Add(app);
         app.footer("Every material's regions become closed polygons of merged cells, in um from the lower-left "

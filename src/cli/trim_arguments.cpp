@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/trim_arguments.hpp"
 
+#include "cli/unit_option.hpp"
+
 #include <cmath>
 
 #include "analysis/shape_sweep.hpp"
@@ -30,6 +32,7 @@ void TrimArguments::Add(CLI::App& app, bool with_plot, bool cut_required)
     target_option = app.add_option("--target", target,
                                    "trim to this resistance in ohm: the sweep stops at the first step with R >= OHM")
                         ->type_name("OHM")
+                        ->transform(InUnit(units::kOhm))
                         ->needs(cut_option)
                         ->group(group);
     trimmed_option = app.add_option("--trimmed", trimmed,
@@ -43,6 +46,7 @@ void TrimArguments::Add(CLI::App& app, bool with_plot, bool cut_required)
                                  "--continuum and --cell-size; default one cell): a square spot of this width "
                                  "follows the cut's cells, on cells split k x k")
                       ->type_name("UM")
+                      ->transform(InUnit(units::kMicrometre))
                       ->needs(cut_option)
                       ->group(group);
     laser_step_option = app.add_option("--laser-step", laser_step,
@@ -67,7 +71,7 @@ void TrimArguments::AddCutDxf(CLI::App& app)
                                     "write the cut's path as DXF: the kerf's centre line through the cut cells' "
                                     "centres in um from the substrate origin (one polyline per run of cells, a "
                                     "point for a single cell), as a laser trimmer's program is written from; "
-                                    "needs --pitch")
+                                    "the cell size is the file's pitch line, or --pitch")
                          ->type_name("OUT.dxf")
                          ->needs(cut_option)
                          ->group("Trim sweep (analysis solver)");

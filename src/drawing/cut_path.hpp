@@ -22,4 +22,12 @@ inline constexpr Colour kKerfStartColour{200, 0, 0};
 // cell with the start colour; cells outside the grid are left out.
 void DrawCutPath(Surface& surface, const GridGeometry& grid, const std::vector<std::pair<int, int>>& cells);
 
+// The colour that marks cells a refusal is about (touching electrodes):
+// neither a material's nor the background's in either scheme.
+inline constexpr Colour kMarkColour{255, 0, 255};
+
+// Frames each cell (column, row) with a line two pixels wide in the mark
+// colour, just inside the cell; cells outside the grid are left out.
+void DrawMarkedCells(Surface& surface, const GridGeometry& grid, const std::vector<std::pair<int, int>>& cells);
+
 }  // namespace karvento

@@ -57,6 +57,29 @@ bool HasShortCircuit(int nx, int ny, const CellAt& at)
     return cell_checks::FirstTouch(nx, ny, at, cell_checks::Touching).has_value();
 }
 
+// The cells (column, row) of either electrode that share an edge or a
+// corner with a cell of the other, in scan order (column by column from
+// the left, each from the bottom), each once.
+template <typename CellAt>
+std::vector<std::pair<int, int>> TouchingCells(int nx, int ny, const CellAt& at)
+{
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            const Material c = at(i, j);
+            if (c != Material::Plus && c != Material::Minus) continue;
+            bool touches = false;
+            for (int di = -1; di <= 1 && !touches; ++di)
+                for (int dj = -1; dj <= 1 && !touches; ++dj) {
+                    const int a = i + di, b = j + dj;
+                    if ((di != 0 || dj != 0) && a >= 0 && a < nx && b >= 0 && b < ny)
+                        touches = cell_checks::Touching(c, at(a, b));
+                }
+            if (touches) cells.emplace_back(i, j);
+        }
+    return cells;
+}
+
 // Number of separate regions that the cells of material m form.
 template <typename CellAt>
 int CountRegions(int nx, int ny, const CellAt& at, Material m)

@@ -9,6 +9,10 @@ namespace karvento {
 
 std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Likewise for the German window: every "." of the result becomes the
+// decimal comma (a format for numbers only, no literal text with points).
+std::string FormatGerman(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 }  // namespace karvento
 
 #include <string_view>

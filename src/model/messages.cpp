@@ -186,7 +186,7 @@ constexpr Entry kCatalogue[] = {
     {M::ImportSummary, "{1} x {2} cells of {3} um ({4} x {5} um)", "{1} × {2} Zellen zu {3} µm ({4} × {5} µm)"},
     {M::ImportFitsExact, "fits the exact calculation", "passt in die exakte Rechnung"},
     {M::ImportLargeOnly, "larger than the exact calculation's {1} x {2} cells: written for --large",
-     "größer als die {1} × {2} Zellen der exakten Rechnung: nur für die Analysen (--large)"},
+     "größer als die {1} × {2} Zellen der exakten Rechnung"},
     {M::ImportTooLargeForWindow, "{1} x {2} cells do not fit the window's {3} x {4}; a pitch of {5} um fits",
      "{1} × {2} Zellen passen nicht in die {3} × {4} Zellen des Fensters; eine Zellgröße von {5} µm passt."},
     {M::ImportKeptCell, "material {1} covers no cell by the largest part and keeps the cell ({2}, {3}) where it covers most",
@@ -285,6 +285,16 @@ constexpr Entry kCatalogue[] = {
     {M::AveragedNoSecondLevel, "the refinement gave no second level", "die Verfeinerung ergab keine zweite Stufe"},
     {M::AveragedMemoryBudget, "the first levels of the refinement do not fit the memory budget of 2 GiB",
      "schon die ersten Stufen der Verfeinerung passen nicht in den Speicherrahmen von 2 GiB"},
+    {M::TouchingCells,
+     "The electrodes touch at the cells {1} (column, row; counted from 0 at the bottom left); they are marked in "
+     "the drawing.",
+     "Die Elektroden berühren sich an den Zellen {1} (Spalte, Zeile; ab 0 von links unten gezählt); sie sind in "
+     "der Zeichnung markiert."},
+    {M::FileGone,
+     "The file {1} was deleted or moved away.\r\rThe arrangement in the window is kept; saving writes the file "
+     "anew.",
+     "Die Datei {1} wurde gelöscht oder verschoben.\r\rDie Anordnung im Fenster bleibt erhalten; beim Speichern "
+     "wird die Datei neu geschrieben."},
 };
 
 constexpr bool InIdOrder()

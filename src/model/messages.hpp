@@ -167,6 +167,10 @@ enum class MessageId {
     AveragedNotSettled,        //
     AveragedNoSecondLevel,     //
     AveragedMemoryBudget,      //
+    // Where the electrodes touch, under the refusal of the calculation.
+    TouchingCells,             // {1} the cells, "(x, y), (x, y)"
+    // A file open in the window that is no longer where it was.
+    FileGone,                  // {1} the file's name
 
     // Not a message: the number of messages. New ones go above.
     MessageCount

@@ -93,6 +93,31 @@ ScaleBar ScaleBarFor(int raster, Extended pitch_um, int min_pixels)
     return bar;
 }
 
-std::string SheetText(Extended ohm_per_square) { return FormatSiQuantity(ohm_per_square, "Ohm"); }
+std::string SheetText(Extended ohm_per_square) { return FormatSiQuantity(ohm_per_square, "Ω", ','); }
+
+std::string RoundCellSizeText(double um)
+{
+    if (!(um > 0) || !std::isfinite(um)) return "?";
+    // Steps in hundredths, so that each candidate is an exact decimal text.
+    constexpr int kSteps[] = {100, 125, 150, 200, 250, 300, 400, 500, 600, 800, 1000};
+    int decade = static_cast<int>(std::floor(std::log10(um)));
+    for (int attempt = 0; attempt < 2; ++attempt, ++decade)
+        for (int step : kSteps) {
+            // step / 100 · 10^decade, read from its decimal text: exact to the digit.
+            const std::string text = std::to_string(step) + "e" + std::to_string(decade - 2);
+            const double value = std::stod(text);
+            if (value >= um * (1 - 1e-12)) return GermanNumber(value, 10);
+        }
+    return "?";
+}
+
+std::string GermanNumber(double v, int significant) { return WithComma(FormatC("%.*g", significant, v)); }
+
+std::string OhmText(double ohm, int significant)
+{
+    if (!std::isfinite(ohm)) return GermanNumber(ohm, significant) + " Ω";
+    const auto [mantissa, symbol] = Prefixed(ohm, significant);
+    return GermanNumber(static_cast<double>(mantissa), significant) + " " + symbol + "Ω";
+}
 
 }  // namespace karvento

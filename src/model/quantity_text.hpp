@@ -32,8 +32,21 @@ struct ScaleBar {
 };
 ScaleBar ScaleBarFor(int raster, Extended pitch_um, int min_pixels = 60);
 
-// A sheet resistance as the lists of the main window show it: "4.7 kOhm",
-// "100 Ohm", "0.25 Ohm".
+// A sheet resistance typed into the lists of the main window, as they show
+// it: "4,7 kΩ", "100 Ω", "0,25 Ω" (reads back as exactly the value).
 std::string SheetText(Extended ohm_per_square);
+
+// The smallest round cell size of at least `um` micrometres (1, 1.25, 1.5,
+// 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten: 25 µm, not 30.7), written as
+// the window writes it ("40", "12,5", "0,25"); "?" when um is not above 0.
+std::string RoundCellSizeText(double um);
+
+// A number with `significant` digits as "%g" writes it, with a decimal comma:
+// "9926,2", "0,0125", "1e-05" → "1e-05" keeps its exponent.
+std::string GermanNumber(double v, int significant);
+
+// A resistance with `significant` digits and the prefix that puts one to
+// three digits before the comma: "9,9262 kΩ", "100 Ω", "-2,5 mΩ".
+std::string OhmText(double ohm, int significant);
 
 }  // namespace karvento

@@ -97,7 +97,19 @@ std::string Place(const std::string& digits, int integer_digits, std::string_vie
 
 }  // namespace
 
+namespace {
+std::optional<Extended> ParseDecimalShifted(std::string_view text, bool prefixes, int shift);
+}  // namespace
+
 std::optional<Extended> ParseDecimal(std::string_view text, bool prefixes)
+{
+    return ParseDecimalShifted(text, prefixes, 0);
+}
+
+namespace {
+
+// ParseDecimal of the value times 10^shift, still rounded once.
+std::optional<Extended> ParseDecimalShifted(std::string_view text, bool prefixes, int shift)
 {
     std::string_view s = Trimmed(text);
     const std::string_view integer = Digits(s);
@@ -141,11 +153,104 @@ std::optional<Extended> ParseDecimal(std::string_view text, bool prefixes)
     if (!s.empty()) return std::nullopt;
 
     const std::string decimal = std::string(integer.empty() ? "0" : integer) + "." + std::string(fraction) + "e" +
-                                std::to_string(exponent);
+                                std::to_string(exponent + shift);
     Extended value = 0;
     const auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
     if (ec != std::errc() || end != decimal.data() + decimal.size() || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+}  // namespace
+
+std::variant<double, AmountError> ParseAmount(std::string_view text, const UnitSpelling& unit, DecimalMarks marks)
+{
+    std::string_view s = Trimmed(text);
+    std::string decimal;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        if (s.front() == '-') decimal += '-';
+        s.remove_prefix(1);
+    }
+    const std::string_view integer = Digits(s);
+    std::string_view fraction;
+    int exponent = 0;
+    bool inner_prefix = false;   // "4k7"
+    const auto is_mark = [marks](char c) { return c == '.' || (c == ',' && marks == DecimalMarks::PointOrComma); };
+    if (!s.empty() && is_mark(s.front())) {
+        s.remove_prefix(1);
+        fraction = Digits(s);
+    } else if (unit.prefixes && !integer.empty()) {
+        if (const auto p = PrefixAt(s); p && s.size() > p->spelling.size() && IsDigit(s[p->spelling.size()])) {
+            s.remove_prefix(p->spelling.size());
+            fraction = Digits(s);
+            exponent = p->exponent;
+            inner_prefix = true;
+        }
+    }
+    if (integer.empty() && fraction.empty()) return AmountError{AmountProblem::NotANumber, {}};
+    if (!inner_prefix && !s.empty() && (s.front() == 'e' || s.front() == 'E') && s.size() > 1 &&
+        (IsDigit(s[1]) || ((s[1] == '+' || s[1] == '-') && s.size() > 2 && IsDigit(s[2])))) {
+        s.remove_prefix(1);
+        bool negative = false;
+        if (s.front() == '+' || s.front() == '-') {
+            negative = s.front() == '-';
+            s.remove_prefix(1);
+        }
+        const std::string_view digits = Digits(s);
+        if (digits.size() > 6) return AmountError{AmountProblem::NotANumber, {}};
+        int value = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        exponent = negative ? -value : value;
+    }
+    const std::string suffix(Trimmed(s));
+    // The suffix: nothing, the unit, a prefix and the unit, or (where a
+    // plain number is in the unit as spelled) a prefix alone.
+    std::string_view rest = suffix;
+    bool found = rest.empty();
+    if (!found)
+        for (std::string_view name : unit.names)
+            if (rest == name) {
+                exponent += unit.shift;
+                found = true;
+                break;
+            }
+    if (!found && unit.prefixes && !inner_prefix) {
+        if (const auto p = PrefixAt(rest)) {
+            const std::string_view after = Trimmed(rest.substr(p->spelling.size()));
+            for (std::string_view name : unit.names)
+                if (after == name) {
+                    exponent += p->exponent + unit.shift;
+                    found = true;
+                    break;
+                }
+            if (!found && after.empty()) {
+                if (unit.shift != 0) return AmountError{AmountProblem::PrefixNeedsUnit, suffix};
+                exponent += p->exponent;
+                found = true;
+            }
+        }
+    }
+    if (!found && inner_prefix)
+        for (std::string_view name : unit.names)
+            if (rest == name) found = true;
+    if (!found) return AmountError{AmountProblem::UnknownUnit, suffix};
+    if (inner_prefix && unit.shift != 0 && rest.empty()) return AmountError{AmountProblem::PrefixNeedsUnit, suffix};
+    if (inner_prefix && !rest.empty()) exponent += unit.shift;
+
+    decimal += std::string(integer.empty() ? "0" : integer) + "." + std::string(fraction) + "e" + std::to_string(exponent);
+    double value = 0;
+    const char* first = decimal.data() + (decimal.front() == '-' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(first, decimal.data() + decimal.size(), value);
+    if (ec != std::errc() || end != decimal.data() + decimal.size() || !std::isfinite(value))
+        return AmountError{AmountProblem::NotANumber, {}};
+    return decimal.front() == '-' ? -value : value;
+}
+
+std::string UnitNames(const UnitSpelling& unit, bool german)
+{
+    std::string names;
+    for (std::string_view name : unit.names) names += (names.empty() ? "" : ", ") + std::string(name);
+    if (!unit.prefixes) return names;
+    return (german ? "ein SI-Präfix und/oder " : "an SI prefix and/or ") + names;
 }
 
 std::optional<Extended> ParseSheetResistance(std::string_view text)
@@ -164,6 +269,8 @@ std::optional<Extended> ParseSheetResistance(std::string_view text)
 std::optional<Extended> ParseMicrometres(std::string_view text)
 {
     std::string_view s = Trimmed(text);
+    if (StripSuffix(s, "mm")) return ParseDecimalShifted(Trimmed(s), false, 3);
+    if (StripSuffix(s, "nm")) return ParseDecimalShifted(Trimmed(s), false, -3);
     StripSuffix(s, "\xC2\xB5m") || StripSuffix(s, "\xCE\xBCm") || StripSuffix(s, "um");
     return ParseDecimal(s, false);
 }

@@ -48,7 +48,7 @@ AccuracyTab::AccuracyTab(MainWindowLogic& logic, QWidget* parent) : QWidget(pare
     problem_->hide();
     column->addWidget(problem_);
     table_ = new QTableWidget(0, 5, this);
-    table_->setHorizontalHeaderLabels({"k", "Zelle", "Knoten", "R in Ohm", "Zeit in s"});
+    table_->setHorizontalHeaderLabels({"k", "Zelle", "Knoten", "R in Ω", "Zeit in s"});
     // Every number whole on one line.
     table_->setWordWrap(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -132,8 +132,8 @@ void AccuracyTab::LevelDone(const RefinementLevel& level, const ContinuumEstimat
     const int row = table_->rowCount();
     table_->insertRow(row);
     const QString cells[] = {QString::number(level.k), ToQString(LengthText(pitch_um_ / level.k)),
-                             QString::number(level.nodes), ToQString(FormatC("%.12g", level.r)),
-                             ToQString(FormatC("%.3f", level.seconds))};
+                             QString::number(level.nodes), ToQString(FormatGerman("%.12g", level.r)),
+                             ToQString(FormatGerman("%.3f", level.seconds))};
     for (int c = 0; c < 5; ++c) table_->setItem(row, c, new QTableWidgetItem(cells[c]));
     summary_->setText(ToQString(RefinementSummary(done_, estimate, grid_r_, std::nullopt)) +
                       "\nDie nächste Stufe läuft …");

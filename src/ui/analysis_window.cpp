@@ -40,8 +40,8 @@ constexpr InputDesign kInputs[kFieldInputCount] = {
     {FieldInput::CellSize, "Zellgröße in µm:", "", ""},
     {FieldInput::PeakSize, "Spitze gemittelt über ein Quadrat von (µm):", "analyse/spitzengroesse", "25"},
     {FieldInput::OperatingValue, "Arbeitspunkt:", "analyse/arbeitspunkt", "10"},
-    {FieldInput::Tcr1, "TK von Widerstand 1 in ppm/K:", "analyse/tk1", "100"},
-    {FieldInput::Tcr2, "TK von Widerstand 2 in ppm/K:", "analyse/tk2", "100"},
+    {FieldInput::Tcr1, "TK von Widerstand 1 in ppm/K:", "analyse/tk1", "0"},
+    {FieldInput::Tcr2, "TK von Widerstand 2 in ppm/K:", "analyse/tk2", "0"},
     {FieldInput::PowerLimit, "Grenze der Leistungsdichte in W/mm²:", "analyse/grenze", ""},
 };
 
@@ -307,7 +307,8 @@ void AnalysisWindow::StartAveragedPeak()
 AnalysisState AnalysisWindow::State() const
 {
     const auto number = [&](FieldInput f) {
-        return ParseFieldNumber(inputs_[static_cast<std::size_t>(f)]->text().toStdString());
+        return ParseFieldNumber(inputs_[static_cast<std::size_t>(f)]->text().toStdString(),
+                                FieldUnit(f, static_cast<OperatingQuantity>(quantity_->currentIndex())));
     };
     AnalysisState state;
     state.cell_size_um = number(FieldInput::CellSize);

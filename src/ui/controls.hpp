@@ -105,6 +105,10 @@ public:
     // break. Returns the button pressed (No when a Yes/No box is closed
     // otherwise, Cancel for a Yes/No/Cancel box).
     virtual Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) = 0;
+    // Likewise with `detail` under the text, a paragraph of its own that says
+    // what the text is about in this case (the cells it concerns).
+    virtual Answer MessageWithDetail(MessageKind kind, const std::string& text, const std::string& detail,
+                                     MessageButtons buttons) = 0;
 
     // File dialogs; nothing when the user cancels. `suggestion` is the
     // path offered first.

@@ -12,28 +12,40 @@ namespace {
 
 std::size_t Index(FieldInput f) { return static_cast<std::size_t>(f); }
 
-std::string Number(double v) { return FormatC("%.4g", v); }
+std::string Number(double v) { return FormatGerman("%.4g", v); }
 
-std::string Percent(Extended share) { return FormatC("%.3Lf %%", share * 100); }
+std::string Percent(Extended share) { return FormatGerman("%.3Lf %%", share * 100); }
 
 std::string Cell(const HotSpot& h) { return "Zelle (" + std::to_string(h.column) + ", " + std::to_string(h.row) + ")"; }
 
 }  // namespace
 
-std::optional<double> ParseFieldNumber(const std::string& text)
+std::optional<double> ParseFieldNumber(const std::string& text, const UnitSpelling& unit)
 {
-    std::string s = text;
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::nullopt;
-    s = s.substr(first, s.find_last_not_of(" \t") - first + 1);
-    for (char& c : s)
-        if (c == ',') c = '.';
-    if (s.find_first_not_of("+-.0123456789eE") != std::string::npos) return std::nullopt;
-    if (!s.empty() && s.front() == '+') s.erase(0, 1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return ParseAmountValue(text, unit, DecimalMarks::PointOrComma);
+}
+
+const UnitSpelling& OperatingSpelling(OperatingQuantity q)
+{
+    switch (q) {
+    case OperatingQuantity::CurrentMilliampere: return units::kMilliampere;
+    case OperatingQuantity::VoltageVolt: return units::kVolt;
+    case OperatingQuantity::PowerMilliwatt: break;
+    }
+    return units::kMilliwatt;
+}
+
+const UnitSpelling& FieldUnit(FieldInput f, OperatingQuantity q)
+{
+    switch (f) {
+    case FieldInput::CellSize:
+    case FieldInput::PeakSize: return units::kMicrometre;
+    case FieldInput::OperatingValue: return OperatingSpelling(q);
+    case FieldInput::Tcr1:
+    case FieldInput::Tcr2: return units::kPpmPerKelvin;
+    case FieldInput::PowerLimit: return units::kWattPerMmSquared;
+    }
+    return units::kPlain;
 }
 
 namespace {
@@ -66,7 +78,7 @@ ParsedInput Parse(const FieldPanelInput& input)
     // A field's number, or a hint for it; empty fields give `empty_value`.
     const auto number = [&](FieldInput f, std::optional<double> empty_value) -> std::optional<double> {
         if (blank(f)) return empty_value;
-        const auto v = ParseFieldNumber(text(f));
+        const auto v = ParseFieldNumber(text(f), FieldUnit(f, input.quantity));
         if (!v) p.hints[Index(f)] = "Bitte eine Zahl eingeben, z. B. 2,5.";
         return v;
     };
@@ -101,9 +113,9 @@ std::string AveragedLines(const PhysicalFigures& f, const ParsedInput& in, const
         const AveragedFigures& a = *f.averaged;
         const std::string over = AveragedSquareText(a, Number(*in.peak_size), Language::German);
         out += "Gemittelte Spitzen-Leistungsdichte: " + Number(a.power_density_w_per_mm2) + " W/mm² ± " +
-               FormatC("%.2g", a.power_uncertainty) + " (" + over + ")\n";
+               FormatGerman("%.2g", a.power_uncertainty) + " (" + over + ")\n";
         out += "Gemittelte Spitzen-Stromdichte: " + Number(a.current_density_a_per_mm) + " A/mm ± " +
-               FormatC("%.2g", a.current_uncertainty) + " (" + over + ")";
+               FormatGerman("%.2g", a.current_uncertainty) + " (" + over + ")";
     } else if (averaged.running) {
         pending = true;
         out += "Gemittelte Spitzen-Leistungs- und Stromdichte (" + square + "): werden berechnet …";
@@ -141,21 +153,21 @@ FieldPanelView ComputeFieldPanel(const CurrentField* field, const FieldPanelInpu
     }
 
     std::string& out = view.figures;
-    out = "Widerstand bei 1 A: R = " + FormatC("%.6Lg", field->total_power) + " Ohm\n";
+    out = "Widerstand bei 1 A: R = " + FormatGerman("%.6Lg", field->total_power) + " Ω\n";
     if (field->peak_current) {
         // Per mm of width where the cell size is known, else per cell width.
         const HotSpot& h = *field->peak_current;
         const bool per_mm = in.cell_size && *in.cell_size > 0;
         out += "Größte Stromdichte: " +
-               (per_mm ? FormatC("%.4Lg", h.value / (*in.cell_size / 1000.0L)) + " A/mm bei 1 A"
-                       : FormatC("%.4Lg", h.value) + " A je Zellbreite") +
-               " in " + Cell(h) + ", das " + FormatC("%.2Lf", h.ratio_to_mean) +
+               (per_mm ? FormatGerman("%.4Lg", h.value / (*in.cell_size / 1000.0L)) + " A/mm bei 1 A"
+                       : FormatGerman("%.4Lg", h.value) + " A je Zellbreite") +
+               " in " + Cell(h) + ", das " + FormatGerman("%.2Lf", h.ratio_to_mean) +
                "-Fache des Mittels über den stromführenden Film\n";
     }
     if (field->peak_power) {
         const HotSpot& h = *field->peak_power;
-        out += "Heißester Punkt (größte Leistungsdichte): " + FormatC("%.4Lg", h.value) + " W je Zelle in " + Cell(h) +
-               ", das " + FormatC("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels über den stromführenden Film\n";
+        out += "Heißester Punkt (größte Leistungsdichte): " + FormatGerman("%.4Lg", h.value) + " W je Zelle in " + Cell(h) +
+               ", das " + FormatGerman("%.2Lf", h.ratio_to_mean) + "-Fache des Mittels über den stromführenden Film\n";
     }
     const auto& share = field->power_share;
     out += "Anteile an der Leistung (= Empfindlichkeit von R): Widerstand 1 " +
@@ -164,7 +176,7 @@ FieldPanelView ComputeFieldPanel(const CurrentField* field, const FieldPanelInpu
 
     if (in.tcr1 && in.tcr2 && in.Fine(FieldInput::Tcr1) && in.Fine(FieldInput::Tcr2)) {
         const AnalysisResult<double> tcr = LayoutTcr(*field, {*in.tcr1, *in.tcr2});
-        out += tcr ? "Temperaturkoeffizient der Anordnung: " + FormatC("%.2f", *tcr) + " ppm/K\n"
+        out += tcr ? "Temperaturkoeffizient der Anordnung: " + FormatGerman("%.2f", *tcr) + " ppm/K\n"
                    : std::string(GermanText(tcr.problem())) + "\n";
     }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "model/si_number.hpp"
 #include "analysis/field.hpp"
 #include "analysis/figures.hpp"
 
@@ -39,8 +40,14 @@ struct FieldPanelAveraged {
 };
 
 // A number as typed in the program's fields: optional blanks around it, a
-// point or a comma as the decimal separator, no thousands separators.
-std::optional<double> ParseFieldNumber(const std::string& text);
+// point or a comma as the decimal separator, no thousands separators; then
+// an SI prefix and/or the field's unit where it has one ("10k", "10 kΩ",
+// "250 mW", "0,1 mm"). A plain number is in the unit the field names.
+std::optional<double> ParseFieldNumber(const std::string& text, const UnitSpelling& unit = units::kPlain);
+
+// The unit of the operating point's value and of each field.
+const UnitSpelling& OperatingSpelling(OperatingQuantity q);
+const UnitSpelling& FieldUnit(FieldInput f, OperatingQuantity q);
 
 // What the averaged peak is to be computed with: when there is a field and
 // the figures in physical units can be shown; nothing otherwise.

@@ -14,7 +14,7 @@ namespace {
 
 // A number as the program's windows show them (a decimal point, whatever
 // the locale).
-std::string German(const char* format, double v) { return FormatC(format, v); }
+std::string German(const char* format, double v) { return FormatGerman(format, v); }
 
 std::string DriveText(OperatingPoint drive)
 {
@@ -78,9 +78,10 @@ HeatPanelRead ReadHeatPanel(const HeatPanelInput& in)
     HeatInput input;
     input.cell_size_um = in.cell_size_um;
     bool usable = true;
-    const auto number = [&](HeatField f, double& into, AnalysisProblem problem, bool empty_is_zero = false) {
+    const auto number = [&](HeatField f, double& into, AnalysisProblem problem, const UnitSpelling& unit,
+                             bool empty_is_zero = false) {
         const std::string t = text(f);
-        std::optional<double> v = ParseFieldNumber(t);
+        std::optional<double> v = ParseFieldNumber(t, unit);
         if (!v && empty_is_zero && t.find_first_not_of(' ') == std::string::npos) v = 0.0;
         if (!v) {
             hint(f, problem);
@@ -89,17 +90,19 @@ HeatPanelRead ReadHeatPanel(const HeatPanelInput& in)
         }
         into = *v;
     };
-    number(HeatField::Conductivity, input.substrate.conductivity_w_per_mk, AnalysisProblem::Conductivity);
-    number(HeatField::Thickness, input.substrate.thickness_um, AnalysisProblem::Thickness);
-    number(HeatField::HeatTransfer, input.substrate.heat_transfer_w_per_m2k, AnalysisProblem::HeatTransfer);
-    number(HeatField::Ambient, input.substrate.ambient_c, AnalysisProblem::Ambient);
-    number(HeatField::Reference, input.reference_c, AnalysisProblem::Reference);
-    number(HeatField::Tcr1, input.tcr.wid1, AnalysisProblem::Tcr1, true);
-    number(HeatField::Tcr2, input.tcr.wid2, AnalysisProblem::Tcr2, true);
-    number(HeatField::AdhesiveThickness, input.substrate.adhesive_thickness_um, AnalysisProblem::Adhesive);
-    number(HeatField::AdhesiveConductivity, input.substrate.adhesive_conductivity_w_per_mk, AnalysisProblem::Adhesive);
-    number(HeatField::TerminationResistance, input.substrate.termination_k_per_w, AnalysisProblem::Termination);
-    number(HeatField::TemperatureLimit, input.t_limit_c, AnalysisProblem::TemperatureLimit);
+    number(HeatField::Conductivity, input.substrate.conductivity_w_per_mk, AnalysisProblem::Conductivity, units::kWattPerMetreKelvin);
+    number(HeatField::Thickness, input.substrate.thickness_um, AnalysisProblem::Thickness, units::kMicrometre);
+    number(HeatField::HeatTransfer, input.substrate.heat_transfer_w_per_m2k, AnalysisProblem::HeatTransfer, units::kWattPerSquareMetreKelvin);
+    number(HeatField::Ambient, input.substrate.ambient_c, AnalysisProblem::Ambient, units::kCelsius);
+    number(HeatField::Reference, input.reference_c, AnalysisProblem::Reference, units::kCelsius);
+    number(HeatField::Tcr1, input.tcr.wid1, AnalysisProblem::Tcr1, units::kPpmPerKelvin, true);
+    number(HeatField::Tcr2, input.tcr.wid2, AnalysisProblem::Tcr2, units::kPpmPerKelvin, true);
+    number(HeatField::AdhesiveThickness, input.substrate.adhesive_thickness_um, AnalysisProblem::Adhesive, units::kMicrometre);
+    number(HeatField::AdhesiveConductivity, input.substrate.adhesive_conductivity_w_per_mk, AnalysisProblem::Adhesive,
+           units::kWattPerMetreKelvin);
+    number(HeatField::TerminationResistance, input.substrate.termination_k_per_w, AnalysisProblem::Termination,
+           units::kKelvinPerWatt);
+    number(HeatField::TemperatureLimit, input.t_limit_c, AnalysisProblem::TemperatureLimit, units::kCelsius);
     input.substrate.mounting = in.mounting;
     if (!ReadSubstrateFields(text(HeatField::SubstrateSize), text(HeatField::SubstrateOffset), input.substrate.area)) {
         const bool size_bad = !ReadSubstrateFields(text(HeatField::SubstrateSize), "", input.substrate.area);
@@ -148,11 +151,11 @@ HeatPanelRead ReadHeatPanel(const HeatPanelInput& in)
     if (usable) out.input = input;
 
     OperatingPoint drive{in.quantity, 0};
-    if (const auto v = ParseFieldNumber(text(HeatField::Drive))) drive.value = *v;
+    if (const auto v = ParseFieldNumber(text(HeatField::Drive), OperatingSpelling(in.quantity))) drive.value = *v;
     if (const auto problem = CheckDrive(drive)) hint(HeatField::Drive, *problem);
     else out.drive = drive;
 
-    const auto to = ParseFieldNumber(text(HeatField::SweepTo));
+    const auto to = ParseFieldNumber(text(HeatField::SweepTo), units::kMilliwatt);
     if (to && std::isfinite(*to) && *to > 0) out.sweep_to_mw = *to;
     else out.hints[static_cast<std::size_t>(HeatField::SweepTo)] = GermanText(AnalysisProblem::SweepRange);
     const auto n = ParseFieldNumber(text(HeatField::SweepPoints));
@@ -164,7 +167,7 @@ HeatPanelRead ReadHeatPanel(const HeatPanelInput& in)
 std::string HeatFiguresText(const HeatResult& result, double r_cold_ohm, OperatingPoint drive, double ambient_c,
                             const std::optional<TemperatureFigures>& film, const std::optional<TemperatureFigures>& zone)
 {
-    std::string t = "R kalt: " + German("%.6g", r_cold_ohm) + " Ohm (alle Zellen bei " + German("%.4g", ambient_c) + " °C)\n";
+    std::string t = "R kalt: " + German("%.6g", r_cold_ohm) + " Ω (alle Zellen bei " + German("%.4g", ambient_c) + " °C)\n";
     if (result.outcome == HeatOutcome::Runaway && result.largest_stable)
         return t + Text(MessageId::HeatRunaway, Language::German, {DriveText(drive), DriveText(*result.largest_stable)}) + "\n";
     if (result.outcome == HeatOutcome::Destroyed)
@@ -172,7 +175,7 @@ std::string HeatFiguresText(const HeatResult& result, double r_cold_ohm, Operati
                "\n";
     if (!result.state || !film) return t;
     const HeatState& s = *result.state;
-    t += "R warm: " + German("%.6g", s.resistance_ohm) + " Ohm (" + German("%+.3g", 100 * (s.resistance_ohm / r_cold_ohm - 1)) +
+    t += "R warm: " + German("%.6g", s.resistance_ohm) + " Ω (" + German("%+.3g", 100 * (s.resistance_ohm / r_cold_ohm - 1)) +
          " %)\n";
     t += "Betriebspunkt: " + German("%.4g", s.current_a * 1000) + " mA, " + German("%.4g", s.voltage_v) + " V, " +
          German("%.4g", s.power_w * 1000) + " mW\n";
@@ -233,7 +236,7 @@ std::string UniformityText(const UniformityResult& r)
     if (moved) t += "Bahnen an den Brücken gekürzt um: " + Widths(r.after.bridge_shifts) + " Zellen\n";
     t += "Zone: U = " + German("%.3g", r.zone_before.uniformity) + " → " + German("%.3g", r.zone_after.uniformity) + " (" +
          German("%+.3g", 100 * (r.zone_after.uniformity / r.zone_before.uniformity - 1)) + " %)\n";
-    t += "R kalt: " + German("%.6g", r.r_cold_before_ohm) + " → " + German("%.6g", r.r_cold_after_ohm) + " Ohm (" +
+    t += "R kalt: " + German("%.6g", r.r_cold_before_ohm) + " → " + German("%.6g", r.r_cold_after_ohm) + " Ω (" +
          German("%+.2g", 100 * (r.r_cold_after_ohm / r.r_cold_before_ohm - 1)) + " %)\n";
     return t;
 }

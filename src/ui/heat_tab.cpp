@@ -31,7 +31,7 @@ struct FieldDesign {
 
 // In the order of the form. The TCRs share their settings with the figures tab.
 constexpr FieldDesign kFields[kHeatFieldCount] = {
-    {HeatField::SubstrateSize, "Substrat B × H in mm (leer: 25.4 × 25.4; Chip: Zeichnung):", "erwaermung/substrat", ""},
+    {HeatField::SubstrateSize, "Substrat B × H in mm (leer: 25,4 × 25,4; Chip: Zeichnung):", "erwaermung/substrat", ""},
     {HeatField::SubstrateOffset, "Zeichnung auf dem Substrat, Ecke unten links X; Y in mm (leer: mittig):",
      "erwaermung/versatz", ""},
     {HeatField::Conductivity, "Wärmeleitfähigkeit des Substrats in W/(m·K):", "erwaermung/waermeleitfaehigkeit", "24"},
@@ -45,8 +45,8 @@ constexpr FieldDesign kFields[kHeatFieldCount] = {
     {HeatField::Ambient, "Umgebungstemperatur in °C:", "erwaermung/umgebung", "25"},
     {HeatField::Reference, "Bezugstemperatur der Flächenwiderstände in °C:", "erwaermung/bezug", "25"},
     {HeatField::TemperatureLimit, "Grenztemperatur in °C:", "erwaermung/grenze", "300"},
-    {HeatField::Tcr1, "TK von Widerstand 1 in ppm/K:", "analyse/tk1", "100"},
-    {HeatField::Tcr2, "TK von Widerstand 2 in ppm/K:", "analyse/tk2", "100"},
+    {HeatField::Tcr1, "TK von Widerstand 1 in ppm/K:", "analyse/tk1", "0"},
+    {HeatField::Tcr2, "TK von Widerstand 2 in ppm/K:", "analyse/tk2", "0"},
     {HeatField::Drive, "Betriebspunkt:", "erwaermung/betriebspunkt", "100"},
     {HeatField::SweepTo, "Leistungsdurchlauf bis mW:", "erwaermung/durchlauf_bis", "500"},
     {HeatField::SweepPoints, "Punkte des Durchlaufs:", "erwaermung/durchlauf_punkte", "20"},
@@ -229,7 +229,7 @@ void HeatTab::Remember() const
 
 void HeatTab::Refresh()
 {
-    cell_size_->setText(ToQString(FormatC("%.6Lg", logic_.arrangement().pitch_um) + " µm"));
+    cell_size_->setText(ToQString(FormatGerman("%.6Lg", logic_.arrangement().pitch_um) + " µm"));
     const bool same = StillTheSame();
     show_->setEnabled(!running() && same && map_.has_value());
     accept_->setEnabled(!running() && suggested_on_ && *suggested_on_ == logic_.arrangement() && suggestion_ &&
@@ -434,7 +434,7 @@ void HeatTab::Sweep()
                 delete chart_;
                 chart_ = nullptr;
             }
-            const PowerChartTexts texts{"P in mW", "R in Ohm", QString::fromUtf8("T_max in °C"), "R", "T_max"};
+            const PowerChartTexts texts{"P in mW", "R in Ω", QString::fromUtf8("T_max in °C"), "R", "T_max"};
             auto* view = new QChartView(BuildPowerChart(**outcome, texts), this);
             view->setRenderHint(QPainter::Antialiasing);
             view->setMinimumHeight(160);
@@ -470,7 +470,7 @@ void HeatTab::Improve()
                     film, input, drive, *zone,
                     [&](const UniformityStep& step) {
                         post([this, u = step.uniformity, round = step.round] {
-                            status_->setText(ToQString("Runde " + std::to_string(round) + ": U = " + FormatC("%.3g", u)));
+                            status_->setText(ToQString("Runde " + std::to_string(round) + ": U = " + FormatGerman("%.3g", u)));
                         });
                     },
                     stop);

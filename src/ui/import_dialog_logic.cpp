@@ -7,6 +7,7 @@
 
 #include "io/dxf_import.hpp"
 #include "io/import_error.hpp"
+#include "model/quantity_text.hpp"
 #include "model/format.hpp"
 #include "model/grid_geometry.hpp"
 #include "model/si_number.hpp"
@@ -183,10 +184,8 @@ std::string ImportDialogLogic::PitchThatFits(const RasterGrid& grid) const
 {
     const GridGeometry g = LayoutGeometry(target_.window_width, target_.window_height, kFinestRaster);
     if (g.nx == 0 || g.ny == 0) return "?";
-    // The extent over the window's grid, rounded up to three digits.
     const double needed = std::max(grid.columns * grid.cell / g.nx, grid.rows * grid.cell / g.ny);
-    const double scale = std::pow(10.0, std::floor(std::log10(needed)) - 2);
-    return FormatSiNumber(static_cast<Extended>(std::ceil(needed / scale * (1 - 1e-12)) * scale), ',');
+    return RoundCellSizeText(needed);
 }
 
 void ImportDialogLogic::Update()

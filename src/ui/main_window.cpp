@@ -8,12 +8,15 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QFontMetrics>
+#include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -29,6 +32,29 @@
 namespace karvento {
 
 namespace {
+
+// An icon of two short lines of text: a value's number above its unit.
+QIcon CaptionIcon(const QString& caption, QFont font)
+{
+    const int size = 40;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const int space = caption.lastIndexOf(' ');
+    const QString number = space < 0 ? caption : caption.left(space), unit = space < 0 ? QString() : caption.mid(space + 1);
+    font.setPixelSize(17);
+    font.setBold(true);
+    // The number as wide as the icon allows.
+    while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(number) > size) font.setPixelSize(font.pixelSize() - 1);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, size, size / 2), Qt::AlignHCenter | Qt::AlignBottom, number);
+    font.setBold(false);
+    font.setPixelSize(16);
+    painter.setFont(font);
+    painter.drawText(QRect(0, size / 2, size, size / 2), Qt::AlignHCenter | Qt::AlignTop, unit);
+    return QIcon(pixmap);
+}
 
 // Radio groups show their items in columns below the title.
 constexpr int kRadioColumns = 2;
@@ -312,7 +338,7 @@ void MainWindow::BuildControls()
                 // leaves, and only when something was typed.
                 combo->setEditable(true);
                 combo->setInsertPolicy(QComboBox::NoInsert);
-                combo->lineEdit()->setToolTip("Wählen oder eingeben, z. B. 100, 4k7, 10k, 2,5M (Ohm je Quadrat)");
+                combo->lineEdit()->setToolTip("Wählen oder eingeben, z. B. 100, 4k7, 10k, 2,5 MΩ (Ω/□)");
                 QLineEdit* edit = combo->lineEdit();
                 connect(edit, &QLineEdit::editingFinished, this, [this, edit, handler] {
                     if (!edit->isModified()) return;
@@ -633,6 +659,9 @@ void MainWindow::SetCaption(Control c, const std::string& caption)
         FitTextToWidth(e.label, e.label->width());
     if (e.label == e.widget && e.label && e.label->wordWrap()) FitWrappedText(e.label);
     if (e.box) e.box->setTitle(ToQString(caption));
+    // A tool button with a caption shows it in place of its icon, its
+    // number above its unit ("25" over "µm").
+    if (e.action && !caption.empty()) e.action->setIcon(CaptionIcon(ToQString(caption), font()));
 }
 
 void MainWindow::SetColour(Control c, Colour colour) { SetBackground(entry(c).widget, colour); }

@@ -18,6 +18,8 @@
 #include "model/checked.hpp"
 #include "model/file_write.hpp"
 #include "model/format.hpp"
+#include "model/messages.hpp"
+#include "model/quantity_text.hpp"
 #include "ui/main_window_layout.hpp"
 #include "ui/main_window_logic.hpp"
 
@@ -181,6 +183,10 @@ void MainWindowLogic::RefreshDocumentControls()
     controls_.SetEnabled(Control::RedoButton, history_.canRedo());
     controls_.SetToolTip(Control::RedoButton,
                          history_.canRedo() ? "Wiederholen: " + redo + " (Strg+Y)" : "Wiederholen (Strg+Y)");
+    // The cell size stands on its button; the tip says what a click does.
+    const std::string pitch = LengthText(arrangement_.pitch_um);
+    controls_.SetCaption(Control::CellSizeButton, pitch);
+    controls_.SetToolTip(Control::CellSizeButton, "Zellgröße " + pitch + " ändern… (Strg+Umschalt+M)");
     std::string title = TitleLine();
     if (!file_path_.empty() || modified())
         title += "   –   " + (file_path_.empty() ? std::string("Unbenannt") : FileName(file_path_)) +
@@ -249,6 +255,14 @@ void MainWindowLogic::FileChangedOnDisk()
         if (file_path_.empty() || disk_changed_ || DiskState(file_path_) == disk_state_) return;
         disk_changed_ = true;
         const std::string name = Quoted(FileName(file_path_));
+        std::error_code error;
+        if (!std::filesystem::exists(file_path_, error) && !error) {
+            // Nothing to reload and nothing to overwrite: saving writes it anew.
+            disk_state_.reset();
+            dialogs_.Message(MessageKind::Warning, Text(MessageId::FileGone, Language::German, {name}),
+                             MessageButtons::Ok);
+            return;
+        }
         if (modified()) {
             // Asked again before it is saved over.
             dialogs_.Message(MessageKind::Warning,
@@ -268,8 +282,10 @@ void MainWindowLogic::FileChangedOnDisk()
 bool MainWindowLogic::SaveTo(const std::string& path)
 {
     // A file changed by another program since it was opened or saved is not
-    // overwritten without asking.
+    // overwritten without asking; one deleted or moved away is written anew.
+    std::error_code exists_error;
     if (path == file_path_ && disk_state_ && (disk_changed_ || DiskState(path) != disk_state_) &&
+        std::filesystem::exists(path, exists_error) &&
         dialogs_.Message(MessageKind::Warning,
                          "Die Datei " + Quoted(FileName(path)) +
                              " wurde seit dem Öffnen oder Speichern von einem anderen Programm geändert.\r\rTrotzdem "

@@ -330,16 +330,16 @@ std::string MainWindowLogic::ReadoutText(int x, int y) const
                                     std::clamp<Extended>(fx, 0, 1), std::clamp<Extended>(fy, 0, 1));
         // At 1 A the potential in volts is that of the network times
         // material 1's sheet resistance.
-        text += "\n1 A: U = " + FormatC("%.5Lg", PhysicalResistance(arrangement_, v)) + " V";
+        text += "\n1 A: U = " + FormatGerman("%.5Lg", PhysicalResistance(arrangement_, v)) + " V";
         // The density the view shows: in the power-density view the cell's
         // power per its area, else |J| per millimetre of width.
         if (field_) {
             const CellFlow& flow = field_->at(column, row);
             const Extended pitch_mm = arrangement_.pitch_um / 1000;
             if (shown_.kind == ShownView::Kind::Density && shown_.quantity == DensityQuantity::Power)
-                text += ", P/A = " + FormatC("%.4Lg", flow.power / (pitch_mm * pitch_mm)) + " W/mm²";
+                text += ", P/A = " + FormatGerman("%.4Lg", flow.power / (pitch_mm * pitch_mm)) + " W/mm²";
             else
-                text += ", |J| = " + FormatC("%.4Lg", flow.j / pitch_mm) + " A/mm";
+                text += ", |J| = " + FormatGerman("%.4Lg", flow.j / pitch_mm) + " A/mm";
         }
     }
     for (char& c : text)

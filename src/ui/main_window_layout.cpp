@@ -112,14 +112,14 @@ std::vector<ControlDesign> BuildMainWindowControls()
         // Narrower than designed: the list of its value stands beside it.
         WithColour(Design(C::Sheet1Label, K::Label, 175, 190, 63, 14, " R_Fläche 1 =   1 Ohm"), kWhite),
         WithColour(Editable(WithItems(Design(C::Sheet1List, K::ComboBox, 112, 188, 77, 22),
-                                      {"1 Ohm", "10 Ohm", "100 Ohm", "1 kOhm", "10 kOhm", "100 kOhm", "1 MOhm"},
+                                      {"1 Ω", "10 Ω", "100 Ω", "1 kΩ", "10 kΩ", "100 kΩ", "1 MΩ"},
                                       0, 7)),
                    kWhite),
         Design(C::Resistor2Button, K::Button, 255, 215, 220, 38,
              "Widerstandsbereich mit R_Fläche 2 = rho2 / d  bearbeiten"),
         Design(C::Sheet2Swatch, K::Panel, 255, 255, 70, 20),
         // Narrower and the list wider than designed: a typed value such as
-        // "4.7 kOhm" shows whole.
+        // "4,7 kΩ" shows whole.
         WithColour(Design(C::Sheet2Label, K::Label, 175, 257, 63, 14, "R_Fläche 2 ="), kWhite),
         WithColour(Editable(WithItems(Design(C::Sheet2List, K::ComboBox, 112, 255, 77, 22),
                                       {"0.1 Ohm", "0.2 Ohm", "0.25 Ohm", "0.5 Ohm", "1.0 Ohm", "2.0 Ohm", "4.0 Ohm",
@@ -176,7 +176,7 @@ std::vector<ControlDesign> BuildMainWindowControls()
             return status;
         }(),
         WithItems(Design(C::TerminalChoice, K::ButtonRow, 255, kBottomTop, 220, kTerminalHeight,
-                         "Anschluss {1} bearbeiten (ein Leiter wie die Elektroden, R_Fläche = 1 nOhm; ohne Quelle schwebt er)"),
+                         "Anschluss {1} bearbeiten (ein Leiter wie die Elektroden, R_Fläche = 1 nΩ; ohne Quelle schwebt er)"),
                   {"A", "B", "C", "D", "E", "F", "G", "H"}, -1),
         Wrapping(Design(C::ReadoutLabel, K::Label, 255, kBottomTop, 220, kReadoutHeight, "")),
     };

@@ -6,12 +6,15 @@
 #include <string>
 #include <utility>
 
+#include "drawing/cut_path.hpp"
 #include "drawing/layout.hpp"
 #include "drawing/views.hpp"
 #include "analysis/exact_film.hpp"
 #include "analysis/sheet_scale.hpp"
 #include "model/calculate.hpp"
 #include "model/checked.hpp"
+#include "model/electrode_checks.hpp"
+#include "model/format.hpp"
 #include "model/messages.hpp"
 #include "model/quantity_text.hpp"
 #include "model/report.hpp"
@@ -329,7 +332,19 @@ void MainWindowLogic::RunCalculation()
         dialogs_.Message(MessageKind::Error, OutcomeMessage(outcome, solution_), MessageButtons::Ok);
         DrawRegions(canvas_, arrangement_, grid_, colours_);
         break;
-    case CalcOutcome::ShortCircuit:
+    case CalcOutcome::ShortCircuit: {
+        // While the box is open the drawing shows the arrangement with the
+        // touching cells marked, and the box says which they are.
+        const auto cells = TouchingCells(grid_.nx, grid_.ny, [this](int i, int j) {
+            return arrangement_.quad[i][j];
+        });
+        DrawRegions(canvas_, arrangement_, grid_, colours_);
+        DrawMarkedCells(canvas_, grid_, cells);
+        dialogs_.MessageWithDetail(MessageKind::Warning, OutcomeMessage(outcome, solution_), TouchingCellsText(cells),
+                                   MessageButtons::Ok);
+        DrawRegions(canvas_, arrangement_, grid_, colours_);
+        break;
+    }
     case CalcOutcome::MissingPlus:
     case CalcOutcome::MissingMinus:
     case CalcOutcome::PlusRegions:
@@ -342,6 +357,16 @@ void MainWindowLogic::RunCalculation()
         DrawRegions(canvas_, arrangement_, grid_, colours_);
         break;
     }
+}
+
+std::string TouchingCellsText(const std::vector<std::pair<int, int>>& cells)
+{
+    constexpr std::size_t kListed = 8;
+    std::string list;
+    for (std::size_t k = 0; k < cells.size() && k < kListed; ++k)
+        list += (k ? ", " : "") + FormatC("(%d, %d)", cells[k].first, cells[k].second);
+    if (cells.size() > kListed) list += " und " + std::to_string(cells.size() - kListed) + " weitere";
+    return Text(MessageId::TouchingCells, Language::German, {list});
 }
 
 void MainWindowLogic::OnEquipotentialsClicked()
@@ -416,9 +441,12 @@ void MainWindowLogic::OnRasterChosen()
         arrangement_.raster = checked_narrow<std::uint16_t>(16 + 4 * controls_.ItemIndex(Control::RasterList));
         if (arrangement_.raster == old_raster || old_raster == 0) return;
 
+        // An empty grid loses nothing: no question.
         const bool occupied = OccupiedSize().first > 0;
-        const Answer answer = dialogs_.Message(
-            MessageKind::Warning, RasterQuestion(old_raster, arrangement_.raster, occupied), MessageButtons::YesNo);
+        const Answer answer = occupied ? dialogs_.Message(MessageKind::Warning,
+                                                          RasterQuestion(old_raster, arrangement_.raster, occupied),
+                                                          MessageButtons::YesNo)
+                                       : Answer::Yes;
         if (answer == Answer::Yes) {
             const auto raster = arrangement_.raster;
             arrangement_.raster = checked_narrow<std::uint16_t>(old_raster);

@@ -91,6 +91,10 @@ struct ShownView {
 void SetMaterialFlag(EditingState& e, Material m);
 void ClearMaterialFlags(EditingState& e);
 
+// The paragraph under the refusal of touching electrodes: the cells
+// (column, row) of either electrode that touch the other, the first eight.
+std::string TouchingCellsText(const std::vector<std::pair<int, int>>& cells);
+
 class MainWindowLogic {
 public:
     MainWindowLogic(Controls& controls, Dialogs& dialogs);

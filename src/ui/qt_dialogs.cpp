@@ -94,9 +94,16 @@ std::unique_ptr<QMessageBox> BuildMessageBox(MessageKind kind, const std::string
 
 Answer QtDialogs::Message(MessageKind kind, const std::string& text, MessageButtons buttons)
 {
+    return MessageWithDetail(kind, text, {}, buttons);
+}
+
+Answer QtDialogs::MessageWithDetail(MessageKind kind, const std::string& text, const std::string& detail,
+                                   MessageButtons buttons)
+{
     // The main window shows what the handler has drawn so far while the box is open.
     if (main_window_->isVisible()) main_window_->repaint();
     const std::unique_ptr<QMessageBox> box = BuildMessageBox(kind, text, buttons, main_window_);
+    if (!detail.empty()) box->setInformativeText(ToQString(detail));
     box->exec();
     if (buttons == MessageButtons::Ok) return Answer::Ok;
     QAbstractButton* clicked = box->clickedButton();

@@ -32,6 +32,8 @@ public:
     void SetAnalysisWindow(AnalysisWindow* analysis) { analysis_ = analysis; }
 
     Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) override;
+    Answer MessageWithDetail(MessageKind kind, const std::string& text, const std::string& detail,
+                             MessageButtons buttons) override;
     std::optional<std::string> AskOpenFileName() override;
     std::optional<std::string> AskSaveFileName(const std::string& suggestion) override;
     std::optional<std::string> AskExportFileName(const std::string& suggestion) override;

@@ -20,9 +20,9 @@ std::string Name(const TerminalMatrix& m, int k) { return m.names[static_cast<st
 
 std::string ResistanceText(double ohm)
 {
-    if (std::abs(ohm) > 1e6) return FormatC("%.6g", ohm / 1e6) + " MOhm";
-    if (std::abs(ohm) > 1e3) return FormatC("%.6g", ohm / 1e3) + " kOhm";
-    return FormatC("%.6g", ohm) + " Ohm";
+    if (std::abs(ohm) > 1e6) return FormatGerman("%.6g", ohm / 1e6) + " MΩ";
+    if (std::abs(ohm) > 1e3) return FormatGerman("%.6g", ohm / 1e3) + " kΩ";
+    return FormatGerman("%.6g", ohm) + " Ω";
 }
 
 std::vector<std::string> TerminalsPanel::names() const { return matrix ? matrix->names : std::vector<std::string>{}; }
@@ -81,7 +81,7 @@ std::string ProbeText(const Arrangement& a, const GridGeometry& grid, std::pair<
                 ": der ganze Anschluss ist der Kontakt.\n";
     }
     if (p.first_is_cell || p.second_is_cell)
-        text += Text(MessageId::ProbeContactSize, Language::German, {FormatC("%g", static_cast<double>(a.pitch_um)) + " µm"});
+        text += Text(MessageId::ProbeContactSize, Language::German, {FormatGerman("%g", static_cast<double>(a.pitch_um)) + " µm"});
     return text;
 }
 

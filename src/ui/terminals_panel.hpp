@@ -48,8 +48,8 @@ class MainWindowLogic;
 // step, the prompt for the first cell at once and the probe's result last.
 void BeginProbe(MainWindowLogic& logic, std::function<void(const std::string&)> show);
 
-// A resistance for the window: "1.23457 kOhm" ("%.6g", Ohm up to 1000 Ohm,
-// kOhm and MOhm above).
+// A resistance for the window: "1,23457 kΩ" ("%.6g", Ω up to 1000 Ω,
+// kΩ and MΩ above).
 std::string ResistanceText(double ohm);
 
 }  // namespace karvento

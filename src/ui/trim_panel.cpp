@@ -13,7 +13,7 @@ namespace karvento {
 
 namespace {
 
-std::string Ohm(double r) { return FormatC("%.6g", r) + " Ohm"; }
+std::string Ohm(double r) { return OhmText(r, 6); }
 
 std::string CellText(const CutCell& c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
 
@@ -47,7 +47,7 @@ const char* EndText(RefinementEnd end)
 
 std::string Estimate(const ContinuumEstimate& e)
 {
-    return FormatC("%.9g", e.r) + " ± " + FormatC("%.2g", e.error) + " Ohm";
+    return FormatGerman("%.9g", e.r) + " ± " + FormatGerman("%.2g", e.error) + " Ω";
 }
 
 std::string ShapeEndText(const ShapeSweepResult& shape)
@@ -76,24 +76,32 @@ KerfInput KerfFromField(const std::string& text, double pitch_um)
 {
     KerfInput kerf;
     if (text.find_first_not_of(" \t") == std::string::npos) return kerf;  // one cell
-    const std::optional<double> um = ParseFieldNumber(text);
+    const std::optional<double> um = ParseFieldNumber(text, units::kMicrometre);
     if (!um || !std::isfinite(*um) || !(*um > 0)) {
         kerf.problem = "Bitte eine Schnittbreite größer als 0 in µm eingeben, oder das Feld leer lassen (eine Zelle).";
         return kerf;
     }
     kerf.cells = *um / pitch_um;
     if (!KerfSplit(kerf.cells))
-        kerf.problem = "Eine Schnittbreite von " + FormatC("%g", *um) + " µm lässt sich in Zellen von " +
-                       FormatC("%g", pitch_um) + " µm nicht genau zeichnen: sie muss eine ganze Zahl von Teilen einer in "
+        kerf.problem = "Eine Schnittbreite von " + FormatGerman("%g", *um) + " µm lässt sich in Zellen von " +
+                       FormatGerman("%g", pitch_um) + " µm nicht genau zeichnen: sie muss eine ganze Zahl von Teilen einer in "
                        "n × n Teile geteilten Zelle sein (n bis " + std::to_string(kMaxKerfSplit) + "), zum Beispiel " +
-                       FormatC("%g", pitch_um) + " oder " + FormatC("%g", pitch_um / 2) + " µm.";
+                       FormatGerman("%g", pitch_um) + " oder " + FormatGerman("%g", pitch_um / 2) + " µm.";
     return kerf;
 }
 
-std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um, std::optional<double> target)
+double KerfResolutionCells(double kerf_um, double pitch_um)
+{
+    if (!(kerf_um > 0) || !(pitch_um > 0)) return 1.0;
+    const auto split = KerfSplit(kerf_um / pitch_um);
+    return split ? 1.0 / *split : 1.0;
+}
+
+std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um, std::optional<double> target,
+                              double pitch_um)
 {
     std::string out = "Gezeichnete Form (Schnittbreite " +
-                      (kerf_um > 0 ? FormatC("%g", kerf_um) + " µm" : std::string("eine Zelle")) +
+                      (kerf_um > 0 ? FormatGerman("%g", kerf_um) + " µm" : std::string("eine Zelle")) +
                       ", jede Zelle in k × k Zellen geteilt, k = ";
     if (shape.levels.empty()) out += "keine";
     for (std::size_t l = 0; l < shape.levels.size(); ++l) out += (l ? ", " : "") + std::to_string(shape.levels[l].k);
@@ -117,6 +125,18 @@ std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um, std
                    (*n == 0 ? std::string("schon ungeschnitten") : "mit " + std::to_string(*n) + " geschnittenen Zellen") +
                    " erreicht: R = " + Estimate(e) + ", Überschreitung " + Ohm(e.r - *target) +
                    (e.r - e.error < *target ? " (knapp: innerhalb des Fehlers)" : "");
+            const double resolution = KerfResolutionCells(kerf_um, pitch_um);
+            if (const auto t = InterpolateTrim(shape, *target, resolution); t && *n > 0) {
+                const auto cells = [pitch_um](double c) {
+                    std::string text = FormatGerman("%.4g", c) + (c == 1 ? " Zelle" : " Zellen");
+                    if (pitch_um > 0) text += " (" + LengthText(static_cast<Extended>(c * pitch_um)) + ")";
+                    return text;
+                };
+                out += "\nZwischen den Stufen linear interpoliert erreicht die Form den Zielwert bei einer Schnittlänge "
+                       "von " + cells(t->length_cells) + "; ein Schnitt, der auf " + cells(resolution) +
+                       " genau hält (die Auflösung der Schnittbreite), endet bei " + cells(t->stop_cells) +
+                       ": Überschreitung " + Ohm(t->overshoot) + ".";
+            }
         } else {
             const double r = last > 0 ? shape.steps[last - 1].r : shape.uncut.r;
             out += "\nDie gezeichnete Form erreicht den Zielwert in den " + std::to_string(last) +
@@ -133,7 +153,7 @@ std::string ShapeSeriesName(const ShapeSweepResult& shape)
     for (const ContinuumEstimate& e : shape.steps)
         if (e.available()) largest = std::max(largest, e.error);
     std::string name = "R der gezeichneten Form";
-    if (largest >= 0) name += " (± höchstens " + FormatC("%.2g", largest) + " Ohm)";
+    if (largest >= 0) name += " (± höchstens " + FormatGerman("%.2g", largest) + " Ω)";
     return name;
 }
 
@@ -142,9 +162,9 @@ std::vector<std::vector<std::string>> ShapeSweepTable(const SweepResult& grid, c
     std::vector<std::vector<std::string>> rows;
     for (std::size_t n = 0; n < grid.steps.size(); ++n) {
         const bool has = n < shape.steps.size() && shape.steps[n].available();
-        rows.push_back({std::to_string(grid.steps[n].step), FormatC("%.9g", grid.steps[n].r),
-                        has ? FormatC("%.9g", shape.steps[n].r) : std::string("–"),
-                        has ? FormatC("%.2g", shape.steps[n].error) : std::string("–")});
+        rows.push_back({std::to_string(grid.steps[n].step), FormatGerman("%.9g", grid.steps[n].r),
+                        has ? FormatGerman("%.9g", shape.steps[n].r) : std::string("–"),
+                        has ? FormatGerman("%.2g", shape.steps[n].error) : std::string("–")});
     }
     return rows;
 }
@@ -183,12 +203,12 @@ std::string SweepSummary(const SweepResult& sweep, double pitch_um)
         return std::string("Die ungeschnittene Anordnung ist nicht lösbar: ") + FilmStatusTextGerman(sweep.start_status) +
                ".";
     std::string out = "Ungeschnitten: R = " + Ohm(sweep.r0) + ", größte Stromdichte " +
-                      FormatC("%.4g", sweep.jmax0) + " A je Zellbreite\n";
+                      FormatGerman("%.4g", sweep.jmax0) + " A je Zellbreite\n";
     if (!sweep.steps.empty()) {
         const SweepStep& last = sweep.steps.back();
         out += "Nach " + std::to_string(last.step) + " geschnittenen Zellen" + length(last.step) + ": R = " + Ohm(last.r) + " (+" +
-               FormatC("%.3f", 100 * (last.r / sweep.r0 - 1)) + " %), größte Stromdichte " +
-               FormatC("%.4g", last.jmax) + " A je Zellbreite an der Schnittspitze\n";
+               FormatGerman("%.3f", 100 * (last.r / sweep.r0 - 1)) + " %), größte Stromdichte " +
+               FormatGerman("%.4g", last.jmax) + " A je Zellbreite an der Schnittspitze\n";
     }
     switch (sweep.end) {
     case SweepEnd::PathDone: out += "Der Schnitt ist vollständig.\n"; break;
@@ -217,22 +237,22 @@ std::string RefinementSummary(const std::vector<RefinementLevel>& levels, const 
                               std::optional<double> grid_r, std::optional<RefinementEnd> end)
 {
     if (levels.empty()) return end ? EndText(*end) : "";
-    std::string out = "R der gezeichneten Form: " + FormatC("%.9g", estimate.r) + " Ohm";
-    if (std::isfinite(estimate.error)) out += " ± " + FormatC("%.2g", estimate.error);
-    if (std::isfinite(estimate.order)) out += " (beobachtete Ordnung " + FormatC("%.2f", estimate.order) + ")";
+    std::string out = "R der gezeichneten Form: " + FormatGerman("%.9g", estimate.r) + " Ω";
+    if (std::isfinite(estimate.error)) out += " ± " + FormatGerman("%.2g", estimate.error);
+    if (std::isfinite(estimate.order)) out += " (beobachtete Ordnung " + FormatGerman("%.2f", estimate.order) + ")";
     out += "\n";
     const double coarse = grid_r ? *grid_r : levels.front().r;
-    out += "R des Gitters: " + FormatC("%.9g", coarse) + " Ohm" +
+    out += "R des Gitters: " + FormatGerman("%.9g", coarse) + " Ω" +
            (grid_r ? " (exakte Rechnung)" : " (Analyse, k = 1)") + "\n";
     // The two solvers differ by more than rounding where the exact model's
     // insulator leaks across thin gaps (or film was left out): shown.
     if (grid_r) {
         const double apart = levels.front().r / *grid_r - 1;
         if (std::abs(apart) > 1e-6)
-            out += "R des Gitters im Analyse-Löser (k = 1): " + FormatC("%.9g", levels.front().r) + " Ohm, " +
-                   FormatC("%+.2e", apart) + " relativ zur exakten Rechnung\n";
+            out += "R des Gitters im Analyse-Löser (k = 1): " + FormatGerman("%.9g", levels.front().r) + " Ω, " +
+                   FormatGerman("%+.2e", apart) + " relativ zur exakten Rechnung\n";
     }
-    out += "Unterschied: " + FormatC("%+.4f", 100 * (estimate.r / coarse - 1)) + " %";
+    out += "Unterschied: " + FormatGerman("%+.4f", 100 * (estimate.r / coarse - 1)) + " %";
     if (end) out += std::string("\n") + EndText(*end);
     return out;
 }

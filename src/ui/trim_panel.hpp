@@ -50,12 +50,20 @@ KerfInput KerfFromField(const std::string& text, double pitch_um);
 
 // What the sweep of the drawn shape found, in German lines (`kerf_um`: the
 // kerf's width, 0 for one cell); with a target (ohm) the cut at which the
-// drawn shape reaches it, or that it does not within the cells swept.
+// drawn shape reaches it, or that it does not within the cells swept; and,
+// on a grid of `pitch_um` (0: unknown), the cut length at which it reaches
+// it interpolated between the steps, and the overshoot of a cut that stops
+// at the kerf's resolution (InterpolateTrim).
 std::string ShapeSweepSummary(const ShapeSweepResult& shape, double kerf_um,
-                              std::optional<double> target = std::nullopt);
+                              std::optional<double> target = std::nullopt, double pitch_um = 0);
+
+// The cut length a trim can stop at, in cells, for a kerf of `kerf_um` (0:
+// one cell) on cells of `pitch_um`: one part of the cell as the kerf splits
+// it (KerfSplit), so a kerf of a whole cell gives one cell.
+double KerfResolutionCells(double kerf_um, double pitch_um);
 
 // The legend entry of the drawn shape's R in the chart, with the largest
-// error of its values: "R der gezeichneten Form (± höchstens 2.1e-05 Ohm)".
+// error of its values: "R der gezeichneten Form (± höchstens 2,1e-05 Ω)".
 std::string ShapeSeriesName(const ShapeSweepResult& shape);
 
 // One row per step of the grid's sweep: the cut cells, R of the grid and R

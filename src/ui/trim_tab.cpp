@@ -3,6 +3,8 @@
 
 #include <QFormLayout>
 #include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -91,7 +93,7 @@ TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     form->addRow("Anzahl der Stiche:", count_);
     target_ = new QLineEdit(this);
     target_->setPlaceholderText("leer: ganzer Schnitt");
-    form->addRow("Zielwert in Ohm:", target_);
+    form->addRow("Zielwert in Ω:", target_);
     kerf_ = new QLineEdit(this);
     kerf_->setToolTip("Breite des Laserschnitts für den Schnitt der gezeichneten Form.");
     form->addRow("Schnittbreite in µm:", kerf_);
@@ -133,7 +135,7 @@ TrimTab::TrimTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(summary_);
     table_ = new QTableWidget(0, 4, this);
-    table_->setHorizontalHeaderLabels({"Zellen", "R des Gitters in Ohm", "R der Form in Ohm", "± Ohm"});
+    table_->setHorizontalHeaderLabels({"Zellen", "R des Gitters in Ω", "R der Form in Ω", "± Ω"});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -168,7 +170,7 @@ void TrimTab::ShowLengths()
     const Extended pitch = logic_.arrangement().pitch_um;
     length_mm_->setText("= " + ToQString(LengthText(length_->value() * pitch)));
     length2_mm_->setText("= " + ToQString(LengthText(length2_->value() * pitch)));
-    kerf_->setPlaceholderText("leer: eine Zelle (" + ToQString(FormatC("%g", static_cast<double>(pitch))) + " µm)");
+    kerf_->setPlaceholderText("leer: eine Zelle (" + ToQString(FormatGerman("%g", static_cast<double>(pitch))) + " µm)");
 }
 
 void TrimTab::Preview()
@@ -258,9 +260,9 @@ void TrimTab::Simulate()
     problem_->hide();
     std::optional<double> target;
     if (!target_->text().trimmed().isEmpty()) {
-        target = ParseFieldNumber(target_->text().toStdString());
+        target = ParseFieldNumber(target_->text().toStdString(), units::kOhm);
         if (!target || !(*target > 0)) {
-            problem_->setText("Bitte einen Zielwert größer als 0 in Ohm eingeben, oder das Feld leer lassen.");
+            problem_->setText("Bitte einen Zielwert größer als 0 eingeben, z. B. 10k oder 10 kΩ, oder das Feld leer lassen.");
             problem_->show();
             return;
         }
@@ -284,6 +286,7 @@ void TrimTab::Simulate()
     std::vector<TrackCell> track;
     if (drawn) track = CutTrack(film, Cut());
     simulated_kerf_um_ = drawn && !kerf_->text().trimmed().isEmpty() ? kerf.cells * pitch_um : 0.0;
+    simulated_pitch_um_ = pitch_um;
     logic_.ShowCutPath(CutCells(plan.path));
     if (main_changed_) main_changed_();
 
@@ -439,7 +442,7 @@ void TrimTab::Finished(SweepResult result, std::optional<ShapeSweepResult> shape
     const bool ended = result.end != SweepEnd::Cancelled && result.end != SweepEnd::NotSolvable;
     progress_->setValue(ended ? progress_->maximum() : (result.steps.empty() ? 0 : result.steps.back().step));
     std::string summary = SweepSummary(result, logic_.arrangement().pitch_um);
-    if (shape) summary += "\n" + ShapeSweepSummary(*shape, simulated_kerf_um_, simulated_target_);
+    if (shape) summary += "\n" + ShapeSweepSummary(*shape, simulated_kerf_um_, simulated_target_, simulated_pitch_um_);
     summary_->setText(ToQString(summary));
     shape_result_ = std::move(shape);
     const bool still_the_same = simulated_ && *simulated_ == logic_.arrangement();
@@ -461,10 +464,15 @@ void TrimTab::ShowChart()
         delete chart_;
         chart_ = nullptr;
     }
+    if (legend_) {
+        chart_box_->removeWidget(legend_);
+        delete legend_;
+        legend_ = nullptr;
+    }
     if (!result_ || result_->end == SweepEnd::NotSolvable) return;
     // Beside the drawn shape the grid's R is named as such.
     const ShapeSweepResult* shape = shape_result_ ? &*shape_result_ : nullptr;
-    TrimChartTexts texts{"Schnittlänge in mm", "R in Ohm", "Anstieg in Ohm", shape ? "R des Gitters" : "R",
+    TrimChartTexts texts{"Schnittlänge in mm", "R in Ω", "Anstieg in Ω", shape ? "R des Gitters" : "R",
                          "Anstieg je Zelle", "Zielwert"};
     texts.right = static_cast<TrimChartRight>(right_axis_->currentIndex());
     if (texts.right != TrimChartRight::Sensitivity) {
@@ -473,11 +481,32 @@ void TrimTab::ShowChart()
     }
     texts.length_per_cell = static_cast<double>(logic_.arrangement().pitch_um) / 1000.0;
     if (shape) texts.shape_series = ToQString(ShapeSeriesName(*shape));
-    auto* view = new QChartView(BuildTrimChart(*result_, simulated_target_, texts, shape), this);
+    QChart* chart = BuildTrimChart(*result_, simulated_target_, texts, shape);
+    // The legend as a label below the chart, which wraps its entries
+    // instead of cutting them off.
+    chart->legend()->hide();
+    QString entries;
+    for (QAbstractSeries* series : chart->series()) {
+        const auto* line = qobject_cast<QLineSeries*>(series);
+        if (!line || series->name().isEmpty()) continue;
+        const QPen pen = line->pen();
+        const QString stroke = pen.style() == Qt::SolidLine ? QString::fromUtf8("━━━") : QString::fromUtf8("╍╍╍");
+        entries += QString("<span style=\"white-space: nowrap\"><span style=\"color: %1\">%2</span>&nbsp;%3</span>"
+                           "&nbsp;&nbsp;&nbsp; ")
+                       .arg(pen.color().name(), stroke, series->name().toHtmlEscaped());
+    }
+    auto* view = new QChartView(chart, this);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(300);   // room for the axis titles along the axes
     chart_box_->addWidget(view);
     chart_ = view;
+    legend_ = new QLabel(entries, this);
+    legend_->setTextFormat(Qt::RichText);
+    legend_->setWordWrap(true);
+    legend_->setAlignment(Qt::AlignHCenter);
+    // Room for three lines: the entries wrap in a narrow window.
+    legend_->setMinimumHeight(3 * legend_->fontMetrics().lineSpacing());
+    chart_box_->addWidget(legend_);
 }
 
 void TrimTab::ShowShapeTable()

@@ -71,6 +71,8 @@ public:
     QWidget* chart() const { return chart_; }
     // What the chart's right axis shows (TrimChartRight, in its order).
     QComboBox* right_axis() const { return right_axis_; }
+    // The chart's legend below it, wrapped where the window is narrow.
+    QLabel* legend() const { return legend_; }
     const std::optional<SweepResult>& result() const { return result_; }
     // The cut, its target and the sweep of the last simulation, when it ran
     // on the arrangement as it is now; nothing otherwise.
@@ -123,6 +125,7 @@ private:
     QLabel* summary_;
     QVBoxLayout* chart_box_;
     QWidget* chart_ = nullptr;
+    QLabel* legend_ = nullptr;
     // The revision of the document the last sweep ran on, and what it found.
     std::uint64_t simulated_revision_ = 0;
     std::optional<Arrangement> simulated_;
@@ -131,6 +134,7 @@ private:
     std::optional<SweepResult> result_;
     std::optional<ShapeSweepResult> shape_result_;
     double simulated_kerf_um_ = 0;  // 0: one cell
+    double simulated_pitch_um_ = 0; // the cell size the sweep ran on
     BackgroundTask task_{this};
 };
 

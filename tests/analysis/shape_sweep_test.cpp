@@ -133,3 +133,52 @@ TEST(ShapeSweep, RefusesWhatHasNoShape)
 
 }  // namespace
 }  // namespace karvento
+
+namespace karvento {
+namespace {
+
+// A sweep with R known at each step: the line through the two steps around
+// the target gives the length, rounding up to the resolution the overshoot.
+TEST(InterpolateTrim, FindsTheLengthBetweenStepsAndTheOvershootAtTheResolution)
+{
+    const auto estimate = [](double r) {
+        ContinuumEstimate e;
+        e.r = r;
+        e.error = 0.01;
+        return e;
+    };
+    ShapeSweepResult shape;
+    shape.uncut = estimate(10);
+    for (double r : {11.0, 12.0, 14.0, 17.0}) shape.steps.push_back(estimate(r));
+
+    struct Case {
+        double target, resolution, length, stop, overshoot;
+    };
+    const Case cases[] = {
+        {13, 1, 2.5, 3, 1},          // between 12 and 14, stopped at the next whole cell
+        {13, 0.25, 2.5, 2.5, 0},     // a resolution the crossing lies on
+        {13, 0.2, 2.5, 2.6, 0.2},    // the next multiple of 0.2 past 2.5
+        {12, 0.5, 2, 2, 0},          // a step reaches the target exactly
+        {9, 1, 0, 0, 1},             // the uncut shape is already above it
+        {15.5, 1, 3.5, 4, 1.5},
+    };
+    for (const Case& c : cases) {
+        const auto t = InterpolateTrim(shape, c.target, c.resolution);
+        ASSERT_TRUE(t) << c.target;
+        EXPECT_NEAR(t->length_cells, c.length, 1e-12) << c.target << " " << c.resolution;
+        EXPECT_NEAR(t->stop_cells, c.stop, 1e-12) << c.target << " " << c.resolution;
+        EXPECT_NEAR(t->overshoot, c.overshoot, 1e-12) << c.target << " " << c.resolution;
+        EXPECT_NEAR(t->r_at_stop, c.target + c.overshoot, 1e-12);
+    }
+    EXPECT_FALSE(InterpolateTrim(shape, 20, 1));   // beyond the steps swept
+
+    // A step without a value: the line runs from the last step that has one.
+    shape.steps[1] = ContinuumEstimate{};
+    const auto t = InterpolateTrim(shape, 13, 1);
+    ASSERT_TRUE(t);
+    EXPECT_NEAR(t->length_cells, 1 + 2 / 1.5, 1e-12);
+    EXPECT_NEAR(t->stop_cells, 3, 1e-12);
+}
+
+}  // namespace
+}  // namespace karvento

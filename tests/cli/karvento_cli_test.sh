@@ -577,5 +577,26 @@ check "complete no value for numbers" test "$(complete_words karvento-cli densit
 check "complete karvento-solve" test "$(complete_words karvento-solve a.kvt --cont)" = "--continuum "
 check "complete karvento-solve has no json" test "$(complete_words karvento-solve a.kvt --js)" = " "
 
+# Numeric options with SI prefixes and units read as the plain numbers in
+# the option's unit; a prefix without the unit where that is ambiguous, and
+# a wrong unit, are refused with the units named.
+while IFS="|" read -r name plain written; do
+    run $plain
+    plain_out=$out plain_rc=$rc
+    run $written
+    check "units $name exit" test "$rc" -eq 0 -a "$plain_rc" -eq 0
+    check "units $name same result" test "$out" = "$plain_out"
+done <<EOF2
+power|density $examples/strip.kvt --cell-size 500 --power 500 --tcr1 300|density $examples/strip.kvt --cell-size 0.5mm --power 0.5W --tcr1 300ppm/K
+current|density $examples/strip.kvt --cell-size 25 --current 10|density $examples/strip.kvt --cell-size 25um --current 10mA
+target|trim $examples/trim.kvt --cut l:10,4:up:6:right:12 --target 3.4|trim $examples/trim.kvt --cut l:10,4:up:6:right:12 --target 3400m
+EOF2
+run density "$examples/strip.kvt" --cell-size 500 --power 250m
+check "units prefix without unit exit" test "$rc" -eq 2
+check "units prefix without unit message" grep -q -- '--power: "250m": write the unit after the prefix (an SI prefix and/or W)' <<<"$err"
+run trim "$examples/trim.kvt" --cut l:10,4:up:6:right:12 --target 10x
+check "units unknown unit exit" test "$rc" -eq 2
+check "units unknown unit message" grep -q -- 'unknown unit "x" (an SI prefix and/or' <<<"$err"
+
 echo "karvento-cli: $passes passed, $failures failed"
 test "$failures" -eq 0

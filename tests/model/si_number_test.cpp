@@ -46,6 +46,10 @@ TEST(SiNumber, RefusesWhatIsNoNumber)
     EXPECT_FALSE(ParseMicrometres("10k"));
     EXPECT_EQ(ParseMicrometres("12,5 µm"), 12.5L);
     EXPECT_EQ(ParseMicrometres("100um"), 100.0L);
+    EXPECT_EQ(ParseMicrometres("0,1 mm"), 100.0L);
+    EXPECT_EQ(ParseMicrometres("0.0307mm"), 30.7L);   // one rounding: the same as "30.7"
+    EXPECT_EQ(ParseMicrometres("500nm"), 0.5L);
+    EXPECT_FALSE(ParseMicrometres("0,1 m"));
 }
 
 TEST(SiNumber, WritesTheShortestSpelling)
@@ -78,6 +82,109 @@ TEST(SiNumber, EverySpellingReadsBackExactly)
         EXPECT_EQ(ParseMicrometres(FormatDecimal(v)), v) << FormatDecimal(v);
     }
     std::setlocale(LC_ALL, saved.c_str());
+}
+
+}  // namespace
+}  // namespace karvento
+
+namespace karvento {
+namespace {
+
+struct AmountCase {
+    const char* text;
+    const UnitSpelling* unit;
+    DecimalMarks marks;
+    std::optional<double> value;   // nothing: refused with `problem`
+    AmountProblem problem = AmountProblem::NotANumber;
+};
+
+constexpr auto kEn = DecimalMarks::Point;
+constexpr auto kDe = DecimalMarks::PointOrComma;
+
+// The value is written as the double literal of the same decimal number, so
+// a spelling must read as exactly the correctly rounded value.
+const AmountCase kAmounts[] = {
+    // A plain number keeps the documented unit.
+    {"100", &units::kOhm, kEn, 100.0},
+    {"250", &units::kMilliwatt, kEn, 250.0},
+    {"-40", &units::kCelsius, kEn, -40.0},
+    {"+5", &units::kVolt, kEn, 5.0},
+    {"1e-4", &units::kPlain, kEn, 1e-4},
+    {"2.5E3", &units::kOhm, kEn, 2500.0},
+    // Prefixes and units as a designer writes them, English and German.
+    {"10k", &units::kOhm, kEn, 10000.0},
+    {"10 k\xCE\xA9", &units::kOhm, kDe, 10000.0},
+    {"10 k\xE2\x84\xA6", &units::kOhm, kDe, 10000.0},
+    {"10kOhm", &units::kOhm, kEn, 10000.0},
+    {"4k7", &units::kOhm, kDe, 4700.0},
+    {"4k7 \xCE\xA9", &units::kOhm, kDe, 4700.0},
+    {"9,926 k\xCE\xA9", &units::kOhm, kDe, 9926.0},
+    {"0.1 M", &units::kOhm, kEn, 100000.0},
+    {"470 m\xCE\xA9", &units::kOhm, kDe, 0.47},
+    {" 100 Ohm ", &units::kOhm, kDe, 100.0},
+    // A unit with a prefix of its own: the plain number is in it, a prefix
+    // moves from the unit as spelled.
+    {"250mW", &units::kMilliwatt, kEn, 250.0},
+    {"0.25W", &units::kMilliwatt, kEn, 250.0},
+    {"1,5 W", &units::kMilliwatt, kDe, 1500.0},
+    {"10mA", &units::kMilliampere, kEn, 10.0},
+    {"10 \xC2\xB5" "A", &units::kMilliampere, kDe, 0.01},
+    {"0.01A", &units::kMilliampere, kEn, 10.0},
+    {"25um", &units::kMicrometre, kEn, 25.0},
+    {"25 \xC2\xB5m", &units::kMicrometre, kDe, 25.0},
+    {"0,1 mm", &units::kMicrometre, kDe, 100.0},
+    {"500nm", &units::kMicrometre, kEn, 0.5},
+    {"500mV", &units::kVolt, kEn, 0.5},
+    {"100ppm/K", &units::kPpmPerKelvin, kEn, 100.0},
+    {"-250 ppm", &units::kPpmPerKelvin, kDe, -250.0},
+    {"25 \xC2\xB0" "C", &units::kCelsius, kDe, 25.0},
+    {"0,5 W/mm\xC2\xB2", &units::kWattPerMmSquared, kDe, 0.5},
+    {"500mW/mm2", &units::kWattPerMmSquared, kEn, 0.5},
+    {"24 W/mK", &units::kWattPerMetreKelvin, kDe, 24.0},
+    {"3.9e4W/m2K", &units::kWattPerSquareMetreKelvin, kEn, 39000.0},
+    // One rounding of the decimal value, not a product of two roundings.
+    {"0.3k", &units::kOhm, kEn, 300.0},
+    {"1.1 mm", &units::kMicrometre, kEn, 1100.0},
+    // Refused.
+    {"", &units::kOhm, kDe, std::nullopt},
+    {"k", &units::kOhm, kDe, std::nullopt},
+    {"abc", &units::kOhm, kDe, std::nullopt},
+    {"nan", &units::kOhm, kEn, std::nullopt},
+    {"inf", &units::kOhm, kEn, std::nullopt},
+    {"1e999", &units::kOhm, kEn, std::nullopt},
+    {"1.2.3", &units::kOhm, kEn, std::nullopt, AmountProblem::UnknownUnit},
+    {"2,5", &units::kOhm, kEn, std::nullopt, AmountProblem::UnknownUnit},   // English: a point only
+    {"10 x", &units::kOhm, kDe, std::nullopt, AmountProblem::UnknownUnit},
+    {"10 kk", &units::kOhm, kDe, std::nullopt, AmountProblem::UnknownUnit},
+    {"5 V", &units::kOhm, kDe, std::nullopt, AmountProblem::UnknownUnit},
+    {"1 kppm", &units::kPpmPerKelvin, kEn, std::nullopt, AmountProblem::UnknownUnit},
+    {"10k", &units::kPlain, kEn, std::nullopt, AmountProblem::UnknownUnit},
+    {"250m", &units::kMilliwatt, kEn, std::nullopt, AmountProblem::PrefixNeedsUnit},
+    {"4m7", &units::kMilliampere, kEn, std::nullopt, AmountProblem::PrefixNeedsUnit},
+    {"0.1 kW/mK", &units::kWattPerMetreKelvin, kEn, std::nullopt, AmountProblem::UnknownUnit},
+};
+
+TEST(Amount, ReadsNumbersPrefixesAndUnitsOrSaysWhyNot)
+{
+    for (const AmountCase& c : kAmounts) {
+        const auto parsed = ParseAmount(c.text, *c.unit, c.marks);
+        if (c.value) {
+            ASSERT_TRUE(std::holds_alternative<double>(parsed)) << c.text;
+            EXPECT_EQ(std::get<double>(parsed), *c.value) << c.text;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<AmountError>(parsed)) << c.text << " = " << std::get<double>(parsed);
+            EXPECT_EQ(std::get<AmountError>(parsed).problem, c.problem) << c.text;
+        }
+    }
+}
+
+TEST(Amount, NamesTheUnitsAMessageOffers)
+{
+    EXPECT_EQ(UnitNames(units::kPpmPerKelvin), "ppm/K, ppm");
+    EXPECT_EQ(UnitNames(units::kVolt), "an SI prefix and/or V");
+    EXPECT_EQ(UnitNames(units::kVolt, true), "ein SI-Präfix und/oder V");
+    const auto error = std::get<AmountError>(ParseAmount("3 Ohm", units::kVolt, kEn));
+    EXPECT_EQ(error.suffix, "Ohm");
 }
 
 }  // namespace

@@ -389,7 +389,7 @@ TEST_F(DocumentTest, UndoingASheetResistanceChangeBringsBackTheValueAndItsListIt
     Choose(Control::Sheet2List, 0);
     window.OnSheet2Chosen();
     EXPECT_EQ(a.edge_conductance[4], 5.0L);
-    EXPECT_EQ(controls[Control::UndoButton].tooltip, "Rückgängig: R_Fläche 2 = 0.1 Ohm (Strg+Z)");
+    EXPECT_EQ(controls[Control::UndoButton].tooltip, "Rückgängig: R_Fläche 2 = 0,1 Ω (Strg+Z)");
     window.OnCalculateClicked();
     window.OnUndoClicked();
     EXPECT_EQ(a.edge_conductance[4], 0.05L);
@@ -398,7 +398,7 @@ TEST_F(DocumentTest, UndoingASheetResistanceChangeBringsBackTheValueAndItsListIt
     // Choosing the value already chosen is no step: the redo stays.
     window.OnSheet2Chosen();
     EXPECT_TRUE(controls[Control::RedoButton].enabled);
-    EXPECT_EQ(controls[Control::RedoButton].tooltip, "Wiederholen: R_Fläche 2 = 0.1 Ohm (Strg+Y)");
+    EXPECT_EQ(controls[Control::RedoButton].tooltip, "Wiederholen: R_Fläche 2 = 0,1 Ω (Strg+Y)");
 }
 
 // ---------------------------------------------------------------- picture export

@@ -105,13 +105,22 @@ struct ShownMessage {
     MessageKind kind;
     std::string text;
     MessageButtons buttons;
+    std::string detail = {};
 };
 
 class ScriptedDialogs : public Dialogs {
 public:
+    Answer MessageWithDetail(MessageKind kind, const std::string& text, const std::string& detail,
+                             MessageButtons buttons) override
+    {
+        messages.push_back({kind, text, buttons, detail});
+        if (on_message) on_message(messages.back());
+        return buttons == MessageButtons::Ok ? Answer::Ok : Answer::No;
+    }
     Answer Message(MessageKind kind, const std::string& text, MessageButtons buttons) override
     {
         messages.push_back({kind, text, buttons});
+        if (on_message) on_message(messages.back());
         if (buttons == MessageButtons::Ok) return Answer::Ok;
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text;
@@ -187,6 +196,7 @@ public:
     }
 
     std::vector<ShownMessage> messages;
+    std::function<void(const ShownMessage&)> on_message;  // runs while the box is open
     std::deque<Answer> answers;          // answers to Yes/No questions, in order
     std::deque<std::optional<std::string>> file_names;  // what the file dialogs return, in order
     std::vector<std::string> file_dialogs;              // the file dialogs shown: open, save, export, report

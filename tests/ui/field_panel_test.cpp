@@ -71,7 +71,7 @@ TEST_F(SolvedStrip, InputThatCannotBeUsedGetsAHintAtItsField)
     EXPECT_EQ(view.hints[3], "");
     EXPECT_EQ(view.hints[4], GermanText(AnalysisProblem::PowerLimit));
     // The figures that need no units still show; none computed from nonsense.
-    EXPECT_NE(view.figures.find("R = 2 Ohm"), std::string::npos) << view.figures;
+    EXPECT_NE(view.figures.find("R = 2 Ω"), std::string::npos) << view.figures;
     EXPECT_EQ(view.figures.find("A/mm"), std::string::npos) << view.figures;
     EXPECT_EQ(view.figures.find("Temperaturkoeffizient"), std::string::npos) << view.figures;
     in.quantity = OperatingQuantity::VoltageVolt;
@@ -85,20 +85,20 @@ TEST_F(SolvedStrip, FiguresInPhysicalUnits)
     const FieldPanelView view = ComputeFieldPanel(&field, Input("100", "10", "250", "-80", "0,001"));
     for (const std::string& hint : view.hints) EXPECT_EQ(hint, "");
     const std::string& f = view.figures;
-    EXPECT_NE(f.find("Widerstand 1 100.000 %"), std::string::npos) << f;
-    EXPECT_NE(f.find("Temperaturkoeffizient der Anordnung: 250.00 ppm/K"), std::string::npos) << f;
-    EXPECT_NE(f.find("I = 10 mA, U = 0.02 V, P = 0.2 mW"), std::string::npos) << f;
-    EXPECT_NE(f.find("Stromdichte bei der Auflösung der Zeichnung: höchstens 0.025 A/mm, im Mittel über den "
-                     "stromführenden Film 0.025 A/mm"),
+    EXPECT_NE(f.find("Widerstand 1 100,000 %"), std::string::npos) << f;
+    EXPECT_NE(f.find("Temperaturkoeffizient der Anordnung: 250,00 ppm/K"), std::string::npos) << f;
+    EXPECT_NE(f.find("I = 10 mA, U = 0,02 V, P = 0,2 mW"), std::string::npos) << f;
+    EXPECT_NE(f.find("Stromdichte bei der Auflösung der Zeichnung: höchstens 0,025 A/mm, im Mittel über den "
+                     "stromführenden Film 0,025 A/mm"),
               std::string::npos)
         << f;
-    EXPECT_NE(f.find("Leistungsdichte bei der Auflösung der Zeichnung: höchstens 0.000625 W/mm²"), std::string::npos) << f;
+    EXPECT_NE(f.find("Leistungsdichte bei der Auflösung der Zeichnung: höchstens 0,000625 W/mm²"), std::string::npos) << f;
     // Without an averaged peak the verdict is on the cell's value, and says so.
-    EXPECT_NE(f.find("Grenze 0.001 W/mm² (Zellwert bei der Auflösung der Zeichnung): eingehalten"), std::string::npos)
+    EXPECT_NE(f.find("Grenze 0,001 W/mm² (Zellwert bei der Auflösung der Zeichnung): eingehalten"), std::string::npos)
         << f;
     EXPECT_NE(ComputeFieldPanel(&field, Input("100", "10", "", "", "0.0005")).figures.find("ÜBERSCHRITTEN"),
               std::string::npos);
-    EXPECT_NE(f.find("Größte Stromdichte: 2.5 A/mm bei 1 A"), std::string::npos) << f;
+    EXPECT_NE(f.find("Größte Stromdichte: 2,5 A/mm bei 1 A"), std::string::npos) << f;
 }
 
 // The same strip of a 100 ohm per square paste: 200 ohm, and 10 mA take
@@ -107,9 +107,9 @@ TEST_F(SolvedStrip, TheOperatingPointUsesThePastesResistance)
 {
     const CurrentField paste = ScaledField(field, 100.0L);
     const std::string f = ComputeFieldPanel(&paste, Input("100", "10", "", "", "")).figures;
-    EXPECT_NE(f.find("R = 200 Ohm"), std::string::npos) << f;
+    EXPECT_NE(f.find("R = 200 Ω"), std::string::npos) << f;
     EXPECT_NE(f.find("I = 10 mA, U = 2 V, P = 20 mW"), std::string::npos) << f;
-    EXPECT_NE(f.find("Stromdichte bei der Auflösung der Zeichnung: höchstens 0.025 A/mm"), std::string::npos) << f;
+    EXPECT_NE(f.find("Stromdichte bei der Auflösung der Zeichnung: höchstens 0,025 A/mm"), std::string::npos) << f;
 }
 
 TEST_F(SolvedStrip, ThePeakSizeIsAnInputWithItsHint)
@@ -136,10 +136,10 @@ TEST_F(SolvedStrip, TheAveragedPeakOfAUniformStripIsItsDensity)
     const AveragedPeak peak = AveragedPeakOf(film, *AveragedPeakRequest(&field, in));
     ASSERT_TRUE(peak.available());
     const std::string f = ComputeFieldPanel(&field, in, {false, &peak}).figures;
-    EXPECT_NE(f.find("Gemittelte Spitzen-Leistungsdichte: 0.000625 W/mm² ± "), std::string::npos) << f;
-    EXPECT_NE(f.find("Gemittelte Spitzen-Stromdichte: 0.025 A/mm ± "), std::string::npos) << f;
+    EXPECT_NE(f.find("Gemittelte Spitzen-Leistungsdichte: 0,000625 W/mm² ± "), std::string::npos) << f;
+    EXPECT_NE(f.find("Gemittelte Spitzen-Stromdichte: 0,025 A/mm ± "), std::string::npos) << f;
     EXPECT_NE(f.find("(über ein Quadrat von 25 µm)"), std::string::npos) << f;
-    EXPECT_NE(f.find("Grenze 0.001 W/mm² (gemittelte Spitze): eingehalten"), std::string::npos) << f;
+    EXPECT_NE(f.find("Grenze 0,001 W/mm² (gemittelte Spitze): eingehalten"), std::string::npos) << f;
 }
 
 TEST_F(SolvedStrip, TheVerdictWaitsForTheAveragedPeakAndThenUsesIt)
@@ -147,7 +147,7 @@ TEST_F(SolvedStrip, TheVerdictWaitsForTheAveragedPeakAndThenUsesIt)
     const FieldPanelInput in = Input("100", "10", "", "", "0.0005");
     const std::string running = ComputeFieldPanel(&field, in, {true, nullptr}).figures;
     EXPECT_NE(running.find("werden berechnet"), std::string::npos) << running;
-    EXPECT_NE(running.find("Grenze 0.0005 W/mm²: das Urteil folgt mit der gemittelten Spitze."), std::string::npos)
+    EXPECT_NE(running.find("Grenze 0,0005 W/mm²: das Urteil folgt mit der gemittelten Spitze."), std::string::npos)
         << running;
     EXPECT_EQ(running.find("ÜBERSCHRITTEN"), std::string::npos) << running;
     // The cell's 6.25e-4 W/mm² exceeds the limit; an averaged value below it
@@ -155,7 +155,7 @@ TEST_F(SolvedStrip, TheVerdictWaitsForTheAveragedPeakAndThenUsesIt)
     AveragedPeak peak = AveragedPeakOf(film, *AveragedPeakRequest(&field, in));
     peak.power *= 0.5;
     const std::string done = ComputeFieldPanel(&field, in, {false, &peak}).figures;
-    EXPECT_NE(done.find("Grenze 0.0005 W/mm² (gemittelte Spitze): eingehalten"), std::string::npos) << done;
+    EXPECT_NE(done.find("Grenze 0,0005 W/mm² (gemittelte Spitze): eingehalten"), std::string::npos) << done;
     // A peak without a second level has no value: said so, judged on the cell.
     AveragedPeak none;
     none.end = AveragedPeakEnd::MemoryBudget;

@@ -168,7 +168,7 @@ TEST(HeatPanel, GermanTexts)
     ASSERT_EQ(steady.outcome, HeatOutcome::Steady);
     const TemperatureFigures figures = FilmTemperatures(film, steady.state->temperature_c, 25);
     const std::string text = HeatFiguresText(steady, solver.cold_resistance(), drive, 25, figures, std::nullopt);
-    EXPECT_NE(text.find("R kalt: 50 Ohm"), std::string::npos) << text;
+    EXPECT_NE(text.find("R kalt: 50 Ω"), std::string::npos) << text;
     EXPECT_NE(text.find("R warm: "), std::string::npos) << text;
     EXPECT_NE(text.find("Gleichmäßigkeit U = "), std::string::npos) << text;
     EXPECT_EQ(text.find("Zone"), std::string::npos) << text;

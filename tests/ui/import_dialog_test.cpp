@@ -206,8 +206,10 @@ TEST_F(ImportDialogTest, GridsTooLargeAreNamedAndRefused)
     EXPECT_NE(view.Report().find("200 × 30 Zellen"), std::string::npos) << view.Report();
     EXPECT_NE(view.Report().find("größer als die 101 × 62 Zellen der exakten Rechnung"), std::string::npos)
         << view.Report();
-    // 20000 µm in 101 columns: 198.02 µm, rounded up to three digits.
-    EXPECT_NE(view.Report().find("eine Zellgröße von 199 µm passt"), std::string::npos) << view.Report();
+    // 20000 µm in 101 columns: 198.02 µm, rounded up to a round size; and
+    // no option of the command line.
+    EXPECT_NE(view.Report().find("eine Zellgröße von 200 µm passt"), std::string::npos) << view.Report();
+    EXPECT_EQ(view.Report().find("--"), std::string::npos) << view.Report();
 
     // 100 × 15 cells fit the exact calculation but not a small window: the
     // preview stays, the report names a pitch that fits.

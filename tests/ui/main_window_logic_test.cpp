@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/cut_path.hpp"
 #include "fakes.hpp"
 #include "main_window_fixture.hpp"
 #include "model/arrangement.hpp"
@@ -397,6 +398,31 @@ TEST_F(MainWindowLogicTest, SameRasterAsksNothing)
     EXPECT_TRUE(e.has_plus);
 }
 
+TEST_F(MainWindowLogicTest, TheCellSizeStandsOnItsButton)
+{
+    Start();
+    EXPECT_EQ(controls[Control::CellSizeButton].caption, "100 µm");
+    EXPECT_EQ(controls[Control::CellSizeButton].tooltip, "Zellgröße 100 µm ändern… (Strg+Umschalt+M)");
+    ASSERT_FALSE(window.SetCellSize("0,025 mm"));
+    EXPECT_EQ(controls[Control::CellSizeButton].caption, "25 µm");
+    window.OnUndoClicked();
+    EXPECT_EQ(controls[Control::CellSizeButton].caption, "100 µm");
+}
+
+TEST_F(MainWindowLogicTest, EmptyGridChangesItsRasterWithoutAsking)
+{
+    Start();
+    Choose(Control::RasterList, 11);
+    window.OnRasterChosen();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(g.raster, 60);
+    EXPECT_EQ(controls[Control::RasterList].item, 11);
+    EXPECT_EQ(g.nx, 27);
+    // Undone like any raster change.
+    window.OnUndoClicked();
+    EXPECT_EQ(g.raster, 40);
+}
+
 TEST_F(MainWindowLogicTest, RasterQuestionAnsweredNoRestoresTheSelection)
 {
     Start();
@@ -458,7 +484,7 @@ TEST_F(MainWindowLogicTest, ReleaseAfterCoarserRasterIsLimitedToTheGrid)
     window.OnResistor1Clicked();
     window.OnMousePress(g.grid_right + 1, g.grid_top - 1);   // outside: the stored cell stays
     window.OnMouseRelease(CellCentreX(3), CellCentreY(2));
-    EXPECT_TRUE(dialogs.messages.size() == 2u);              // the two questions, no error
+    EXPECT_TRUE(dialogs.messages.empty());                   // an empty grid: no question, no error
     EXPECT_TRUE(QuadEquals(Material::Wid1, 3, 2, g.nx - 1, g.ny - 1));
     EXPECT_EQ(std::vector<int>({e.press_column, e.press_row, e.release_column, e.release_row}), std::vector<int>({3, 2, 26, 16}));
 }
@@ -478,7 +504,7 @@ TEST_F(MainWindowLogicTest, TallScreenGetsNoMoreRowsThanTheArraysHold)
     window.OnMousePress(g.grid_left, g.grid_bottom);
     window.OnMouseRelease(g.grid_right, g.grid_top);
     EXPECT_TRUE(QuadEquals(Material::Wid1, 0, 0, kMaxNx - 1, kMaxNy - 1));
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages.empty());   // the grid was empty: no raster question
 }
 
 // ---------------------------------------------------------------- sheet resistance
@@ -573,6 +599,50 @@ TEST_P(RefusalTest, WarnsAndShowsTheRegionsAgain)
     EXPECT_FALSE(controls[Control::ResistanceButton].enabled);
     const auto& first = GetParam().drags.front();
     EXPECT_EQ(CellColour(first[1], first[2]), colours.material_colour[first[0]]);   // the region view is back
+}
+
+TEST_F(MainWindowLogicTest, TouchingElectrodesAreNamedAndMarkedWhileTheRefusalIsOpen)
+{
+    Start();
+    Drag(Material::Wid1, 2, 2, 8, 8);
+    Drag(Material::Plus, 3, 3, 3, 3);
+    Drag(Material::Minus, 4, 4, 4, 5);
+    Drag(Material::Plus, 7, 7, 7, 7);   // an electrode cell that touches nothing
+    // A pixel just inside a cell's lower left corner: on the mark's frame.
+    const auto frame = [&](int i, int j) {
+        return window.canvas().pixel(g.grid_left + i * g.raster + 1, g.grid_bottom - j * g.raster - 2);
+    };
+    std::vector<Colour> while_open;
+    dialogs.on_message = [&](const ShownMessage&) {
+        while_open = {frame(3, 3), frame(4, 4), frame(4, 5), frame(7, 7), frame(2, 2)};
+    };
+    window.OnCalculateClicked();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Die beiden (ideal leitenden) Elektroden berühren sich und bilden einen Kurzschluss.\r\rDeshalb ist "
+              "für diese Anordnung keine sinnvolle Berechnung möglich.");
+    EXPECT_EQ(dialogs.messages[0].detail,
+              "Die Elektroden berühren sich an den Zellen (3, 3), (4, 4) (Spalte, Zeile; ab 0 von links unten "
+              "gezählt); sie sind in der Zeichnung markiert.");
+    ASSERT_EQ(while_open.size(), 5u);
+    EXPECT_EQ(while_open[0], kMarkColour);
+    EXPECT_EQ(while_open[1], kMarkColour);
+    EXPECT_NE(while_open[2], kMarkColour);   // (4, 5) touches only its own electrode
+    EXPECT_NE(while_open[3], kMarkColour);
+    EXPECT_NE(while_open[4], kMarkColour);
+    // Closed: the region view as before, no mark left.
+    EXPECT_NE(frame(3, 3), kMarkColour);
+    EXPECT_EQ(CellColour(3, 3), colours.material_colour[1]);
+}
+
+TEST(TouchingCellsText, ListsTheFirstEightAndCountsTheRest)
+{
+    std::vector<std::pair<int, int>> cells;
+    for (int k = 0; k < 11; ++k) cells.emplace_back(k, 2 * k);
+    EXPECT_EQ(TouchingCellsText(cells),
+              "Die Elektroden berühren sich an den Zellen (0, 0), (1, 2), (2, 4), (3, 6), (4, 8), (5, 10), (6, 12), "
+              "(7, 14) und 3 weitere (Spalte, Zeile; ab 0 von links unten gezählt); sie sind in der Zeichnung "
+              "markiert.");
 }
 
 constexpr int kP = 1, kM = 2, kW1 = 3, kIso = 0;

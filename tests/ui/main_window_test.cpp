@@ -259,6 +259,11 @@ private slots:
         program.Start();
         MainWindow& f = program.main_window();
         auto* raster = static_cast<QComboBox*>(f.widget(Control::RasterList));
+        // A cell to lose: an empty grid changes its raster unasked.
+        const auto& g = program.logic().grid();
+        program.logic().OnResistor1Clicked();
+        program.logic().OnMousePress(g.grid_left + g.raster / 2, g.grid_bottom - g.raster / 2);
+        program.logic().OnMouseRelease(g.grid_left + g.raster / 2, g.grid_bottom - g.raster / 2);
         raster->setFocus();
 
         dialogs.answers = {Answer::No};
@@ -419,7 +424,7 @@ private slots:
         f.action(Control::AnalysisButton)->trigger();
         AnalysisWindow& analysis = program.analysis();
         QVERIFY(analysis.isVisible());
-        QVERIFY(analysis.figures()->text().contains("Widerstand bei 1 A: R = 1.66667 Ohm"));
+        QVERIFY(analysis.figures()->text().contains("Widerstand bei 1 A: R = 1,66667 Ω"));
         QVERIFY(!analysis.colour_bar()->pixmap().isNull());
         // The cell size is the document's: typed here it is a step of the history.
         QLineEdit* cell_size = analysis.input(FieldInput::CellSize);
@@ -541,9 +546,9 @@ private slots:
         analysis.input(FieldInput::PeakSize)->setText("25");
         QVERIFY2(analysis.figures()->text().contains("werden berechnet"), qPrintable(analysis.figures()->text()));
         QVERIFY(analysis.figures()->text().contains("das Urteil folgt mit der gemittelten Spitze"));
-        QTRY_VERIFY_WITH_TIMEOUT(analysis.figures()->text().contains("Gemittelte Spitzen-Leistungsdichte: 0.0002778 W/mm²"),
+        QTRY_VERIFY_WITH_TIMEOUT(analysis.figures()->text().contains("Gemittelte Spitzen-Leistungsdichte: 0,0002778 W/mm²"),
                                  120000);
-        QVERIFY2(analysis.figures()->text().contains("Grenze 0.001 W/mm² (gemittelte Spitze): eingehalten"),
+        QVERIFY2(analysis.figures()->text().contains("Grenze 0,001 W/mm² (gemittelte Spitze): eingehalten"),
                  qPrintable(analysis.figures()->text()));
         // A limit typed afterwards is judged at once; the peak stays.
         analysis.input(FieldInput::PowerLimit)->setText("0,0002");
@@ -695,11 +700,11 @@ private slots:
         QVERIFY2(!tab.problem()->isVisible(), qPrintable(tab.problem()->text()));
         QCOMPARE(tab.table()->rowCount(), 3);
         QCOMPARE(tab.table()->horizontalHeaderItem(2)->text(), QString("A"));
-        QCOMPARE(tab.table()->item(0, 2)->text(), QString("0.5 Ohm"));
-        QCOMPARE(tab.table()->item(0, 1)->text(), QString("1.5 Ohm"));
+        QCOMPARE(tab.table()->item(0, 2)->text(), QString("0,5 Ω"));
+        QCOMPARE(tab.table()->item(0, 1)->text(), QString("1,5 Ω"));
         tab.four_point(2)->setCurrentIndex(2);   // V between A and -
         tab.four_point(3)->setCurrentIndex(1);
-        QVERIFY2(tab.four_point_value()->text().endsWith("= 1 Ohm"), qPrintable(tab.four_point_value()->text()));
+        QVERIFY2(tab.four_point_value()->text().endsWith("= 1 Ω"), qPrintable(tab.four_point_value()->text()));
 
         // The probe: the button, then the + electrode and a cell of film.
         Click(tab.probe_button());

@@ -98,15 +98,15 @@ TEST_F(MainWindowLogicTest, TheTerminalsPanelTabulatesEveryPair)
     EXPECT_EQ(panel.names(), (std::vector<std::string>{"+", "-", "A"}));
     const auto table = panel.PairTable();
     EXPECT_EQ(table[0][0], "");
-    EXPECT_EQ(table[0][2], "0.333333 Ohm");
-    EXPECT_EQ(table[2][1], "0.666667 Ohm");
-    EXPECT_EQ(table[0][1], "1 Ohm");
-    EXPECT_EQ(panel.FourPointText(0, 1, 2, 1), "R(+, -; A, -) = (VA − V-) / I = 0.666667 Ohm");
+    EXPECT_EQ(table[0][2], "0,333333 Ω");
+    EXPECT_EQ(table[2][1], "0,666667 Ω");
+    EXPECT_EQ(table[0][1], "1 Ω");
+    EXPECT_EQ(panel.FourPointText(0, 1, 2, 1), "R(+, -; A, -) = (VA − V-) / I = 0,666667 Ω");
     EXPECT_EQ(panel.FourPointText(0, 0, 2, 1), "Der Strom muss über zwei verschiedene Anschlüsse fließen.");
 
     // The pastes scale every value; a split terminal is named.
     SetSheetResistances(a, 4700, 47000);
-    EXPECT_EQ(ComputeTerminalsPanel(a, g).PairTable()[0][2], "1.56667 kOhm");
+    EXPECT_EQ(ComputeTerminalsPanel(a, g).PairTable()[0][2], "1,56667 kΩ");
     a.quad[1][1] = Material::TerminalA;
     panel = ComputeTerminalsPanel(a, g);
     EXPECT_EQ(panel.problem, "Der Anschluss A besteht aus mehreren getrennten Gebieten.");
@@ -138,7 +138,7 @@ TEST_F(MainWindowLogicTest, TheProbeMeasuresBetweenTwoPickedCells)
     const Arrangement before = a;
     // On the two electrodes: the strip's R, and no word of a contact's size.
     const std::string electrodes = pick_two({kStripFirstColumn - 1, kStripFirstRow}, {kStripFirstColumn + kStripLength, kStripFirstRow + 2});
-    EXPECT_TRUE(electrodes.starts_with("R zwischen (4, 10) und (9, 12) = 1.33333 Ohm\n")) << electrodes;
+    EXPECT_TRUE(electrodes.starts_with("R zwischen (4, 10) und (9, 12) = 1,33333 Ω\n")) << electrodes;
     EXPECT_NE(electrodes.find("gehört zum Anschluss +"), std::string::npos);
     EXPECT_EQ(electrodes.find("Größe"), std::string::npos);
     // From the electrode to a cell of film: the caution names the contact's size.

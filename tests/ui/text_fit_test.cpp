@@ -214,8 +214,8 @@ private slots:
         MainWindow& main = program.main_window();
         if (dark) static_cast<QAbstractButton*>(main.button_group(Control::BackgroundChoice)->button(1))->click();
         // Long values in the lists of the pastes.
-        main.SetText(Control::Sheet2List, "4.7 kOhm");
-        main.SetText(Control::Sheet1List, "100 kOhm");
+        main.SetText(Control::Sheet2List, "4,7 kΩ");
+        main.SetText(Control::Sheet1List, "100 kΩ");
         static_cast<QAbstractButton*>(main.widget(Control::CalculateButton))->click();
         QVERIFY(program.logic().solution().result_valid);
         // The longest read-out: a cell with a result under the mouse.

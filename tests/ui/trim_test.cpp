@@ -9,6 +9,8 @@
 #include "analysis/exact_film.hpp"
 #include "drawing/cut_path.hpp"
 #include "model/format.hpp"
+#include "model/quantity_text.hpp"
+#include "model/si_number.hpp"
 #include "main_window_fixture.hpp"
 #include "ui/trim_panel.hpp"
 
@@ -132,7 +134,7 @@ TEST(TrimTexts, SweepSummaries)
     // Across the whole strip: the last cell would sever it.
     const SweepResult severed = Sweep(film, path);
     const std::string text = SweepSummary(severed);
-    EXPECT_NE(text.find("Ungeschnitten: R = 3.33333 Ohm"), std::string::npos) << text;
+    EXPECT_NE(text.find("Ungeschnitten: R = 3,33333 Ω"), std::string::npos) << text;
     EXPECT_NE(text.find("würde den Widerstand durchtrennen: keine leitende Verbindung zwischen den Elektroden"),
               std::string::npos)
         << text;
@@ -192,8 +194,12 @@ TEST(TrimTexts, TheDrawnShapesSweepBesideTheGrids)
         EXPECT_EQ(rows[n][0], std::to_string(n + 1));
         ASSERT_TRUE(shape.steps[n].available());
         // The drawn shape differs from the grid only at the kerf's tip.
-        EXPECT_NEAR(std::stod(rows[n][2]), grid.steps[n].r, 0.1 * grid.steps[n].r) << n;
-        EXPECT_EQ(std::stod(rows[n][2]), std::stod(FormatC("%.9g", shape.steps[n].r)));
+        // The window's number, decimal comma and all, read back.
+        const auto value = ParseAmountValue(rows[n][2], units::kOhm, DecimalMarks::PointOrComma);
+        ASSERT_TRUE(value) << rows[n][2];
+        EXPECT_NE(rows[n][2].find(','), std::string::npos) << rows[n][2];
+        EXPECT_NEAR(*value, grid.steps[n].r, 0.1 * grid.steps[n].r) << n;
+        EXPECT_EQ(*value, std::stod(FormatC("%.9g", shape.steps[n].r)));
     }
     const std::string text = ShapeSweepSummary(shape, 50);
     EXPECT_NE(text.find("Gezeichnete Form (Schnittbreite 50 µm, jede Zelle in k × k Zellen geteilt, k = 1, 2"),
@@ -208,13 +214,26 @@ TEST(TrimTexts, TheDrawnShapesSweepBesideTheGrids)
     const double target = (shape.steps[1].r + shape.steps[2].r) / 2;
     const std::string trimmed = ShapeSweepSummary(shape, 0, target);
     EXPECT_NE(trimmed.find("Zielwert der gezeichneten Form mit 3 geschnittenen Zellen erreicht: R = " +
-                           FormatC("%.9g", shape.steps[2].r) + " ± "),
+                           FormatGerman("%.9g", shape.steps[2].r) + " ± "),
               std::string::npos)
         << trimmed;
+    // With the cell size: the interpolated length, and where a cut that
+    // holds to a quarter cell (a kerf of half a cell) stops.
+    const auto between = InterpolateTrim(shape, target, 0.25);
+    ASSERT_TRUE(between);
+    EXPECT_GT(between->length_cells, 2);
+    EXPECT_LT(between->length_cells, 3);
+    const std::string interpolated = ShapeSweepSummary(shape, 50, target, 100);
+    EXPECT_NE(interpolated.find("Zwischen den Stufen linear interpoliert erreicht die Form den Zielwert bei einer "
+                                "Schnittlänge von " + FormatGerman("%.4g", between->length_cells) + " Zellen (" +
+                                LengthText(static_cast<Extended>(between->length_cells * 100)) +
+                                "); ein Schnitt, der auf 0,25 Zellen (25 µm) genau hält"),
+              std::string::npos)
+        << interpolated;
     EXPECT_NE(ShapeSweepSummary(shape, 0, shape.uncut.r / 2).find("Zielwert der gezeichneten Form schon ungeschnitten erreicht"), std::string::npos);
     const std::string short_of = ShapeSweepSummary(shape, 0, shape.steps[last - 1].r + 0.5);
     EXPECT_NE(short_of.find("Die gezeichnete Form erreicht den Zielwert in den " + std::to_string(last) +
-                            " simulierten Zellen nicht: es fehlen 0.5 Ohm."),
+                            " simulierten Zellen nicht: es fehlen 500 mΩ."),
               std::string::npos)
         << short_of;
     // Nothing solved: no value, and why.
@@ -232,18 +251,18 @@ TEST(TrimTexts, RefinementSummaryComparesTheShapeWithTheGrid)
     ContinuumEstimate estimate{2.2, 0.05, 1.0, true};
     const std::string text = RefinementSummary(levels, estimate, 2.0000001, RefinementEnd::Converged);
     EXPECT_EQ(text,
-              "R der gezeichneten Form: 2.2 Ohm ± 0.05 (beobachtete Ordnung 1.00)\n"
-              "R des Gitters: 2.0000001 Ohm (exakte Rechnung)\n"
-              "Unterschied: +10.0000 %\n"
+              "R der gezeichneten Form: 2,2 Ω ± 0,05 (beobachtete Ordnung 1,00)\n"
+              "R des Gitters: 2,0000001 Ω (exakte Rechnung)\n"
+              "Unterschied: +10,0000 %\n"
               "Die verlangte Genauigkeit ist erreicht.");
     estimate.order = std::nan("");
     const std::string without = RefinementSummary(levels, estimate, std::nullopt, std::nullopt);
-    EXPECT_NE(without.find("R des Gitters: 2 Ohm (Analyse, k = 1)"), std::string::npos) << without;
+    EXPECT_NE(without.find("R des Gitters: 2 Ω (Analyse, k = 1)"), std::string::npos) << without;
     EXPECT_EQ(without.find("Ordnung"), std::string::npos) << without;
     // Solvers apart by more than 1e-6: the analysis solver's grid R beside the exact one.
     const std::string apart = RefinementSummary(levels, estimate, 1.9998, std::nullopt);
-    EXPECT_NE(apart.find("R des Gitters: 1.9998 Ohm (exakte Rechnung)\n"
-                         "R des Gitters im Analyse-Löser (k = 1): 2 Ohm, +1.00e-04 relativ zur exakten Rechnung\n"),
+    EXPECT_NE(apart.find("R des Gitters: 1,9998 Ω (exakte Rechnung)\n"
+                         "R des Gitters im Analyse-Löser (k = 1): 2 Ω, +1,00e-04 relativ zur exakten Rechnung\n"),
               std::string::npos)
         << apart;
     EXPECT_EQ(text.find("Analyse-Löser"), std::string::npos) << text;

@@ -45,7 +45,7 @@ TEST_F(WorkspaceTest, PastesAreTypedWithPrefixesAndScaleTheResistance)
     window.OnSheet2Chosen();
     EXPECT_EQ(a.sheet2, 4700.0L);
     EXPECT_EQ(a.edge_conductance[4], 0.5L / 47.0L);
-    EXPECT_EQ(controls[Control::Sheet2List].text, "4.7 kOhm");
+    EXPECT_EQ(controls[Control::Sheet2List].text, "4,7 kΩ");
     window.OnCalculateClicked();
     // The strip is of material 1: 4/3 squares of 100 ohm.
     EXPECT_EQ(window.status_text().substr(0, 14), "R = 133,333333");
@@ -81,7 +81,7 @@ TEST_F(WorkspaceTest, PastesThatCannotBeUsedAreRefusedAndTheListShowsTheValue)
         c.list == Control::Sheet1List ? window.OnSheet1Chosen() : window.OnSheet2Chosen();
         ExpectOneMessage(MessageKind::Warning, MessageButtons::Ok, c.message);
         EXPECT_EQ(a, before) << c.text;
-        EXPECT_EQ(controls.Text(c.list), c.list == Control::Sheet1List ? "1 Ohm" : "10 Ohm");
+        EXPECT_EQ(controls.Text(c.list), c.list == Control::Sheet1List ? "1 Ω" : "10 Ohm");
     }
     EXPECT_EQ(Steps(), 0u);
 }
@@ -403,6 +403,36 @@ TEST_F(WorkspaceTest, AFileChangedByAnotherProgramIsNotOverwrittenUnasked)
     EXPECT_TRUE(window.modified());
     dialogs.answers = {Answer::Yes};
     window.OnSaveClicked();
+    EXPECT_FALSE(window.modified());
+    EXPECT_EQ(ReadArrangementFile(path).at(5, 5), Material::Wid2);
+    fs::remove_all(folder);
+}
+
+TEST_F(WorkspaceTest, AFileDeletedOrMovedAwayIsReportedAsSuchAndSavedAnewUnasked)
+{
+    const fs::path folder = fs::path(::testing::TempDir()) / "karvento-gone";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = (folder / "a.kvt").string();
+    Start();
+    DrawStrip();
+    dialogs.file_names.push_back(path);
+    window.OnSaveClicked();
+    Drag(Material::Wid2, 5, 5, 5, 5);
+    fs::rename(path, folder / "b.kvt");   // moved away, with changes unsaved
+
+    const std::size_t shown = dialogs.messages.size();
+    window.FileChangedOnDisk();
+    ASSERT_EQ(dialogs.messages.size(), shown + 1);
+    EXPECT_EQ(dialogs.messages.back().buttons, MessageButtons::Ok);
+    EXPECT_EQ(dialogs.messages.back().text,
+              "Die Datei „a.kvt“ wurde gelöscht oder verschoben.\r\rDie Anordnung im Fenster bleibt erhalten; beim "
+              "Speichern wird die Datei neu geschrieben.");
+    EXPECT_TRUE(window.modified());
+    EXPECT_EQ(a.quad[5][5], Material::Wid2);   // nothing lost
+    // Saving writes it where it was, without the question for a changed file.
+    window.OnSaveClicked();
+    EXPECT_EQ(dialogs.messages.size(), shown + 1);
     EXPECT_FALSE(window.modified());
     EXPECT_EQ(ReadArrangementFile(path).at(5, 5), Material::Wid2);
     fs::remove_all(folder);
