@@ -124,6 +124,8 @@ constexpr Entry kCatalogue[] = {
      "sheet2 und rsheet2 geben beide den Flächenwiderstand von Material 2 an."},
     {M::FileBadPitch, "bad pitch value '{1}' (expected the side of a cell in micrometres, 0.001 to 1000000)",
      "Unzulässiger Wert „{1}“ für pitch (erwartet: Seite einer Zelle in µm, 0.001 bis 1000000)."},
+    {M::FileBadOrigin, "bad origin value '{1}' (expected X,Y: the lower-left corner of the grid in micrometres)",
+     "Unzulässiger Wert „{1}“ für origin (erwartet: X,Y, die linke untere Ecke des Gitters in µm)."},
 
     {M::SheetInput, "Please enter a sheet resistance in ohm per square, e.g. 100, 4k7, 10k or 2.5M.",
      "Bitte einen Flächenwiderstand in Ohm je Quadrat eingeben, z. B. 100, 4k7, 10k oder 2,5M."},

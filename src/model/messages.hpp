@@ -80,6 +80,7 @@ enum class MessageId {
     FileSheetRatio,            // {1} the ratio
     FileSheetTwice,            //
     FileBadPitch,              // {1} value
+    FileBadOrigin,             // {1} value
 
     // The pastes and the cell size as typed in the desktop program.
     SheetInput,

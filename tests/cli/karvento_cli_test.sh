@@ -399,6 +399,10 @@ if [ "$drawing" -eq 1 ]; then
     check "report refused nothing written" test ! -e "$work/refused.pdf"
     run report "$strip" -o /dev/full
     check "report full disk exit" test "$rc" -eq 3
+    # The report is a PDF: another ending is refused before anything is written.
+    run report "$strip" -o "$work/report.png"
+    check "report as png refused" test "$rc" -eq 2 -a ! -e "$work/report.png"
+    check "report as png message" grep -q 'the report is a PDF' <<<"$err"
     run report "$strip" -o "$work/r.pdf" --scale log
     check "report scale needs density exit" test "$rc" -eq 2
 fi
@@ -498,6 +502,14 @@ check "complete output files" test "$(complete_words karvento-cli trim a.kvt --s
 check "complete no value for numbers" test "$(complete_words karvento-cli density a.kvt --cell-size '')" = " "
 check "complete karvento-solve" test "$(complete_words karvento-solve a.kvt --cont)" = "--continuum "
 check "complete karvento-solve has no json" test "$(complete_words karvento-solve a.kvt --js)" = " "
+
+# Every output is known to be writable before any work: nothing is
+# written when one of them cannot be.
+run matrix "$examples/divider.kvt" --csv "$work/ok.csv" --spice /nonexistent/x.cir
+check "matrix unwritable spice exit" test "$rc" -eq 3
+check "matrix unwritable spice message" test "$err" = "karvento-cli matrix: cannot write /nonexistent/x.cir: No such file or directory"
+check "matrix unwritable spice leaves no csv" test ! -e "$work/ok.csv"
+check "matrix unwritable spice prints nothing" test -z "$out"
 
 echo "karvento-cli: $passes passed, $failures failed"
 test "$failures" -eq 0
