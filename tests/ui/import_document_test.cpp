@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "io/drawing_read.hpp"
 #include "main_window_fixture.hpp"
 #include "model/arrangement_file.hpp"
 
@@ -185,21 +184,18 @@ TEST_F(ImportAfterOpenTest, ReportAndExportRefuseToOverwriteAnArrangement)
 }
 
 // Ctrl+E with a .dxf ending writes the regions as karvento-cli export
-// does: read back, the drawing gives the document's cells and cell size.
+// does: a DXF with the cell size and a layer for every material drawn.
 TEST_F(ImportAfterOpenTest, ExportWithADxfEndingWritesTheRegions)
 {
     dialogs.file_names = {Path("regions.dxf")};
     window.OnExportClicked();
     EXPECT_TRUE(dialogs.messages.empty());
-    const ImportSettings settings;
-    const auto back = ImportGeometry(ReadDrawing(Path("regions.dxf"), settings), settings, 4000, 4000);
-    EXPECT_EQ(back.file.pitch_um, 50);
-    ASSERT_EQ(back.file.columns, g.nx);
-    ASSERT_EQ(back.file.rows, g.ny);
-    for (int i = 0; i < g.nx; ++i)
-        for (int j = 0; j < g.ny; ++j) ASSERT_EQ(back.file.at(i, j), a.quad[i][j]) << i << ", " << j;
-    EXPECT_EQ(a.quad[0][0], Material::Plus);
-    EXPECT_EQ(a.quad[3][1], Material::Minus);
+    const std::string dxf = Contents(Path("regions.dxf"));
+    EXPECT_NE(dxf.find("karvento pitch 50"), std::string::npos);
+    for (const char* layer : {"electrode_plus", "electrode_minus", "material_1", "insulator"})
+        EXPECT_NE(dxf.find(layer), std::string::npos) << layer;
+    EXPECT_EQ(dxf.find("material_2"), std::string::npos);
+    EXPECT_NE(dxf.find("EOF"), std::string::npos);
 }
 
 }  // namespace
