@@ -221,6 +221,7 @@ void ImportDialogLogic::Read()
             ReadDone(std::move(geometry), std::move(error));
         });
     });
+    if (reading_) Update();   // the dialog says that it reads
 }
 
 void ImportDialogLogic::ReadDone(std::optional<Geometry> geometry, std::string error)

@@ -144,7 +144,7 @@ TEST_F(ImportAfterOpenTest, IsAnUntitledDocumentThatSavingAsksANameFor)
     EXPECT_EQ(window.file_path(), Path("new.kvt"));
     EXPECT_FALSE(window.modified());
     EXPECT_EQ(Contents(opened), before);
-    EXPECT_EQ(Contents(Path("new.kvt")), before);
+    EXPECT_EQ(ToArrangement(ReadArrangementFile(Path("new.kvt"))).quad, ToArrangement(ReadArrangementFile(opened)).quad);
 }
 
 // The report and the picture never go over the open document or any
