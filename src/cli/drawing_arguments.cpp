@@ -9,6 +9,9 @@
 #include "io/dxf_import.hpp"
 #include "io/import_error.hpp"
 #include "model/arrangement_file.hpp"
+#include "model/si_number.hpp"
+
+#include <tuple>
 
 namespace karvento::cli {
 
@@ -16,7 +19,9 @@ const char* const kDrawingFooter =
     "Drawings: FILE may be a DXF (closed polylines, circles, hatches, solids on layers), an SVG (filled shapes) or a "
     "PNG, BMP or TIFF picture. Every shape takes a material by --map KEY=MATERIAL: KEY is a DXF layer, an SVG fill "
     "colour #rrggbb, id or class, or a picture's colour #rrggbb ('*' for every other key); MATERIAL is one of . + - 1 "
-    "2. Later shapes paint over earlier ones unless --priority names the keys from the top down. A cell takes the "
+    "2. Electrodes and terminals lie on top of the other shapes, which paint over earlier ones in the file's order "
+    "(--file-order: the file's order alone); --priority names the keys from the top down instead. --sheet1 and "
+    "--sheet2 give the pastes. A cell takes the "
     "material covering the largest part of it (ties: the conductor); electrodes keep at least one cell. With "
     "--continuum (and refine) every level measures the drawing anew at pitch/k, each cell with the part of it the "
     "drawing covers; until the levels converge regularly the estimate is the finest level, its error the larger of "
@@ -33,6 +38,14 @@ void DrawingArguments::Add(CLI::App& app)
         ->group(group));
     options.push_back(app.add_option("--priority", priority, "KEY,KEY,...: the keys painted on top, the topmost first (default: the file's order)")
         ->group(group));
+    options.push_back(app.add_flag("--file-order", file_order, "without --priority: the file's order alone (default: electrodes and terminals on top)")
+        ->group(group));
+    options.push_back(app.add_option("--sheet1", sheet1, "the sheet resistance of material 1 in ohm per square, with SI prefixes (100, 4k7, 2.5M; default: the drawing's, else 1)")
+        ->type_name("OHM")
+        ->group(group));
+    options.push_back(app.add_option("--sheet2", sheet2, "the sheet resistance of material 2 in ohm per square (default: the drawing's, else 10)")
+        ->type_name("OHM")
+        ->group(group));
     options.push_back(app.add_option("--units", units, "the drawing's unit instead of the file's: mm, cm, um, inch or mil")
         ->check(CLI::IsMember({"mm", "cm", "um", "inch", "mil"}))
         ->group(group));
@@ -48,6 +61,15 @@ std::optional<std::string> DrawingArguments::Settings(ImportSettings& settings) 
         settings.pixel_um = pixel;
         if (!(pitch >= 0) || !(pixel >= 0)) throw ImportError(MessageId::AnalysisCellSize);
         if (!units.empty()) settings.unit_um = UnitFromName(units);
+        settings.map.conductors_on_top = !file_order;
+        for (const auto& [option, text, value] : {std::tuple{"--sheet1", &sheet1, &settings.sheet1},
+                                                  std::tuple{"--sheet2", &sheet2, &settings.sheet2}}) {
+            if (text->empty()) continue;
+            *value = ParseSheetResistance(*text);
+            if (!*value) return std::string(option) + ": " + Text(MessageId::FileBadSheetValue, Language::English, {option + 2, *text});
+            if (!(**value >= kMinSheetResistance && **value <= kMaxSheetResistance))
+                return std::string(option) + ": " + Text(MessageId::FileSheetRange, Language::English, {option + 2, *text});
+        }
         for (const std::string& m : maps) settings.map.add(m);
         std::string key;
         for (char c : priority + ",") {

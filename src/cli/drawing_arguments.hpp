@@ -20,6 +20,8 @@ struct DrawingArguments {
     std::string units;
     std::vector<std::string> maps;
     std::string priority;
+    bool file_order = false;
+    std::string sheet1, sheet2;   // as typed, with SI prefixes
     CLI::Option* pitch_option = nullptr;
     std::vector<const CLI::Option*> options;  // every option of the group
 

@@ -56,14 +56,18 @@ public:
     {
         const std::string program = "karvento-cli import";
         std::vector<OutputFile> outputs;
-        if (output_option_->count() > 0) outputs.push_back({"--output", output_});
+        // "-o -" is standard output, as without -o.
+        const bool to_stdout = output_option_->count() == 0 || output_ == "-";
+        if (!to_stdout) outputs.push_back({"--output", output_});
         json_.AddOutputs(outputs);
         if (const auto problem = CheckOutputs(file_, outputs)) return UsageError(program, *problem);
-        const bool to_stdout = output_option_->count() == 0;
         if (to_stdout && json_.ToStandardOutput())
             return UsageError(program, "--json - needs --output: the arrangement goes to standard output otherwise");
         ImportSettings settings;
         if (const auto problem = drawing_.Settings(settings)) return UsageError(program, *problem);
+        // Every output can be created before the drawing is read.
+        for (const OutputFile& out : outputs)
+            if (const auto reason = CheckWritable(out.path)) return CannotWrite(program, out.path, *reason);
         Imported imported;
         if (const auto problem = ImportForRun(file_, drawing_, argv0, imported)) {
             std::cerr << program << ": " << *problem << '\n';
@@ -146,9 +150,15 @@ public:
             return kExitUsage;
         }
         if (pitch_ == 0 && file.pitch_um) pitch_ = static_cast<double>(*file.pitch_um);
-        if (!(pitch_ > 0) || !(pitch_ < 1e9))
+        if (!(pitch_ > 0))
             return UsageError(program, "--pitch: " + std::string(PlainText(MessageId::AnalysisCellSize, Language::English)) +
                                            " (the file has no pitch line)");
+        // The drawing carries its pitch: one an arrangement file cannot hold
+        // would make a drawing that imports into nothing.
+        if (!PitchAllowed(static_cast<Extended>(pitch_)))
+            return UsageError(program, "--pitch: " + Text(MessageId::FileBadPitch, Language::English, {FormatC("%.17g", pitch_)}));
+        for (const OutputFile& out : outputs)
+            if (const auto reason = CheckWritable(out.path)) return CannotWrite(program, out.path, *reason);
         std::string text;
         try {
             text = kind == DrawingKind::Dxf ? RegionsDxf(file, pitch_) : RegionsSvg(file, pitch_);

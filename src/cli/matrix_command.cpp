@@ -86,6 +86,9 @@ public:
         will[static_cast<int>(Quantity::R)] = true;
         will[static_cast<int>(Quantity::RContinuum)] = will[static_cast<int>(Quantity::RError)] = args_.continuum.Requested();
         if (const auto problem = args_.checks.Unavailable(will)) return usage_error(*problem);
+        // Every output can be created before any work starts.
+        for (const OutputFile& out : outputs)
+            if (const auto reason = CheckWritable(out.path)) return CannotWrite(out.path, *reason);
 
         // 2. The file as a film, and its terminals.
         ArrangementFile read;

@@ -34,7 +34,9 @@
 #include "cli/run.hpp"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -344,7 +346,14 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     if (Given(args.density_option)) outputs.push_back({args.density_option->get_name(), args.density});
     const bool with_report = Given(args.report_option);
     if (with_report && !kCanDraw) return usage_error("the report needs the drawing code, which this build lacks (no Qt)");
-    if (with_report) outputs.push_back({"--output", args.report});
+    if (with_report) {
+        // The report is a PDF: a name with another ending is a mistake.
+        std::string ending = std::filesystem::path(args.report).extension().string();
+        for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!ending.empty() && ending != ".pdf")
+            return usage_error("--output " + Excerpt(args.report, 80) + ": the report is a PDF; name it .pdf");
+        outputs.push_back({"--output", args.report});
+    }
     if (args.with_pictures) {
         args.pictures.AddOutputs(outputs);
         if (const auto problem = args.pictures.Check()) return usage_error(*problem);
@@ -422,6 +431,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     // Resistances, voltages and powers are those of the file's pastes.
     analyses.sheet1 = static_cast<double>(read.sheet1);
     // The cut's DXF is in µm: the cell size given, else the file's.
+    if (!drawing) analyses.origin = {read.origin_x_um, read.origin_y_um};   // where an imported file's grid lay
     if (args.with_drawing && !drawing) {
         analyses.pitch_um = args.drawing.pitch > 0 ? args.drawing.pitch : read.pitch_um ? static_cast<double>(*read.pitch_um) : 0;
         if (analyses.trim && !analyses.trim->cut_dxf_path.empty() && !(analyses.pitch_um > 0))

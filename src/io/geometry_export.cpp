@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "io/geometry_map.hpp"
+#include "io/regions_dxf.hpp"
 #include "io/geometry_trace.hpp"
 #include "model/format.hpp"
 
@@ -156,6 +157,8 @@ const char* Fill(Material m)
 std::vector<std::string> SettingsAtPitch(ArrangementFile file, double pitch_um)
 {
     file.pitch_um = static_cast<Extended>(pitch_um);
+    // The origin is in the coordinates themselves.
+    file.origin_x_um = file.origin_y_um = 0;
     return ArrangementSettings(file);
 }
 
@@ -171,7 +174,13 @@ std::vector<std::string> CarriedComments(const ArrangementFile& file, double pit
 std::string RegionsDxf(const ArrangementFile& file, double pitch_um)
 {
     CheckPitch(&file, pitch_um);
-    const std::vector<MaterialRegions> regions = ArrangementRegions(file, pitch_um);
+    if (!(std::abs(file.origin_x_um) < kLargestCoordinate) || !(std::abs(file.origin_y_um) < kLargestCoordinate))
+        throw std::invalid_argument("the grid's origin lies farther than 1 km from the drawing's");
+    // In the coordinates of the drawing the file came from.
+    std::vector<MaterialRegions> regions = ArrangementRegions(file, pitch_um);
+    for (MaterialRegions& r : regions)
+        for (Ring& ring : r.rings)
+            for (Point& p : ring) p = {file.origin_x_um + p.x, file.origin_y_um + p.y};
     std::vector<std::pair<std::string, int>> layers;
     for (const MaterialRegions& r : regions) layers.emplace_back(ExportKey(r.material), LayerColour(r.material));
     return WriteDxf(CarriedComments(file, pitch_um), layers, [&](DL_Dxf& dxf, DL_WriterA& dw) {

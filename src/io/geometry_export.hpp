@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An arrangement as drawings: every material's regions as closed polygons
 // in µm from the lower-left corner of the grid (cell (i, j) spans
-// [i·pitch, (i + 1)·pitch] × [j·pitch, (j + 1)·pitch]), one DXF layer or
+// [i·pitch, (i + 1)·pitch] × [j·pitch, (j + 1)·pitch]; in the DXF shifted
+// by the file's origin, the coordinates of the drawing it came from), one DXF layer or
 // SVG path per material named by ExportKey, the insulator included so that
 // the drawing spans the whole grid. Importing such a file at the same pitch
 // gives the same cells back; the file's settings travel with it.

@@ -25,6 +25,9 @@ double ImportPitch(const Geometry& geometry, const ImportSettings& settings)
 {
     const double pitch = settings.pitch_um != 0 ? settings.pitch_um : geometry.pitch_um;
     if (!std::isfinite(pitch) || pitch <= 0) throw ImportError(MessageId::AnalysisCellSize);
+    // A cell size the arrangement file cannot hold would give a file that
+    // nothing reads back.
+    if (!PitchAllowed(static_cast<Extended>(pitch))) throw ImportError(MessageId::FileBadPitch, {FormatC("%.17g", pitch)});
     return pitch;
 }
 
@@ -56,7 +59,7 @@ Imported ImportGeometry(Geometry geometry, const ImportSettings& settings, int m
     // out; the pitch is the import's.
     std::vector<std::string> carried;
     for (const std::string& s : geometry.settings) {
-        if (s.rfind("pitch ", 0) == 0) continue;
+        if (s.rfind("pitch ", 0) == 0 || s.rfind("origin ", 0) == 0) continue;
         try {
             ParseArrangement(s + "\n.\n", "settings");
             carried.push_back(s);
@@ -65,6 +68,12 @@ Imported ImportGeometry(Geometry geometry, const ImportSettings& settings, int m
     }
     im.file = ParseArrangement(GridText(im.raster, carried), "import", {max_columns, max_rows, std::size_t{1} << 40});
     im.file.pitch_um = static_cast<Extended>(pitch);
+    if (settings.sheet1) im.file.sheet1 = *settings.sheet1;
+    if (settings.sheet2) im.file.sheet2 = *settings.sheet2;
+    if (CheckSheetResistances(im.file.sheet1, im.file.sheet2))
+        throw ImportError(MessageId::FileSheetRatio, {FormatC("%.6g", static_cast<double>(im.file.sheet2 / im.file.sheet1))});
+    im.file.origin_x_um = im.grid.x0;
+    im.file.origin_y_um = im.grid.y0;
     im.geometry = std::move(geometry);
     return im;
 }

@@ -25,6 +25,8 @@ struct ImportSettings {
     double pixel_um = 0;   // pictures: the size of a pixel; 0: the pitch
     double unit_um = 0;    // drawing unit in µm; 0: the file's
     MaterialMap map;
+    // The pastes (ohm per square); nothing: the drawing's, else the defaults.
+    std::optional<Extended> sheet1, sheet2;
 };
 
 struct Imported {
@@ -36,10 +38,12 @@ struct Imported {
 };
 
 // The pitch of an import: the given one, else the one the drawing carries.
-// Throws ImportError (AnalysisCellSize) when there is none.
+// Throws ImportError when there is none (AnalysisCellSize) or it is one an
+// arrangement file cannot hold (FileBadPitch).
 double ImportPitch(const Geometry& geometry, const ImportSettings& settings);
 
-// Maps and rasterises; throws ImportError.
+// Maps and rasterises; throws ImportError (also for pastes whose ratio
+// the arrangement file refuses).
 Imported ImportGeometry(Geometry geometry, const ImportSettings& settings, int max_columns, int max_rows);
 
 // The arrangement file's text: comment lines naming the drawing, the pitch

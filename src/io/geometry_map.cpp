@@ -118,9 +118,14 @@ Layout MapGeometry(const Geometry& geometry, const MaterialMap& map)
     if (!unmapped.empty()) throw ImportError(MessageId::ImportUnmapped, {}, unmapped);
 
     // 2. The painting order: by priority rank (unnamed shapes lowest), then
-    //    the file's order.
+    //    the file's order. Without a priority the conductors lie on top: a
+    //    thick-film resistor is printed over its terminations, and what
+    //    conducts there is the termination.
     const int unnamed = static_cast<int>(map.priority.size());
     std::vector<int> rank(geometry.shapes.size(), unnamed);
+    if (map.priority.empty() && map.conductors_on_top)
+        for (std::size_t s = 0; s < geometry.shapes.size(); ++s)
+            if (IsConductor(materials[s])) rank[s] = unnamed - 1;
     for (std::size_t p = 0; p < map.priority.size(); ++p) {
         bool found = false;
         for (std::size_t s = 0; s < geometry.shapes.size(); ++s)

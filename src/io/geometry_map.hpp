@@ -29,6 +29,9 @@ struct MaterialMap {
     std::vector<std::pair<std::string, Material>> entries;  // as given
     std::optional<Material> others;                         // '*'
     std::vector<std::string> priority;                      // keys, the topmost first
+    // Without a priority: the conductors (electrodes, terminals) above
+    // everything else, else the file's order alone.
+    bool conductors_on_top = true;
 
     // Adds "KEY=MATERIAL" (split at the last '='; KEY '*' for every key
     // not named); throws ImportError when malformed or named twice.
@@ -53,8 +56,9 @@ struct Layout {
 };
 
 // The layout of a geometry under a map: every shape gets its material,
-// in the file's painting order or, with a priority, the keys named first
-// on top (shapes the priority does not name lie beneath, in file order).
+// in the file's painting order with the conductors on top (unless the map
+// says otherwise) or, with a priority, the keys named first on top (shapes
+// the priority does not name lie beneath, in file order).
 // Throws ImportError naming every key without a material, or a priority
 // key no shape has, or when no shape is left.
 Layout MapGeometry(const Geometry& geometry, const MaterialMap& map);

@@ -57,12 +57,17 @@ RasterGrid GridOver(const Layout& layout, double pitch, int max_columns, int max
             }
     if (box.empty) throw ImportError(MessageId::ImportNoShapes);
     const double w = box.x1 - box.x0, h = box.y1 - box.y0;
-    // Sizes that are whole cells up to rounding stay whole.
-    const double nx = std::max(1.0, std::ceil(w / pitch - 1e-9)), ny = std::max(1.0, std::ceil(h / pitch - 1e-9));
-    if (!std::isfinite(w) || !std::isfinite(h) || nx > max_columns || ny > max_rows)
+    // The drawing's own grid: cell edges at whole multiples of the pitch
+    // from its origin. An edge within rounding of a grid line is on it.
+    constexpr double kOnLine = 1e-6;   // of a cell
+    const double i0 = std::floor(box.x0 / pitch + kOnLine), i1 = std::ceil(box.x1 / pitch - kOnLine);
+    const double j0 = std::floor(box.y0 / pitch + kOnLine), j1 = std::ceil(box.y1 / pitch - kOnLine);
+    const double nx = std::max(1.0, i1 - i0), ny = std::max(1.0, j1 - j0);
+    if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(nx) || !std::isfinite(ny) || nx > max_columns ||
+        ny > max_rows)
         throw ImportError(MessageId::ImportGridTooLarge, {Number(w), Number(h), Number(nx), Number(ny),
                                                          std::to_string(max_columns), std::to_string(max_rows)});
-    return {box.x0, box.y0, pitch, static_cast<int>(nx), static_cast<int>(ny)};
+    return {i0 * pitch, j0 * pitch, pitch, static_cast<int>(nx), static_cast<int>(ny)};
 }
 
 RasterGrid Refined(const RasterGrid& grid, int k)

@@ -25,7 +25,9 @@ struct RasterGrid {
 };
 
 // The grid of `pitch` µm cells over the layout's extent (or, without one,
-// the bounds of its shapes), its lower-left corner at the extent's. Throws
+// the bounds of its shapes), aligned to the drawing's origin: its cell
+// edges lie at whole multiples of the pitch (an edge within 1e-6 of a
+// cell of a grid line counts as on it). Throws
 // ImportError for a pitch that is not a positive finite number
 // (AnalysisCellSize), a coordinate that is not finite, or a grid of more
 // than max_columns × max_rows cells.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -76,6 +77,23 @@ std::optional<int> ParseInt(std::string_view text)
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+// "X,Y" in micrometres, each a finite number within a million kilometres
+// (a grid anywhere on any substrate).
+std::optional<std::pair<double, double>> ParseOrigin(std::string_view text)
+{
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const auto number = [](std::string_view part) -> std::optional<double> {
+        double value = 0;
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (ec != std::errc() || end != part.data() + part.size() || !(std::abs(value) <= 1e15)) return std::nullopt;
+        return value;
+    };
+    const auto x = number(text.substr(0, comma)), y = number(text.substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    return std::pair{*x, *y};
 }
 
 std::optional<int> ParseSheetIndex(std::string_view text)
@@ -177,7 +195,7 @@ private:
         if (TitleLine(line, key, key_end, number)) return;
         const std::size_t value_start = key_end == std::string_view::npos ? key_end : line.find_first_not_of(" \t", key_end);
         if (key != "sheet1" && key != "sheet2" && key != "rsheet2" && key != "pitch" && key != "raster" &&
-            key != "lines" && !IsSubstrateKey(key))
+            key != "lines" && key != "origin" && !IsSubstrateKey(key))
             Fail(number, 1, MessageId::FileUnknownHeader, {Excerpt(key)});
         if (value_start == std::string_view::npos) Fail(number, static_cast<int>(line.size()) + 1, MessageId::FileHeaderWithoutValue, {key});
         const std::string_view value = line.substr(value_start);
@@ -211,6 +229,11 @@ private:
             const auto pitch = ParseMicrometres(value);
             if (!pitch || !PitchAllowed(*pitch)) Fail(number, column, MessageId::FileBadPitch, {Excerpt(value)});
             result_.pitch_um = *pitch;
+        } else if (key == "origin") {
+            const auto origin = ParseOrigin(value);
+            if (!origin) Fail(number, column, MessageId::FileBadOrigin, {Excerpt(value)});
+            result_.origin_x_um = origin->first;
+            result_.origin_y_um = origin->second;
         } else if (key == "raster") {
             const auto raster = ParseInt(value);
             if (!raster || *raster < 16 || *raster > 60 || *raster % 4 != 0)
@@ -374,6 +397,8 @@ std::string FormatArrangementFile(const Arrangement& a, int nx, int ny)
 std::string FormatArrangementFile(const ArrangementFile& file)
 {
     std::string text = FileHeader(file.sheet1, file.sheet2, file.pitch_um, file.raster, file.lines) + TitleLines(file.title);
+    if (file.origin_x_um != 0 || file.origin_y_um != 0)
+        text += "origin " + FormatC("%.17g", file.origin_x_um) + "," + FormatC("%.17g", file.origin_y_um) + "\n";
     text += SubstrateHeaderLines(file.substrate);
     text.reserve(text.size() + file.cells.size() + static_cast<std::size_t>(file.rows));
     for (std::size_t k = 0; k < file.cells.size(); ++k) {

@@ -11,6 +11,8 @@
 //   rsheet2  that of material 2, one of 0.1 0.2 0.25 0.5 1.0 2.0 4.0 5.0 10
 //            (the older key; not together with sheet2)
 //   pitch    side of a cell in micrometres
+//   origin   "X,Y": where the lower-left corner of the grid lies in the
+//            drawing it was imported from, in micrometres (0,0 when absent)
 //   raster   side of a cell on the screen in pixels, 16, 20, …, 60
 //   lines    number of equipotential lines, 5, 10, …, 25
 // the title block of the report, each the rest of its line (blanks
@@ -42,6 +44,7 @@ struct ArrangementFile {
     Extended sheet1 = kStartupSheet1;   // ohm per square
     Extended sheet2 = kStartupSheet2;
     std::optional<Extended> pitch_um;  // absent when the file gives none
+    double origin_x_um = 0, origin_y_um = 0;   // the grid's lower-left corner in its drawing
     int raster = 40;
     int lines = 10;
     SubstrateHeader substrate;  // where self-heating mounts the film

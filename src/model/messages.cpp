@@ -129,6 +129,8 @@ constexpr Entry kCatalogue[] = {
      "or board)",
      "Unzulässiger Wert „{2}“ für {1} (erwartet: substrate B×H in mm oder drawing; substrate-offset X,Y in mm; "
      "mounting air, sink oder board)."},
+    {M::FileBadOrigin, "bad origin value '{1}' (expected X,Y: the lower-left corner of the grid in micrometres)",
+     "Unzulässiger Wert „{1}“ für origin (erwartet: X,Y, die linke untere Ecke des Gitters in µm)."},
 
     {M::SheetInput, "Please enter a sheet resistance in ohm per square, e.g. 100, 4k7, 10k or 2.5M.",
      "Bitte einen Flächenwiderstand in Ohm je Quadrat eingeben, z. B. 100, 4k7, 10k oder 2,5M."},

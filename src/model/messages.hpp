@@ -81,6 +81,7 @@ enum class MessageId {
     FileSheetTwice,            //
     FileBadPitch,              // {1} value
     FileBadSubstrate,          // {1} key, {2} value
+    FileBadOrigin,             // {1} value
 
     // The pastes and the cell size as typed in the desktop program.
     SheetInput,

@@ -16,7 +16,10 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QProgressBar>
 #include <algorithm>
+#include <thread>
 
 #include "drawing/colours.hpp"
 #include "io/drawing_read.hpp"
@@ -31,6 +34,7 @@ namespace {
 constexpr int kPreviewWidth = 4 * kMaxNx;
 constexpr int kPreviewHeight = 4 * kMaxNy;
 const char* const kFolderKey = "import/ordner";
+const char* const kChoicesKey = "import/zuordnung";
 
 // The dialog's widgets, driven by ImportDialogLogic.
 class ImportDialog : public QDialog, public ImportDialogView {
@@ -49,6 +53,9 @@ public:
     void ShowPreview(const std::optional<ArrangementFile>& cells) override;
     void ShowReport(const std::vector<std::string>& lines, bool problem) override;
     void SetAcceptEnabled(bool enabled) override;
+    void SetBusy(bool busy) override;
+    std::optional<int> RememberedChoice(const std::string& key) const override;
+    void RememberChoice(const std::string& key, int choice) override;
 
 private:
     // Runs a handler of the behaviour; what escapes it is shown in a box.
@@ -59,6 +66,9 @@ private:
     QLineEdit* pitch_ = nullptr;
     QLineEdit* pixel_ = nullptr;
     QComboBox* units_ = nullptr;
+    QComboBox* order_ = nullptr;
+    QProgressBar* busy_ = nullptr;
+    bool accept_pending_ = false;   // OK pressed while the cells were being made
     QTableWidget* mapping_ = nullptr;
     QLabel* preview_ = nullptr;
     QLabel* report_ = nullptr;
@@ -94,6 +104,11 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     pixel_->setToolTip("Bilder: die Größe eines Pixels auf dem Substrat; leer: ein Pixel je Zelle. Ist eine Zelle "
                        "größer, bekommt sie das Material, das den größten Teil ihrer Fläche bedeckt.");
     form->addRow("Pixelgröße (µm):", pixel_);
+    order_ = new QComboBox(this);
+    for (const std::string& item : ImportOrderChoices()) order_->addItem(ToQString(item));
+    order_->setToolTip("Was oben liegt, wo sich Formen überdecken: die Elektroden und Anschlüsse (ein Dickschicht-"
+                       "Widerstand ist über seine Anschlüsse gedruckt) oder die späteren Formen der Datei");
+    form->addRow("Überdeckung:", order_);
     column->addLayout(form);
 
     mapping_ = new QTableWidget(0, 2, this);
@@ -122,6 +137,12 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
     report_->setWordWrap(true);
     report_->setMinimumHeight(3 * report_->fontMetrics().lineSpacing());
     column->addWidget(report_);
+    busy_ = new QProgressBar(this);
+    busy_->setRange(0, 0);   // no measure of the work: it runs to and fro
+    busy_->setTextVisible(false);
+    busy_->setMaximumHeight(report_->fontMetrics().height());
+    busy_->setVisible(false);
+    column->addWidget(busy_);
 
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons_->button(QDialogButtonBox::Ok)->setText("OK");
@@ -130,13 +151,19 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent)
 
     pitch_->setFocus();
 
-    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::accepted, this, [this] {
+        // While the cells are being made, OK takes them once they are there.
+        if (logic_ && logic_->busy()) accept_pending_ = true;
+        else if (logic_ && logic_->result()) accept();
+    });
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(choose, &QPushButton::clicked, this, [this] { Forward([this] { logic_->OnChooseFile(); }); });
     connect(pitch_, &QLineEdit::textEdited, this,
             [this](const QString& text) { Forward([this, text] { logic_->OnPitchEdited(text.toStdString()); }); });
     connect(units_, &QComboBox::activated, this,
             [this](int index) { Forward([this, index] { logic_->OnUnitsChosen(index); }); });
+    connect(order_, &QComboBox::activated, this,
+            [this](int index) { Forward([this, index] { logic_->OnOrderChosen(index); }); });
     connect(pixel_, &QLineEdit::textEdited, this,
             [this](const QString& text) { Forward([this, text] { logic_->OnPixelEdited(text.toStdString()); }); });
 }
@@ -234,15 +261,49 @@ void ImportDialog::ShowReport(const std::vector<std::string>& lines, bool proble
     report_->setPalette(palette);
 }
 
-void ImportDialog::SetAcceptEnabled(bool enabled) { buttons_->button(QDialogButtonBox::Ok)->setEnabled(enabled); }
+void ImportDialog::SetAcceptEnabled(bool enabled)
+{
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(enabled);
+    if (!accept_pending_ || !logic_ || logic_->busy()) return;
+    accept_pending_ = false;
+    if (enabled && logic_->result()) accept();
+}
+
+void ImportDialog::SetBusy(bool busy) { busy_->setVisible(busy); }
+
+std::optional<int> ImportDialog::RememberedChoice(const std::string& key) const
+{
+    const QVariant value = QSettings().value(kChoicesKey).toMap().value(ToQString(key));
+    bool ok = false;
+    const int choice = value.toInt(&ok);
+    return value.isValid() && ok ? std::optional<int>(choice) : std::nullopt;
+}
+
+void ImportDialog::RememberChoice(const std::string& key, int choice)
+{
+    QSettings settings;
+    QVariantMap choices = settings.value(kChoicesKey).toMap();
+    choices.insert(ToQString(key), choice);
+    settings.setValue(kChoicesKey, choices);
+}
 
 bool IsDrawingFile(const std::string& path) { return DrawingKindOf(path).has_value(); }
 
-void RunImportDialog(QWidget* parent, int window_width, int window_height, Extended pitch_um,
-                     const ImportAccepted& accepted, const std::string& path)
+void RunImportDialog(QWidget* parent, const ImportWindow& window, const ImportAccepted& accepted,
+                     const std::string& path)
 {
+    const ImportTarget target{window.width, window.height, window.pitch_um, window.sheet1, window.sheet2};
     ImportDialog dialog(parent);
-    ImportDialogLogic logic(dialog, {window_width, window_height, pitch_um}, ReadDrawing);
+    // A thread for every read and rasterisation: Abbrechen closes the
+    // dialog at once, whatever a thread still does; what it returns later
+    // is dropped (the behaviour is gone by then).
+    const BackgroundRunner background = [](std::function<std::function<void()>()> work) {
+        std::thread([work = std::move(work)] {
+            std::function<void()> then = work();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(then), Qt::QueuedConnection);
+        }).detach();
+    };
+    ImportDialogLogic logic(dialog, target, ReadDrawing, background);
     dialog.SetLogic(&logic);
     if (!path.empty())
         logic.OnFileChosen(path);

@@ -17,11 +17,19 @@ namespace karvento {
 // What OK gives: the arrangement and the drawing's file name.
 using ImportAccepted = std::function<void(const Arrangement& arrangement, const std::string& source)>;
 
-// "Importieren…": the dialog for a window of outer size window_width ×
-// window_height whose document has cells of pitch_um, with the drawing at
-// `path` (asked for first when empty); hands the result of OK to `accepted`.
-void RunImportDialog(QWidget* parent, int window_width, int window_height, Extended pitch_um,
-                     const ImportAccepted& accepted, const std::string& path);
+// The window and the document an import is for: its outer size, its cell
+// size and its pastes.
+struct ImportWindow {
+    int width = 0, height = 0;
+    Extended pitch_um = kStartupPitchUm;
+    Extended sheet1 = kStartupSheet1, sheet2 = kStartupSheet2;
+};
+
+// "Importieren…": the dialog for `window`, with the drawing at `path`
+// (asked for first when empty); hands the result of OK to `accepted`. The
+// drawing is read and rasterised on threads of their own.
+void RunImportDialog(QWidget* parent, const ImportWindow& window, const ImportAccepted& accepted,
+                     const std::string& path);
 
 // Whether the import reads the file (by its name: .dxf, .svg, pictures).
 bool IsDrawingFile(const std::string& path);

@@ -6,7 +6,9 @@
 // reaches the dialog only through ImportDialogView.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,10 @@ const std::vector<std::string>& ImportMaterialChoices();
 // The units a drawing may be read in: the file's first, then mm, cm, µm,
 // inch and mil.
 const std::vector<std::string>& ImportUnitChoices();
+// Which shapes lie on top where they overlap: the electrodes and terminals
+// (the default: a thick-film resistor is printed over its terminations),
+// or the later ones in the file.
+const std::vector<std::string>& ImportOrderChoices();
 
 class ImportDialogView {
 public:
@@ -57,6 +63,13 @@ public:
     // What the import gives or why it cannot (problem: shown as an error).
     virtual void ShowReport(const std::vector<std::string>& lines, bool problem) = 0;
     virtual void SetAcceptEnabled(bool enabled) = 0;
+    // While the drawing is read or rasterised away from the dialog: a busy
+    // indicator (the dialog's Abbrechen still ends it all).
+    virtual void SetBusy(bool) {}
+    // The material chosen last time for a key of a drawing (by its kind and
+    // name, "Ebene:RES"), kept between sessions; nothing when none was.
+    virtual std::optional<int> RememberedChoice(const std::string&) const { return std::nullopt; }
+    virtual void RememberChoice(const std::string&, int) {}
 };
 
 // What the document is now: the window its grid must fit, and the cell size
@@ -64,13 +77,26 @@ public:
 struct ImportTarget {
     int window_width = 0, window_height = 0;
     Extended pitch_um = kStartupPitchUm;
+    // The document's pastes: the import keeps them unless the drawing
+    // brings its own (one exported by this program).
+    Extended sheet1 = kStartupSheet1, sheet2 = kStartupSheet2;
 };
 
 using DrawingReader = std::function<Geometry(const std::string& path, const ImportSettings& settings)>;
 
+// Runs work away from the dialog (the window: on a thread of its own) and
+// then, on the dialog's thread, what the work returned. Work never throws.
+// Without one, the work and what it returns run at once.
+using BackgroundRunner = std::function<void(std::function<std::function<void()>()> work)>;
+
 class ImportDialogLogic {
 public:
-    ImportDialogLogic(ImportDialogView& view, const ImportTarget& target, DrawingReader reader);
+    ImportDialogLogic(ImportDialogView& view, const ImportTarget& target, DrawingReader reader,
+                      BackgroundRunner background = {});
+    // Moved only while no work is away (what comes back finds the old one).
+    ImportDialogLogic(const ImportDialogLogic&) = delete;
+    ImportDialogLogic& operator=(const ImportDialogLogic&) = delete;
+    ImportDialogLogic(ImportDialogLogic&&) = default;
 
     // "Datei wählen…": asks for a drawing in the remembered folder and reads
     // it; false when the user cancels (the dialog keeps what it had).
@@ -84,6 +110,8 @@ public:
     void OnMappingChosen(int row, int choice);
     // An item of ImportUnitChoices().
     void OnUnitsChosen(int choice);
+    // An item of ImportOrderChoices().
+    void OnOrderChosen(int choice);
 
     // The arrangement OK makes the document (its raster fits the window, its
     // cell size is the pitch), nothing while the dialog has none.
@@ -91,25 +119,46 @@ public:
     // The drawing's file name, for the history's step.
     std::string source() const;
     const std::vector<MappingRow>& mapping() const { return rows_; }
+    // Whether a read or a rasterisation is under way: OK then waits for
+    // its end and takes the result if there is one.
+    bool busy() const { return reading_ || evaluating_; }
+
+    // What the cells of a drawing come to for the dialog.
+    struct Evaluation {
+        std::vector<std::string> lines;
+        bool problem = false;
+        std::optional<ArrangementFile> preview;
+        std::optional<Arrangement> result;
+    };
 
 private:
     void Read();
+    void ReadDone(std::optional<Geometry> geometry, std::string error);
+    void ListKeys();
     void Update();
+    void Show(const Evaluation& evaluation);
+    void InBackground(std::function<std::function<void()>()> work);
     MaterialMap Map() const;
-    // The finest cells that still fit the window (for the message).
-    std::string PitchThatFits(const RasterGrid& grid) const;
 
     ImportDialogView& view_;
     ImportTarget target_;
     DrawingReader reader_;
+    BackgroundRunner background_;
+    // Expires with the dialog's behaviour: what comes back from a thread
+    // after that is dropped.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    std::uint64_t read_generation_ = 0, update_generation_ = 0;
+    bool reading_ = false, evaluating_ = false;
+    bool list_keys_ = false;      // the next read is a new file's: its keys are listed
     std::string path_;
     std::optional<DrawingKind> kind_;
-    std::optional<Geometry> geometry_;
+    std::shared_ptr<const Geometry> geometry_;
     std::string read_error_;      // why geometry_ is empty
     std::optional<Extended> pitch_;
     std::optional<Extended> pixel_;   // nothing: the pitch
     bool pixel_valid_ = true;
     int units_ = 0;                   // of ImportUnitChoices()
+    int order_ = 0;                   // of ImportOrderChoices()
     std::vector<MappingRow> rows_;
     std::vector<ShapeKey> keys_;   // of rows_, the last row ("every other shape") excepted
     std::optional<Arrangement> result_;

@@ -209,7 +209,8 @@ void FitWrappedText(QLabel* label)
 // `path` is empty.
 void ImportDrawing(QWidget* window, MainWindowLogic& logic, const std::string& path)
 {
-    RunImportDialog(window, logic.window_width(), logic.window_height(), logic.arrangement().pitch_um,
+    const Arrangement& a = logic.arrangement();
+    RunImportDialog(window, {logic.window_width(), logic.window_height(), a.pitch_um, a.sheet1, a.sheet2},
                     [&logic](const Arrangement& a, const std::string& source) { logic.ImportArrangement(a, source); },
                     path);
 }

@@ -444,6 +444,13 @@ void MainWindowLogic::ImportArrangement(const Arrangement& a, const std::string&
                 if (a.quad[i][j] != Material::Iso && (i >= grid.nx || j >= grid.ny))
                     throw RangeError("Die importierte Anordnung passt nicht in das Fenster");
         Edit("Import " + Quoted(source), ReplaceChange(arrangement_, a), EditKind::Document);
+        // The import is a new document without a name: saving asks for one,
+        // so the file open before stays as it is (undo still brings its
+        // cells back, unsaved).
+        file_path_.clear();
+        RememberDiskState();
+        history_.resetClean();
+        RefreshDocumentControls();
     });
 }
 

@@ -308,6 +308,9 @@ private:
     // Unsaved changes: saved (true when that worked), given up (true) or kept (false).
     bool ConfirmDiscard();
     bool SaveTo(const std::string& path);
+    // Why a picture or report must not go to `path` (the open document's
+    // file, or any arrangement file), or nothing.
+    std::optional<std::string> OverwritesArrangement(const std::string& path) const;
     bool SaveAs();
     void OpenFile(const std::string& path);
     void LoadArrangement(const Arrangement& a, const std::string& path, bool as_in_file);

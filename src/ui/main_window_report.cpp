@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What leaves the main window besides the arrangement file: the picture of
 // the drawing area (PNG, SVG or PDF by the file's ending) and the report.
+#include <cctype>
 #include <filesystem>
 #include <utility>
 
@@ -10,8 +11,11 @@
 #include "drawing/render.hpp"
 #include "drawing/temperature.hpp"
 #include "io/picture_format.hpp"
+#include "io/regions_dxf.hpp"
 #include "io/report.hpp"
 #include "io/vector_picture.hpp"
+#include "model/arrangement_file.hpp"
+#include "model/file_write.hpp"
 #include "ui/main_window_logic.hpp"
 
 namespace karvento {
@@ -26,7 +30,35 @@ std::string Stem(const std::string& path)
     return path.empty() ? std::string("Anordnung") : std::filesystem::path(path).stem().string();
 }
 
+bool HasEnding(const std::string& path, const std::string& ending)
+{
+    std::string e = std::filesystem::path(path).extension().string();
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e == ending;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) return true;
+    std::error_code error_a, error_b;
+    const fs::path canonical_a = fs::weakly_canonical(fs::absolute(a, error_a), error_a);
+    const fs::path canonical_b = fs::weakly_canonical(fs::absolute(b, error_b), error_b);
+    return !error_a && !error_b && canonical_a == canonical_b;
+}
+
 }  // namespace
+
+std::optional<std::string> MainWindowLogic::OverwritesArrangement(const std::string& path) const
+{
+    if (!file_path_.empty() && SameFile(path, file_path_))
+        return "Das ist die Datei der geöffneten Anordnung; sie wird nicht überschrieben. Bitte einen anderen "
+               "Namen wählen.";
+    if (HasEnding(path, ".kvt"))
+        return "Eine Anordnungsdatei (.kvt) wird nicht überschrieben. Bitte einen anderen Namen wählen.";
+    return std::nullopt;
+}
 
 Recording MainWindowLogic::ShownViewShapes(const ColourScheme& colours)
 {
@@ -145,8 +177,19 @@ void MainWindowLogic::OnExportClicked()
         // A name without an ending is a PNG, as it always was.
         const std::optional<PictureFormat> format =
             std::filesystem::path(*path).extension().empty() ? PictureFormat::Png : PictureFormatOf(*path);
-        std::optional<std::string> reason;
-        if (!format)
+        std::optional<std::string> reason = OverwritesArrangement(*path);
+        if (reason) {
+            // Nothing is written.
+        } else if (HasEnding(*path, ".dxf")) {
+            // The regions as polygons, as karvento-cli export writes them.
+            const ArrangementFile file =
+                ParseArrangement(FormatArrangementFile(arrangement_, grid_.nx, grid_.ny), "window", {grid_.nx, grid_.ny});
+            try {
+                reason = WriteFileAtomically(*path, RegionsDxf(file, static_cast<double>(arrangement_.pitch_um)));
+            } catch (const std::exception& e) {
+                reason = e.what();
+            }
+        } else if (!format)
             reason = "Unbekannte Dateiendung: bitte .png, .svg oder .pdf wählen.";
         else if (*format == PictureFormat::Png)
             reason = SavePng(DrawingArea(canvas_, grid_), *path);
@@ -166,7 +209,9 @@ void MainWindowLogic::OnReportClicked()
     Guard([&] {
         const auto path = dialogs_.AskReportFileName(Stem(file_path_) + ".pdf");
         if (!path) return;
-        if (const auto reason = WriteReportPdf(ReportNow(), *path))
+        std::optional<std::string> reason = OverwritesArrangement(*path);
+        if (!reason) reason = WriteReportPdf(ReportNow(), *path);
+        if (reason)
             dialogs_.Message(MessageKind::Error,
                              "Der Bericht konnte nicht in " + Quoted(*path) + " gespeichert werden:\r\r" + *reason,
                              MessageButtons::Ok);

@@ -161,7 +161,7 @@ std::optional<std::string> QtDialogs::AskSaveFileName(const std::string& suggest
 std::optional<std::string> QtDialogs::AskExportFileName(const std::string& suggestion)
 {
     return AskFileName(main_window_, true, "Bild exportieren",
-                       "PNG-Bilder (*.png);;SVG-Grafiken (*.svg);;PDF-Dokumente (*.pdf)", "png", suggestion);
+                       "PNG-Bilder (*.png);;SVG-Grafiken (*.svg);;PDF-Dokumente (*.pdf);;DXF-Zeichnungen (*.dxf)", "png", suggestion);
 }
 
 std::optional<std::string> QtDialogs::AskReportFileName(const std::string& suggestion)

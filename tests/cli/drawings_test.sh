@@ -184,5 +184,72 @@ for t in 'scale(0)' 'scale(1e300)'; do
     check "$t exit" test "$rc" -eq 2
 done
 
+# 8. What was drawn: the terminations lie on top of the film printed over
+#    them whatever the file's order, so R is the gap's 4 squares (with the
+#    film on top it would be more); --file-order and --priority still put
+#    the film on top.
+printed=(--pitch 50 --map FILM=1 --map TERM_L=+ --map TERM_R=-)
+run solve "$work/printed.dxf" "${printed[@]}"
+check "printed resistor exit" test "$rc" -eq 0
+check "printed resistor is 4 squares" near "$(head -1 <<<"$out")" 4 0.02
+run solve "$work/printed.dxf" "${printed[@]}" --file-order
+check "file order puts the film on top" awk -v r="$(head -1 <<<"$out")" 'BEGIN { exit !(r > 4.1) }'
+run solve "$work/printed.dxf" "${printed[@]}" --priority FILM
+check "priority puts the film on top" awk -v r="$(head -1 <<<"$out")" 'BEGIN { exit !(r > 4.1) }'
+
+# 9. The drawing's own grid: cells from x = 10 mm in 50 um steps, the
+#    offset kept in the file and written back by export and --cut-dxf.
+run import "$work/printed.dxf" "${printed[@]}" -o "$work/printed.kvt"
+check "origin line" grep -qx 'origin 10000,5000' "$work/printed.kvt"
+check "printed grid" test "$(rows "$work/printed.kvt" | wc -l)" -eq 14 -a "$(rows "$work/printed.kvt" | head -1 | wc -c)" -eq 61
+run export "$work/printed.kvt" -o "$work/printed-back.dxf"
+check "export at the origin" "$python" -c "
+import ezdxf, sys
+xs = [x for e in ezdxf.readfile(sys.argv[1]).modelspace().query('LWPOLYLINE') for x, y in e.get_points('xy')]
+sys.exit(not (abs(min(xs) - 10000) < 1e-6 and abs(max(xs) - 13000) < 1e-6))" "$work/printed-back.dxf"
+run import "$work/printed-back.dxf" -o "$work/printed-again.kvt"
+check "origin round trip" cmp <(grep -v '^#' "$work/printed.kvt") <(grep -v '^#' "$work/printed-again.kvt")
+run trim "$work/printed.kvt" --cut plunge:30,2:up:4 --cut-dxf "$work/printed-cut.dxf"
+check "cut at the origin" "$python" -c "
+import ezdxf, sys
+xs = [x for e in ezdxf.readfile(sys.argv[1]).modelspace().query('LWPOLYLINE') for x, y in e.get_points('xy')]
+sys.exit(not (len(xs) == 2 and all(abs(x - (10000 + 30.5 * 50)) < 1e-6 for x in xs)))" "$work/printed-cut.dxf"
+
+# An SVG rectangle from x = 7.5 to 8.6 mm is 11 cells of 100 um on the
+# drawing's grid, also when another shape starts off that grid.
+cat >"$work/offgrid.svg" <<'SVG'
+<svg xmlns='http://www.w3.org/2000/svg' width='20mm' height='10mm' viewBox='0 0 20 10'><rect x='0.05' y='5' width='1' height='1' fill='#0000ff'/><rect x='7.5' y='2' width='1.1' height='1' fill='#ff0000'/></svg>
+SVG
+run import "$work/offgrid.svg" --pitch 100 --map '#0000ff=+' --map '#ff0000=1'
+check "svg rectangle on the drawing's grid" test "$(grep -E '^[-.+12]+$' <<<"$out" | grep 1 | sort -u | tr -cd 1 | wc -c)" -eq 11
+
+# 10. Pastes given on the command line go into the file and scale R.
+run import "$work/printed.dxf" "${printed[@]}" --sheet1 4k7 --sheet2 100 -o "$work/pastes.kvt"
+check "pastes in the file" grep -qx 'sheet1 4k7' "$work/pastes.kvt"
+check "sheet2 in the file" grep -qx 'sheet2 100' "$work/pastes.kvt"
+run solve "$work/printed.dxf" "${printed[@]}" --sheet1 1k
+check "pastes scale R" near "$(head -1 <<<"$out")" 4000 2
+run import "$work/printed.dxf" "${printed[@]}" --sheet1 abc
+check "bad paste exit" test "$rc" -eq 2
+
+# 11. Nothing is written that cannot be read back, and nothing before
+#     every output is known to be writable.
+for pitch in 1e9 1e-9; do
+    run import "$work/printed.dxf" "${printed[@]}" --pitch "$pitch" -o "$work/badpitch.kvt"
+    check "import refuses pitch $pitch" test "$rc" -eq 2 -a ! -e "$work/badpitch.kvt"
+done
+sed 's/^karvento pitch .*/karvento pitch 1e308/' "$work/printed-back.dxf" >"$work/pitch308.dxf"
+check "pitch comment replaced" grep -qx 'karvento pitch 1e308' "$work/pitch308.dxf"
+run import "$work/pitch308.dxf" -o "$work/pitch308.kvt"
+check "import refuses a carried pitch of 1e308" test "$rc" -eq 2 -a ! -e "$work/pitch308.kvt"
+run export "$work/printed.kvt" -o "$work/big.dxf" --pitch 1e9
+check "export refuses pitch 1e9" test "$rc" -eq 2 -a ! -e "$work/big.dxf"
+run import "$work/printed.dxf" "${printed[@]}" -o "$work/ok.kvt" --json /nonexistent/a.json
+check "import unwritable json exit" test "$rc" -eq 3
+check "import unwritable json leaves no kvt" test ! -e "$work/ok.kvt"
+(cd "$work" && "$cli" import "$work/printed.dxf" "${printed[@]}" -o - >"$work/dash.out" 2>/dev/null)
+check "import -o - to standard output" grep -qx 'origin 10000,5000' "$work/dash.out"
+check "import -o - writes no file named -" test ! -e "$work/-"
+
 echo "drawings: $passes passed, $failures failed"
 test "$failures" -eq 0

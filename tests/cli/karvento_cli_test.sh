@@ -431,6 +431,10 @@ if [ "$drawing" -eq 1 ]; then
     check "report refused nothing written" test ! -e "$work/refused.pdf"
     run report "$strip" -o /dev/full
     check "report full disk exit" test "$rc" -eq 3
+    # The report is a PDF: another ending is refused before anything is written.
+    run report "$strip" -o "$work/report.png"
+    check "report as png refused" test "$rc" -eq 2 -a ! -e "$work/report.png"
+    check "report as png message" grep -q 'the report is a PDF' <<<"$err"
     run report "$strip" -o "$work/r.pdf" --scale log
     check "report scale needs density exit" test "$rc" -eq 2
     # The title block from the options, else from the file's lines; the
@@ -597,6 +601,14 @@ check "units prefix without unit message" grep -q -- '--power: "250m": write the
 run trim "$examples/trim.kvt" --cut l:10,4:up:6:right:12 --target 10x
 check "units unknown unit exit" test "$rc" -eq 2
 check "units unknown unit message" grep -q -- 'unknown unit "x" (an SI prefix and/or' <<<"$err"
+
+# Every output is known to be writable before any work: nothing is
+# written when one of them cannot be.
+run matrix "$examples/divider.kvt" --csv "$work/ok.csv" --spice /nonexistent/x.cir
+check "matrix unwritable spice exit" test "$rc" -eq 3
+check "matrix unwritable spice message" test "$err" = "karvento-cli matrix: cannot write /nonexistent/x.cir: No such file or directory"
+check "matrix unwritable spice leaves no csv" test ! -e "$work/ok.csv"
+check "matrix unwritable spice prints nothing" test -z "$out"
 
 echo "karvento-cli: $passes passed, $failures failed"
 test "$failures" -eq 0

@@ -65,3 +65,13 @@ doc.saveas(f"{out}/huge.dxf")
 doc, msp = new()
 msp.add_lwpolyline([(-1, 0, 1), (1, 0, 1)], format="xyb", close=True, dxfattribs={"layer": "DISC"})
 doc.saveas(f"{out}/bulge.dxf")
+
+# A thick-film resistor as it is printed: two terminations 0.5 mm long and
+# wider than the film, then the film over them, 0.25 mm onto each: the
+# gap between the terminations is 2.0 × 0.5 mm, 4 squares. Far from the
+# origin, off the 25 µm grid's bounding box but on the drawing's grid.
+doc, msp = new()
+rect(msp, 10.0, 5.0, 10.5, 5.7, "TERM_L")
+rect(msp, 12.5, 5.0, 13.0, 5.7, "TERM_R")
+rect(msp, 10.25, 5.1, 12.75, 5.6, "FILM")
+doc.saveas(f"{out}/printed.dxf")

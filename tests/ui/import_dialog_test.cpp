@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <deque>
 #include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,13 @@ public:
         problem = p;
     }
     void SetAcceptEnabled(bool enabled) override { accept = enabled; }
+    void SetBusy(bool b) override { busy = b; }
+    std::optional<int> RememberedChoice(const std::string& key) const override
+    {
+        const auto found = remembered.find(key);
+        return found == remembered.end() ? std::nullopt : std::optional<int>(found->second);
+    }
+    void RememberChoice(const std::string& key, int choice) override { remembered[key] = choice; }
 
     std::string Report() const
     {
@@ -52,7 +62,8 @@ public:
     std::vector<MappingRow> mapping;
     std::optional<ArrangementFile> preview;
     std::vector<std::string> lines;
-    bool problem = false, accept = true, pixel = true, units = true;
+    bool problem = false, accept = true, pixel = true, units = true, busy = false;
+    std::map<std::string, int> remembered;
 };
 
 Ring Rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
@@ -433,6 +444,188 @@ TEST_F(ImportDialogTest, AnSvgDrawingByItsColours)
     logic.OnMappingChosen(1, Choice(Material::Wid2));
     EXPECT_EQ(logic.result()->quad[10][2], Material::Wid2);
     std::filesystem::remove_all(dir);
+}
+
+// A thick-film resistor as printed: the terminations first, the film over
+// them. The terminations lie on top unless the file's order is chosen.
+TEST_F(ImportDialogTest, TerminationsLieOnTopUnlessTheFilesOrderIsChosen)
+{
+    drawing.shapes = {OnLayer(Rect(-100, 0, 200, 300), "PLUS"), OnLayer(Rect(900, 0, 1200, 300), "MINUS"),
+                      OnLayer(Rect(0, 0, 1100, 300), "RES")};
+    ImportDialogLogic logic = Open();
+    logic.OnMappingChosen(0, Choice(Material::Plus));
+    logic.OnMappingChosen(1, Choice(Material::Minus));
+    logic.OnMappingChosen(2, Choice(Material::Wid1));
+    ASSERT_TRUE(logic.result()) << view.Report();
+    const auto row = [&] {
+        std::string cells;
+        for (int i = 0; i < 13; ++i) cells += kCellCharacters[material_code(logic.result()->quad[i][1])];
+        return cells;
+    };
+    EXPECT_EQ(row(), "+++1111111---");
+    logic.OnOrderChosen(1);
+    ASSERT_TRUE(logic.result());
+    EXPECT_EQ(row(), "+11111111111-");
+    logic.OnOrderChosen(0);
+    EXPECT_EQ(row(), "+++1111111---");
+    EXPECT_EQ(ImportOrderChoices().front(), "Anschlüsse oben");
+}
+
+// The import keeps the document's pastes and says so; a drawing this
+// program exported brings its own.
+TEST_F(ImportDialogTest, KeepsTheDocumentsPastesUnlessTheDrawingBringsItsOwn)
+{
+    target.sheet1 = 100;
+    target.sheet2 = 4700;
+    ImportDialogLogic logic = Open();
+    MapStrip(logic);
+    ASSERT_TRUE(logic.result());
+    EXPECT_EQ(logic.result()->sheet1, 100);
+    EXPECT_EQ(logic.result()->sheet2, 4700);
+    EXPECT_EQ(logic.result()->edge_conductance[material_code(Material::Wid2)], RatioConductance(100, 4700));
+    EXPECT_NE(view.Report().find("R_Fläche 1 = 100 Ω/□, R_Fläche 2 = "), std::string::npos)
+        << view.Report();
+
+    drawing.settings = {"sheet1 1k", "sheet2 2k"};
+    ImportDialogLogic exported = Open();
+    MapStrip(exported);
+    ASSERT_TRUE(exported.result());
+    EXPECT_EQ(exported.result()->sheet1, 1000);
+    EXPECT_EQ(exported.result()->sheet2, 2000);
+    EXPECT_NE(view.Report().find("(aus der Zeichnung)"), std::string::npos) << view.Report();
+}
+
+// A layer's material chosen once is offered again for a layer of that
+// name in the next drawing; a colour is remembered apart from a layer.
+TEST_F(ImportDialogTest, RemembersTheMaterialOfEveryKey)
+{
+    {
+        ImportDialogLogic logic = Open();
+        MapStrip(logic);
+    }
+    EXPECT_EQ(view.remembered.at("Ebene:RES"), Choice(Material::Wid1));
+    drawing.shapes = {OnLayer(Rect(0, 0, 100, 100), "PLUS"), OnLayer(Rect(100, 0, 200, 100), "OTHER"),
+                      {{Rect(200, 0, 300, 100)}, FillRule::NonZero, {{KeyKind::Colour, "RES"}}}};
+    ImportDialogLogic next = Open("/drawings/next.dxf");
+    ASSERT_EQ(view.mapping.size(), 4u);
+    EXPECT_EQ(view.mapping[0].choice, Choice(Material::Plus));
+    EXPECT_EQ(view.mapping[1].choice, kNone);
+    EXPECT_EQ(view.mapping[2].choice, kNone);
+    // A remembered choice beyond the list is ignored.
+    view.remembered["Ebene:OTHER"] = 99;
+    ImportDialogLogic again = Open("/drawings/next.dxf");
+    EXPECT_EQ(view.mapping[1].choice, kNone);
+}
+
+// Away from the dialog: while a drawing is read or rasterised the dialog
+// says so and has nothing to accept; what a superseded read or a dialog
+// that is gone gets back is dropped; a reader that fails in any way is
+// reported and takes nothing down.
+struct BackgroundImportTest : ImportDialogTest {
+    std::deque<std::function<std::function<void()>()>> away;
+    BackgroundRunner background = [this](std::function<std::function<void()>()> work) { away.push_back(std::move(work)); };
+    // Runs the oldest work and then what it returned.
+    void Finish()
+    {
+        ASSERT_FALSE(away.empty());
+        auto work = std::move(away.front());
+        away.pop_front();
+        work()();
+    }
+};
+
+TEST_F(BackgroundImportTest, TheDialogWaitsForTheReadAndTheCells)
+{
+    ImportDialogLogic logic(view, target, reader, background);
+    logic.OnFileChosen("/drawings/strip.dxf");
+    EXPECT_TRUE(view.busy);
+    EXPECT_TRUE(logic.busy());
+    EXPECT_TRUE(view.accept);   // OK waits for the cells
+    EXPECT_FALSE(logic.result());
+    EXPECT_EQ(view.Report(), "Die Zeichnung wird gelesen …\n");
+    EXPECT_EQ(reads, 0);
+    Finish();   // the read: the keys are listed, the cells are made away
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(view.mapping.size(), 4u);
+    logic.OnMappingChosen(0, Choice(Material::Wid1));
+    logic.OnMappingChosen(1, Choice(Material::Plus));
+    logic.OnMappingChosen(2, Choice(Material::Minus));
+    EXPECT_FALSE(logic.result());
+    EXPECT_TRUE(logic.busy());
+    // Only the last change's cells count.
+    ASSERT_EQ(away.size(), 4u);
+    Finish();
+    Finish();
+    Finish();
+    EXPECT_FALSE(logic.result());
+    EXPECT_TRUE(view.busy);
+    Finish();
+    ASSERT_TRUE(logic.result()) << view.Report();
+    EXPECT_TRUE(view.accept);
+    EXPECT_FALSE(view.busy);
+    EXPECT_FALSE(logic.busy());
+    EXPECT_EQ(logic.result()->quad[0][0], Material::Plus);
+}
+
+TEST_F(BackgroundImportTest, ASupersededReadIsDropped)
+{
+    ImportDialogLogic logic(view, target, reader, background);
+    const Geometry first = drawing;
+    logic.OnFileChosen("/drawings/first.dxf");
+    drawing.shapes = {OnLayer(Rect(0, 0, 100, 100), "ONLY")};
+    logic.OnFileChosen("/drawings/second.dxf");
+    // The first read ends last but one: the dialog keeps waiting for the second.
+    auto first_work = std::move(away.front());
+    away.pop_front();
+    drawing = first;
+    const auto first_done = first_work();
+    first_done();
+    EXPECT_TRUE(view.mapping.empty());
+    EXPECT_EQ(view.Report(), "Die Zeichnung wird gelesen …\n");
+    drawing.shapes = {OnLayer(Rect(0, 0, 100, 100), "ONLY")};
+    Finish();
+    ASSERT_EQ(view.mapping.size(), 2u);
+    EXPECT_EQ(view.mapping[0].key, "Ebene „ONLY“");
+}
+
+TEST_F(BackgroundImportTest, AFailingReaderIsReported)
+{
+    struct Case {
+        std::function<void()> fail;
+        std::string said;
+    };
+    const Case cases[] = {
+        {[] { throw std::runtime_error("kaputt"); }, "kaputt"},
+        {[] { throw std::bad_alloc(); }, "zu wenig Speicher"},
+        {[] { throw 7; }, "unbekannter Fehler"},
+    };
+    for (const Case& c : cases) {
+        reader = [&c](const std::string&, const ImportSettings&) -> Geometry {
+            c.fail();
+            return {};
+        };
+        ImportDialogLogic logic(view, target, reader, background);
+        logic.OnFileChosen("/drawings/bad.dxf");
+        Finish();
+        EXPECT_TRUE(view.problem) << c.said;
+        EXPECT_FALSE(view.accept);
+        EXPECT_FALSE(view.busy);
+        EXPECT_FALSE(logic.result());
+        EXPECT_NE(view.Report().find(c.said), std::string::npos) << view.Report();
+        EXPECT_NE(view.Report().find("bad.dxf"), std::string::npos) << view.Report();
+    }
+}
+
+TEST_F(BackgroundImportTest, WhatComesBackAfterTheDialogIsGoneIsDropped)
+{
+    {
+        ImportDialogLogic logic(view, target, reader, background);
+        logic.OnFileChosen("/drawings/strip.dxf");
+    }
+    Finish();   // would list the keys, were the dialog still there
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(view.mapping.empty());
+    EXPECT_EQ(view.Report(), "Die Zeichnung wird gelesen …\n");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # under Xvfb imports a DXF drawing (written by ezdxf) with the keyboard,
 # and the saved document is compared cell for cell with what
 # `karvento-cli import` makes of the same drawing, pitch and mapping.
-# Cancel and a broken file change nothing; one undo takes the import back.
+# Cancel and a broken file change nothing; one undo takes the import back;
+# an import after opening a file is a new, untitled document.
 #
 # usage: import_e2e_test.sh KARVENTO KARVENTO_CLI PYTHON3
 set -euo pipefail
@@ -137,7 +138,28 @@ echo "ok: undo and redo of the import"
 
 key_to_window "$main_title" ctrl+s
 wait_for "the saved title" window_visible 'imported\.kvt$'
+
+# An import into the open file's window is a new document: the title drops
+# the file's name, Ctrl+S asks for a name, and the file stays as it was.
+# The layers' materials are those chosen the last time: OK takes them.
+cp "$saved" "$work/saved-before.kvt"
+choose_drawing "strip.dxf"
+type_into_window "$import_dialog" "25"
+xdotool key Return
+wait_for "the import dialog to close" window_gone "$import_dialog"
+wait_for "the untitled document" window_visible 'Unbenannt \*$'
+key_to_window "$main_title" ctrl+s
+wait_for "the save dialog asking for a name" window_visible '^Anordnung speichern unter$'
+key_to_window '^Anordnung speichern unter$' Escape
+wait_for "the save dialog to close" window_gone '^Anordnung speichern unter$'
+window_visible 'Unbenannt \*$' || fail "a cancelled save changed the title"
+cmp -s "$saved" "$work/saved-before.kvt" || fail "the file open before the import was changed"
+echo "ok: an import after opening a file is untitled, and the file stays as it was"
+
 click $(button $QUIT_BUTTON)
+wait_for "the question about unsaved changes" window_visible '^Warnung$'
+key_to_window '^Warnung$' n
 wait_for "the program to end" program_ended
 app_pid=""
+cmp -s "$saved" "$work/saved-before.kvt" || fail "the file open before the import was changed at the end"
 echo "ok: import end to end"
