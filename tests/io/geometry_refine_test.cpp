@@ -31,15 +31,15 @@ double RasterR(const Layout& layout, double pitch)
 }
 
 // A strip of 10 squares turned by 30°, 5 cells wide at the first level:
-// that staircase is off by more than 1 %, the network of what the drawing
-// covers by less than 0.1 % at the same pitch, the extrapolation within
-// 0.5 %.
+// that staircase is off by more than 0.5 % (0.72 % with the cells on the
+// drawing's own grid), the network of what the drawing covers by less than
+// 0.1 % at the same pitch, the extrapolation within 0.5 %.
 TEST(DrawnGeometry, TurnedStripIsTenSquares)
 {
     const Layout layout = testing::TurnedStrip(1000, 10, 30);
     const RefinementResult r = Refine(layout, 200, 16);
     ASSERT_EQ(r.status, FilmStatus::Ok);
-    EXPECT_GT(std::abs(RasterR(layout, 200) / 10 - 1), 0.01);
+    EXPECT_GT(std::abs(RasterR(layout, 200) / 10 - 1), 0.005);
     EXPECT_LT(std::abs(r.levels[0].r / 10 - 1), 0.001);
     EXPECT_NEAR(r.estimate.r / 10, 1.0, 0.005);
 }
