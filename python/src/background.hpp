@@ -84,9 +84,17 @@ Result RunReleased(std::function<Result(std::stop_token, ProgressCount&)> work, 
     const auto call_progress = [&](bool final) {
         const int done = shared->count.done.load();
         const int total = shared->count.total.load();
-        const auto now = Clock::now();
-        const bool due = !last_call || now - *last_call >= std::chrono::milliseconds(100);
-        if (!due || (done == last_done && !(final && !last_call))) return;
+        if (done == last_done && !(final && !last_call)) return;
+        auto now = Clock::now();
+        const auto next = last_call ? *last_call + std::chrono::milliseconds(100) : now;
+        if (now < next) {
+            // The last count is always handed over, a tenth of a second
+            // after the call before it.
+            if (!final) return;
+            py::gil_scoped_release release;
+            std::this_thread::sleep_until(next);
+            now = Clock::now();
+        }
         last_call = now;
         last_done = done;
         progress(done, total > 0 ? py::object(py::int_(total)) : py::object(py::none()));

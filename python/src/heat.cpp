@@ -86,13 +86,14 @@ void BindHeat(py::module_& m)
     m.def("heat", &Heat, py::arg("a"), py::kw_only(), py::arg("current_a") = py::none(), py::arg("voltage_v") = py::none(),
           py::arg("power_w") = py::none(), py::arg("pitch_um") = py::none(), py::arg("tcr1_ppm") = py::none(),
           py::arg("tcr2_ppm") = py::none(), py::arg("substrate_k_w_per_mk") = 24.0,
-          py::arg("substrate_thickness_um") = 635.0, py::arg("heat_transfer_w_per_m2k") = 10.0,
+          py::arg("substrate_thickness_um") = 635.0, py::arg("heat_transfer_w_per_m2k") = 20.0,
           py::arg("ambient_c") = 25.0, py::arg("reference_c") = 25.0, py::arg("zone") = py::none(),
           py::arg("progress") = py::none(),
           R"doc(Self-heating: the coupled steady state at a drive, as karvento-cli heat.
 
-One drive: current_a, voltage_v or power_w. The substrate (96 % alumina in
-free air by default) carries the heat; each paste's sheet resistance follows
+One drive: current_a, voltage_v or power_w. The substrate (96 % alumina,
+25.4 mm x 25.4 mm, 0.635 mm, the drawing centred, in free air with
+heat_transfer_w_per_m2k of both faces together) carries the heat; each paste's sheet resistance follows
 its temperature with tcr1_ppm, tcr2_ppm (ppm/K, from reference_c). pitch_um
 is the side of a cell (default: the arrangement's, else 100 um); zone
 "X0,Y0:X1,Y1" adds a zone's temperatures. Returns the fields of

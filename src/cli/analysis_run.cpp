@@ -111,7 +111,7 @@ std::optional<WriteFailure> WriteAnalysisFiles(const AnalysisRun& run, const Arr
         return std::nullopt;
     };
     if (run.sweep && !run.trim->sweep_path.empty())
-        if (auto failure = write(run.trim->sweep_path, SweepCsv(*run.sweep, run.shape_sweep ? &*run.shape_sweep : nullptr, *run.trim)))
+        if (auto failure = write(run.trim->sweep_path, SweepCsv(*run.sweep, run.shape_sweep ? &*run.shape_sweep : nullptr, *run.trim, run.trim_quality_columns)))
             return failure;
     if (run.sweep && !run.trim->trimmed_path.empty())
         if (auto failure = write(run.trim->trimmed_path, TrimmedFile(read, *run.sweep))) return failure;

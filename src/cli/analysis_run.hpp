@@ -33,6 +33,7 @@ struct AnalysisRun {
     double sheet1 = 1;                             // material 1's paste, ohm per square
     // A drawing's refinement, its levels measured anew (else the film split).
     std::function<RefinementResult(const RefinementOptions&, const LevelFinished&, std::stop_token)> refine_drawing;
+    bool trim_quality_columns = true;              // the trim quality's columns in the sweep CSV
     double pitch_um = 0;                           // the cell size, for the cut's DXF
     Point origin;                                  // µm: the grid's lower-left corner, for the cut's DXF
     // Asks the sweep and the refinements to stop (checked before every step

@@ -368,6 +368,7 @@ int RunOnFile(const RunStyle& style, RunArguments& args, const CLI::App& app, ch
     job.figure_options = args.with_figures ? args.figures.Options() : FigureOptions{};
     FigureOptions& figure_options = job.figure_options;
     AnalysisRun analyses;
+    analyses.trim_quality_columns = style.trim_quality_columns;
     if (const auto problem = RequestAnalyses(args.trim, args.continuum, analyses)) return usage_error(*problem);
     if (const auto problem = args.checks.Parse()) return usage_error(*problem);
     const bool drawing = args.with_drawing && DrawingKindOf(file).has_value();

@@ -99,6 +99,7 @@ struct RunStyle {
     Language refusals = Language::English;  // of a refused calculation, on standard error
     GermanReport report = GermanReport::None;
     bool nodes_in_json = false;             // "nodes" in the JSON
+    bool trim_quality_columns = true;       // the trim quality's columns in the sweep CSV
 };
 
 // Runs what `args`, parsed by `app`, ask for; the exit code. `argv0` is the

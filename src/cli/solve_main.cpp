@@ -10,6 +10,7 @@
 
 #include "cli/outputs.hpp"
 #include "cli/run.hpp"
+#include "cli/unit_option.hpp"
 
 namespace {
 
@@ -22,6 +23,7 @@ int Run(int argc, char** argv)
     app.footer(cli::SolveFooter());
     cli::RunArguments args;
     cli::AddSolveOptions(app, args);
+    cli::PlainNumbersOnly(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -35,6 +37,7 @@ int Run(int argc, char** argv)
     style.program = "karvento-solve";
     style.refusals = Language::German;
     style.report = cli::GermanReport::Plain;
+    style.trim_quality_columns = false;
     return cli::RunOnFile(style, args, app, argv[0]);
 }
 

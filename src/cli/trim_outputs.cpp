@@ -100,12 +100,13 @@ StepQuality TrimQualityOf(const SweepResult& sweep, const ShapeSweepResult* shap
     return q;
 }
 
-std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape, const TrimRequest& request)
+std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape, const TrimRequest& request,
+                     bool quality_columns)
 {
     const auto value = [](double v) { return std::isfinite(v) ? FormatC("%.10g", v) : std::string(); };
     std::string csv = shape ? "step,x,y,r,dr,jmax,r_continuum,r_error" : "step,x,y,r,dr,jmax";
-    csv += ",a_eff,noise_db,tip_factor,depth,trim_fraction,dr_per_um,r_step";
-    if (shape) csv += ",a_eff_continuum,a_eff_error,noise_db_continuum,tip_factor_continuum,dr_per_um_continuum,r_step_continuum";
+    if (quality_columns) csv += ",a_eff,noise_db,tip_factor,depth,trim_fraction,dr_per_um,r_step";
+    if (shape && quality_columns) csv += ",a_eff_continuum,a_eff_error,noise_db_continuum,tip_factor_continuum,dr_per_um_continuum,r_step_continuum";
     csv += '\n';
     for (std::size_t n = 0; n < sweep.steps.size(); ++n) {
         const SweepStep& s = sweep.steps[n];
@@ -116,13 +117,15 @@ std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape, co
             csv += known ? ',' + FormatC("%.17g", shape->steps[n].r) + ',' + FormatC("%.3g", shape->steps[n].error)
                          : std::string(",,");
         }
-        const StepQuality q = TrimQualityOf(sweep, shape, request, n);
-        for (double v : {q.a_eff_mm2, q.noise_db, q.tip_factor, q.depth, q.trim_fraction, q.dr_per_um, q.r_step})
-            csv += ',' + value(v);
-        if (shape)
-            for (double v : {q.a_eff_continuum_mm2, q.a_eff_error_mm2, q.noise_db_continuum, q.tip_factor_continuum,
-                             q.dr_per_um_continuum, q.r_step_continuum})
+        if (quality_columns) {
+            const StepQuality q = TrimQualityOf(sweep, shape, request, n);
+            for (double v : {q.a_eff_mm2, q.noise_db, q.tip_factor, q.depth, q.trim_fraction, q.dr_per_um, q.r_step})
                 csv += ',' + value(v);
+            if (shape)
+                for (double v : {q.a_eff_continuum_mm2, q.a_eff_error_mm2, q.noise_db_continuum, q.tip_factor_continuum,
+                                 q.dr_per_um_continuum, q.r_step_continuum})
+                    csv += ',' + value(v);
+        }
         csv += '\n';
     }
     return csv;

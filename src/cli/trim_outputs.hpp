@@ -27,7 +27,8 @@ std::string SweepReport(const TrimRequest& request, std::size_t path_cells, cons
 // dr_per_um,r_step", and with the drawn shape "a_eff_continuum,a_eff_error,
 // noise_db_continuum,tip_factor_continuum,dr_per_um_continuum,
 // r_step_continuum", "%.10g", empty where there is no value.
-std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape = nullptr, const TrimRequest& request = {});
+std::string SweepCsv(const SweepResult& sweep, const ShapeSweepResult* shape = nullptr, const TrimRequest& request = {},
+                     bool quality_columns = true);
 
 // The trim quality of step n (from 0) of a sweep in physical units: NaN
 // where there is no value (a_eff and dr_per_um need the cell size).

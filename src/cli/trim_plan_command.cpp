@@ -83,7 +83,7 @@ public:
         app.add_flag("--exhaustive", exhaustive_,
                      "try every start, depth, turn, offset and pitch instead of the quick search")
             ->group(group);
-        spec_option_ = app.add_option("--spec", spec_, "write the best plan as a --cut for trim (one line)")
+        cut_file_option_ = app.add_option("--cut-file", cut_file_, "write the best plan as a --cut for trim (one line)")
                            ->type_name("OUT.txt")
                            ->group(group);
         dxf_option_ = app.add_option("--cut-dxf", dxf_,
@@ -106,7 +106,7 @@ public:
             "neighbouring starts, depths, turns, offsets and pitches from the best few while the plan improves. Plans "
             "rank by the rise of the current-noise index at the lowest part's cut (noise_db, to 0.01 dB), then the "
             "tip factor (to 0.01), then the cut length (trim time). The figures are those of the grid with a kerf "
-            "of one cell: check the best plan with trim --cut SPEC --continuum.");
+            "of one cell: check the best plan with trim --cut CUT --continuum.");
     }
 
     int Run(const CLI::App& app, char*) override
@@ -114,7 +114,7 @@ public:
         const auto usage_error = [](const std::string& message) { return UsageError(kProgram, message); };
         // 1. What is asked for, checked before the file is read.
         std::vector<OutputFile> outputs;
-        if (spec_option_->count() > 0) outputs.push_back({"--spec", spec_});
+        if (cut_file_option_->count() > 0) outputs.push_back({"--cut-file", cut_file_});
         if (dxf_option_->count() > 0) outputs.push_back({"--cut-dxf", dxf_});
         args_.json.AddOutputs(outputs);
         if (const auto problem = CheckOutputs(args_.file, outputs)) return usage_error(*problem);
@@ -214,8 +214,8 @@ public:
         // 5. The files; without a plan there is nothing to write.
         if (!result.plans.empty()) {
             const TrimPlan& best = result.plans.front();
-            if (!spec_.empty())
-                if (const auto reason = WriteFileAtomically(spec_, FormatCut(best.cut) + "\n")) return CannotWrite(spec_, *reason);
+            if (!cut_file_.empty())
+                if (const auto reason = WriteFileAtomically(cut_file_, FormatCut(best.cut) + "\n")) return CannotWrite(cut_file_, *reason);
             if (!dxf_.empty()) {
                 std::vector<CutCell> cells = CutPath(film, best.cut);
                 cells.resize(std::min(cells.size(), static_cast<std::size_t>(best.cut_length)));
@@ -237,9 +237,9 @@ private:
     double target_ = 0, from_ = 30, kerf_ = 0, cell_ = 0, max_depth_ = 0.5;
     int keep_ = 10;
     bool exhaustive_ = false;
-    std::string spec_, dxf_;
+    std::string cut_file_, dxf_;
     CLI::Option* cell_option_ = nullptr;
-    CLI::Option* spec_option_ = nullptr;
+    CLI::Option* cut_file_option_ = nullptr;
     CLI::Option* dxf_option_ = nullptr;
 };
 

@@ -35,4 +35,14 @@ CLI::Validator InUnit(const UnitSpelling& unit)
         "", "unit");
 }
 
+void PlainNumbersOnly(CLI::App& app)
+{
+    for (CLI::Option* option : app.get_options()) {
+        try {
+            option->get_validator("unit")->active(false);
+        } catch (const CLI::OptionNotFound&) {
+        }
+    }
+}
+
 }  // namespace karvento::cli

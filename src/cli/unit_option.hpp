@@ -14,4 +14,8 @@ namespace karvento::cli {
 // unit must outlive the parse (the program's units are constants).
 CLI::Validator InUnit(const UnitSpelling& unit);
 
+// Turns those transforms off again: karvento-solve reads plain numbers, with
+// the messages it has always given.
+void PlainNumbersOnly(CLI::App& app);
+
 }  // namespace karvento::cli

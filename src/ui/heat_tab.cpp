@@ -27,21 +27,21 @@ struct FieldDesign {
     const char* label;
     const char* key;  // in the settings
     const char* default_text;
+    const char* placeholder = nullptr;   // shown while the field is empty
 };
 
 // In the order of the form. The TCRs share their settings with the figures tab.
 constexpr FieldDesign kFields[kHeatFieldCount] = {
-    {HeatField::SubstrateSize, "Substrat B × H in mm (leer: 25,4 × 25,4; Chip: Zeichnung):", "erwaermung/substrat", ""},
-    {HeatField::SubstrateOffset, "Zeichnung auf dem Substrat, Ecke unten links X; Y in mm (leer: mittig):",
-     "erwaermung/versatz", ""},
+    {HeatField::SubstrateSize, "Substrat B × H in mm:", "erwaermung/substrat", "",
+     "leer: 25,4 × 25,4 (auf der Leiterplatte: die Zeichnung)"},
+    {HeatField::SubstrateOffset, "Lage der Zeichnung X; Y in mm:", "erwaermung/versatz", "",
+     "Ecke unten links auf dem Substrat; leer: mittig"},
     {HeatField::Conductivity, "Wärmeleitfähigkeit des Substrats in W/(m·K):", "erwaermung/waermeleitfaehigkeit", "24"},
     {HeatField::Thickness, "Dicke des Substrats in µm:", "erwaermung/dicke", "635"},
     {HeatField::HeatTransfer, "Wärmeübergang beider Seiten in W/(m²·K):", "erwaermung/waermeuebergang_seiten", "20"},
-    {HeatField::AdhesiveThickness, "Klebschicht (Kühlkörper): Dicke in µm:", "erwaermung/kleber_dicke", "50"},
-    {HeatField::AdhesiveConductivity, "Klebschicht: Wärmeleitfähigkeit in W/(m·K):", "erwaermung/kleber_waermeleitfaehigkeit",
-     "1"},
-    {HeatField::TerminationResistance, "Wärmewiderstand je Anschlussstelle (Leiterplatte) in K/W:",
-     "erwaermung/anschluss_waermewiderstand", "100"},
+    {HeatField::AdhesiveThickness, "Klebschicht: Dicke in µm:", "erwaermung/kleber_dicke", "50"},
+    {HeatField::AdhesiveConductivity, "Klebschicht: Wärmeleitfähigkeit in W/(m·K):", "erwaermung/kleber_waermeleitfaehigkeit", "1"},
+    {HeatField::TerminationResistance, "Wärmewiderstand je Anschluss in K/W:", "erwaermung/anschluss_waermewiderstand", "100"},
     {HeatField::Ambient, "Umgebungstemperatur in °C:", "erwaermung/umgebung", "25"},
     {HeatField::Reference, "Bezugstemperatur der Flächenwiderstände in °C:", "erwaermung/bezug", "25"},
     {HeatField::TemperatureLimit, "Grenztemperatur in °C:", "erwaermung/grenze", "300"},
@@ -77,6 +77,7 @@ HeatTab::HeatTab(MainWindowLogic& logic, std::function<void()> main_changed, QWi
     for (const FieldDesign& d : kFields) {
         const auto k = static_cast<std::size_t>(d.field);
         inputs_[k] = new QLineEdit(settings.value(d.key, d.default_text).toString(), this);
+        if (d.placeholder) inputs_[k]->setPlaceholderText(QString::fromUtf8(d.placeholder));
         hints_[k] = new QLabel(this);
         SetRedText(hints_[k]);
         hints_[k]->hide();

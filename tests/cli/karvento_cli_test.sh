@@ -197,10 +197,10 @@ check "trim depth check fails" test "$rc" -eq 4
 # below the target need a rise of 25 %, and the best plan as a --cut takes
 # this part at least to 2.75 * 1.25 = 3.4375 ohm within half the width.
 "$python" -c 'open(__import__("sys").argv[1], "w").write("raster 16\n" + ("+" + "1" * 22 + "-\n") * 8)' "$work/small.kvt"
-run trim-plan "$work/small.kvt" --target 4 --from 20 --kerf 25 --spec "$work/plan.txt" --cut-dxf "$work/plan.dxf" --json "$work/plan.json"
+run trim-plan "$work/small.kvt" --target 4 --from 20 --kerf 25 --cut-file "$work/plan.txt" --cut-dxf "$work/plan.dxf" --json "$work/plan.json"
 check "trim-plan runs" test "$rc" -eq 0 -a -s "$work/plan.dxf"
 check "trim-plan json" valid "$work/plan.json"
-check "trim-plan best is the spec" test "$(json 'd["best_cut"]' "$work/plan.json")" = "$(cat "$work/plan.txt")"
+check "trim-plan best is the cut file" test "$(json 'd["best_cut"]' "$work/plan.json")" = "$(cat "$work/plan.txt")"
 run trim "$work/small.kvt" --cut "$(cat "$work/plan.txt")" --target 3.43 --check 'r_trimmed>=3.43' --check 'depth<=0.5'
 check "trim-plan's cut reaches the rise" test "$rc" -eq 0
 run trim-plan "$work/small.kvt" --target 4 --kerf 25 --cell-size 50

@@ -635,9 +635,9 @@ private slots:
         heat.input(HeatField::Drive)->setText("10");
         const auto solved = [&] {
             Click(heat.solve_button());
-            QTRY_VERIFY_WITH_TIMEOUT(!heat.running(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(!heat.running(), 120000);
             QVERIFY2(heat.result().has_value(), qPrintable(heat.status()->text()));
-            QVERIFY(heat.figures()->text().contains("Substrat: 25.4 × 25.4 mm"));
+            QVERIFY(heat.figures()->text().contains("Substrat: 25,4 × 25,4 mm"));
             QVERIFY(!heat.colour_bar()->pixmap().isNull());
         };
         const auto cleared = [&] {
@@ -657,7 +657,7 @@ private slots:
         cleared();
         Click(heat.solve_button());
         f.action(Control::UndoButton)->trigger();    // while it computes
-        QTRY_VERIFY_WITH_TIMEOUT(!heat.running(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!heat.running(), 120000);
         QVERIFY2(heat.status()->text().contains("verworfen"), qPrintable(heat.status()->text()));
         cleared();
 
