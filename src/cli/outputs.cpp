@@ -10,17 +10,6 @@
 
 namespace karvento::cli {
 
-bool SameFile(const std::string& a, const std::string& b)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::equivalent(a, b, ec)) return true;
-    std::error_code ec_a, ec_b;
-    const fs::path canonical_a = fs::weakly_canonical(fs::absolute(a, ec_a), ec_a);
-    const fs::path canonical_b = fs::weakly_canonical(fs::absolute(b, ec_b), ec_b);
-    return !ec_a && !ec_b && canonical_a == canonical_b;
-}
-
 std::optional<std::string> CheckOutputs(const std::string& input, const std::vector<OutputFile>& outputs)
 {
     for (std::size_t k = 0; k < outputs.size(); ++k) {

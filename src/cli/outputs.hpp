@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/file_write.hpp"
+
 namespace karvento::cli {
 
 // The exit codes of karvento-solve and karvento-cli.
@@ -24,9 +26,6 @@ struct OutputFile {
 // output that is the input file, or one file named by two options. Paths are
 // compared as the files they name (links, "./", existing or not).
 std::optional<std::string> CheckOutputs(const std::string& input, const std::vector<OutputFile>& outputs);
-
-// Whether two paths name the same file.
-bool SameFile(const std::string& a, const std::string& b);
 
 // Writes text to standard output and flushes it; the reason when that fails.
 std::optional<std::string> WriteStandardOutput(const std::string& text);

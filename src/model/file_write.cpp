@@ -126,4 +126,15 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     return std::nullopt;
 }
 
+bool SameFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    std::error_code ec_a, ec_b;
+    const fs::path canonical_a = fs::weakly_canonical(fs::absolute(a, ec_a), ec_a);
+    const fs::path canonical_b = fs::weakly_canonical(fs::absolute(b, ec_b), ec_b);
+    return !ec_a && !ec_b && canonical_a == canonical_b;
+}
+
 }  // namespace karvento

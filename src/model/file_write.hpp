@@ -24,4 +24,9 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
 // as it is (its write fails only when written). The reason, or nothing.
 std::optional<std::string> CheckWritable(const std::string& path);
 
+// Whether two paths name the same file: the same file on the disk, or (for
+// files that do not exist yet) the same path once made absolute and
+// normalised.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace karvento

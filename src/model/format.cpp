@@ -20,37 +20,37 @@ locale_t c_locale()
     return loc;
 }
 
-}  // namespace
-
-std::string FormatC(const char* format, ...)
+// printf under the "C" numeric locale.
+std::string FormatV(const char* format, va_list args)
 {
     const locale_t previous = uselocale(c_locale());
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
     if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
-    va_end(args);
     uselocale(previous);
+    return text;
+}
+
+}  // namespace
+
+std::string FormatC(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
     return text;
 }
 
 std::string FormatGerman(const char* format, ...)
 {
-    const locale_t previous = uselocale(c_locale());
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+    std::string text = FormatV(format, args);
     va_end(args);
-    uselocale(previous);
     for (char& c : text)
         if (c == '.') c = ',';
     return text;

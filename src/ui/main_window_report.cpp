@@ -37,17 +37,6 @@ bool HasEnding(const std::string& path, const std::string& ending)
     return e == ending;
 }
 
-bool SameFile(const std::string& a, const std::string& b)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::equivalent(a, b, error)) return true;
-    std::error_code error_a, error_b;
-    const fs::path canonical_a = fs::weakly_canonical(fs::absolute(a, error_a), error_a);
-    const fs::path canonical_b = fs::weakly_canonical(fs::absolute(b, error_b), error_b);
-    return !error_a && !error_b && canonical_a == canonical_b;
-}
-
 }  // namespace
 
 std::optional<std::string> MainWindowLogic::OverwritesArrangement(const std::string& path) const
